@@ -18,6 +18,7 @@
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsExBatteryDlg.h"
 #include "app/totalstation/TsLevelDlg.h"
+#include "app/totalstation/TsConnect.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsRadioChannelDlg.h"
@@ -190,6 +191,8 @@ void ProgramInstrumentHooks::TsPowerOffInstrument(int option) {
 void ProgramInstrumentHooks::TsCloseConnection() {
   if (Current()) Current()->Close();
 }
+
+void ProgramInstrumentHooks::RestartNerixDriver() { ::RestartNerixDriver(); }
 
 void ProgramInstrumentHooks::TsForgetConnection() {
   TSConnection* connection = Current();

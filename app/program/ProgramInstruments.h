@@ -105,6 +105,7 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   void TsPowerOffInstrument(int option) override;
   void TsCloseConnection() override;
   void TsForgetConnection() override;
+  void RestartNerixDriver() override;
   bool TsIsSimulatedConnection() override;
   CString TsGetInstrumentName() override;
   CString TsGetFirmwareVersion() override;

@@ -32,6 +32,7 @@
 #include "app/sitedata/report/RecordFile.h"
 #include "app/totalstation/TsAveraging.h"
 #include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsConnect.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
@@ -120,6 +121,22 @@ TEST_F(ProgramTotalStationTest, ResettingTheEdmModeReachesTheInstrument) {
   ASSERT_TRUE(connection->SetEDMMode(1, false, false));
   EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(Op::ResetTsEdmMode, nullptr), 1);
   EXPECT_EQ(connection->GetEDMMode(), 0);
+}
+
+// Leaving a newer-platform instrument (the operator's change to the basic mode) restarts its
+// driver with the stored settings.
+TEST_F(ProgramTotalStationTest, TheShellsDriverRestartStopsAndStartsTheNewerPlatformsDriver) {
+  std::vector<std::string> calls;
+  TsConnectServices before = SetTsConnectServices({.initializeDriver =
+                                                       [&](int, bool radio, bool bluetooth, bool defaultLink) {
+                                                         calls.push_back(!radio && !bluetooth && defaultLink ? "start"
+                                                                                                             : "start?");
+                                                         return true;
+                                                       },
+                                                   .stopDriver = [&] { calls.push_back("stop"); }});
+  marvek::shell::ShellHooksInUse().RestartNerixDriver();
+  SetTsConnectServices(std::move(before));
+  EXPECT_THAT(calls, ElementsAre("stop", "start"));
 }
 
 TEST_F(ProgramTotalStationTest, AFoundConnectionTravelsToTheFrameWhichMakesItCurrentAndStartsIt) {

@@ -1,6 +1,6 @@
 #pragma once
-// The shell's log of what stand-ins did in place of parts not built yet (a data-root browse, a
-// library that could not load): each line is kept for the run and, while a trace file is open
+// The shell's log of what stand-ins did in place of parts not built yet (a library that could not
+// load, a menu operation): each line is kept for the run and, while a trace file is open
 // (OpenStartupTrace), written to it as well.
 
 #include <string>
