@@ -39,7 +39,7 @@ constexpr unsigned kPointsLabel = 15466, kHorizontalLabel = 7993, kVerticalLabel
                    kAlertsLabel = 7995, kAveragingLabel = 7996, kReportsLabel = 7997, kOptionLabel = 7998;
 constexpr int kAveragingOffPrisms[] = {8, 13};
 constexpr UINT kHelpBitmap = 15689;
-constexpr unsigned kChooseLabel = 8090;
+constexpr unsigned kChooseLabel = 64641;
 
 auto& Settings() { return gSite.AutomatedMeasurements; }
 

@@ -103,7 +103,7 @@ TEST_F(StatusItemTest, TheItemShowsTheSolutionOfTheCurrentPositionWhileAReceiver
     int level;
     const char* shown;
   };
-  for (const Case c : {Case{0, "Fixed"}, Case{1, "Float"}, Case{2, "Autonomous"}}) {
+  for (const Case c : {Case{0, "Fixed"}, Case{1, "Float"}, Case{2, "Auton."}}) {
     Simulate(c.level);
     EXPECT_EQ(item.ShownSolutionText().ToUtf8(), c.shown) << c.level;
   }

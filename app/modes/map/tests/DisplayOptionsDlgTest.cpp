@@ -253,6 +253,28 @@ TEST_F(DisplayOptionsDlgTest, AChangedOptionRedrawsFromScratchAndAnUnchangedOneO
   GetGlobalMap().UnregisterMapCtrl(&link);
 }
 
+// In the program's font every option of the display page's two lists shows whole, none cut short
+// with an ellipsis.
+TEST_F(DisplayOptionsDlgTest, EveryOptionShowsWhole) {
+  marvek::ui::SetTestFontMode(false);
+  hooks.road = true;
+  CFSDisplayOptionsDlg dialog(false, false, true);
+  driver.Then([](DialogDriver& d) {
+    d.Pump();
+    int rows = 0;
+    for (const int list : {IDC_DISPLAY_LIST, IDC_LAYER_SWITCH_LIST}) {
+      CListCtrl* options = static_cast<CListCtrl*>(CWnd::FromHandle(d.Control(list)));
+      for (int row = 0; row < options->GetItemCount(); ++row, ++rows) {
+        const CString text = options->GetItemText(row, 0);
+        EXPECT_TRUE(marvek::ui::ScreenShowsText(text.GetString())) << text.ToUtf8();
+      }
+    }
+    EXPECT_GE(rows, 15);
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+}
+
 TEST_F(DisplayOptionsDlgTest, DisplayOptionsScreenshots) {
   marvek::ui::SetTestFontMode(false);
   CDxfFile drawing;
