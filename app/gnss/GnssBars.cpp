@@ -37,9 +37,14 @@ CString Difference(unsigned label, double value) {
 // The difference b - a of two set values, else null.
 double Between(double a, double b) { return IsValidValue(a) && IsValidValue(b) ? b - a : kNullValue; }
 
-// Three items of a third of the screen each, north first when the site wants it.
+// Three items of a third of the screen each, north first when the site wants it. A value wider
+// than its item (a long coordinate, or the last item beside the bar's button) is drawn in a
+// smaller font, whole.
 void AddThree(CFSToolbar& bar, CFSTextItem& east, CFSTextItem& north, CFSTextItem& third) {
-  for (CFSTextItem* item : {&east, &north, &third}) item->m_relayoutOnSet = FALSE;
+  for (CFSTextItem* item : {&east, &north, &third}) {
+    item->m_relayoutOnSet = FALSE;
+    item->m_autoFit = TRUE;
+  }
   if (gSite.Display.CoordsAreNorthEast) {
     bar.AddItem(&north, 0);
     bar.AddItem(&east, 0);

@@ -1,6 +1,6 @@
 // The GNSS value bars: the difference bar over a table of positions, with and without a connected
 // total station and with a design elevation; the location bar in metres and feet, following the
-// position service; a screenshot of both at 320 x 240.
+// position service; long values fitted to their items; a screenshot of both at 320 x 240.
 
 #include "app/gnss/GnssBars.h"
 
@@ -15,6 +15,7 @@
 #include "app/gnss/Detectors.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/PositionService.h"
+#include "app/ui/SharedFonts.h"
 #include "app/ui/bars/tests/ToolbarTestSupport.h"
 #include "common/values/NullValue.h"
 #include "platform/testing/TestSupport.h"
@@ -142,6 +143,28 @@ TEST_F(GnssBarsTest, TheLocationBarFollowsThePositionServiceWhileItsWindowLives)
   EXPECT_EQ(bar.m_east.GetText().ToUtf8(), Labelled(7131, "2000.000 m"));
   bar.DestroyWindow();
   EXPECT_TRUE(GpsHandlers().empty());
+}
+
+// In the program's fonts a long coordinate, or the elevation in the last third beside the bar's
+// button, is drawn whole in a smaller font.
+TEST_F(GnssBarsTest, AValueWiderThanItsThirdShowsWholeInASmallerFont) {
+  marvek::ui::SetTestFontMode(false);
+  marvek::ui::LoadSharedFonts();
+  {
+    CFSGpsLocationBar bar;
+    bar.ShowPosition(CLocation(512345.678, 6657123.456, 1234.567));
+    host.Place(bar, RECT{0, 100, 296, 126});
+    marvek::ui::PumpPending();
+    for (CFSTextItem* item : {&bar.m_north, &bar.m_east, &bar.m_elevation}) {
+      SCOPED_TRACE(item->GetText().ToUtf8());
+      const RECT r = item->m_rect;
+      EXPECT_FALSE(item->TextOverflows(nullptr, item->GetText(), r.right - r.left - 2, r.bottom - r.top));
+    }
+    EXPECT_NE(bar.m_north.m_font, bar.m_north.m_baseFont);
+    EXPECT_NE(bar.m_elevation.m_font, bar.m_elevation.m_baseFont);
+    bar.DestroyWindow();
+  }
+  marvek::ui::ReleaseSharedFonts();
 }
 
 TEST_F(GnssBarsTest, BothBarsOnTheScreen) {
