@@ -9,6 +9,8 @@ from pathlib import Path
 
 from PIL import Image, ImageDraw
 
+from button_icons import button_icon
+
 OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
 WHITE, BLACK, BLUE, GREEN, RED = (255, 255, 255), (0, 0, 0), (0, 0, 220), (0, 150, 0), (200, 0, 0)
 
@@ -167,7 +169,9 @@ ICONS = {
 
 def main():
     for name, drawing in ICONS.items():
-        framed(drawing).save(OUT / name)
+        face = framed(drawing)
+        # The icons go on icon buttons, which show only a corner of a 32 x 32 icon.
+        (button_icon(face) if "_IDI_" in name else face).save(OUT / name)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Draws the map controls' pictures into resources/bitmaps/: the icons of the two map bars (32 x 32
-with transparency) and the bitmaps of the map views (white is their transparent colour): the
-view icons, the centre of the position, the instrument pictures and the centre-line marker.
+with transparency, each drawing moved into the part of the icon that a bar's button shows) and the
+bitmaps of the map views (white is their transparent colour): the view icons, the centre of the
+position, the instrument pictures and the centre-line marker.
 
 Run it again after changing a drawing; the PNG files are kept in the repository.
 """
 from pathlib import Path
 
 from PIL import Image, ImageDraw
+
+from button_icons import button_icon
 
 OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
 WHITE, BLACK, GREY, BLUE, RED, GREEN = (255, 255, 255), (0, 0, 0), (128, 128, 128), (0, 0, 200), (200, 0, 0), (0, 150, 0)
@@ -141,11 +144,7 @@ def main():
         20022: ("MAP_DISPLAY_OPTIONS", display_options),
     }
     for number, (name, draw) in icons.items():
-        # The bar buttons show the top-left 25 x 26 pixels of the icon: the drawing is shrunk
-        # into that corner.
-        framed = Image.new("RGBA", (32, 32), CLEAR)
-        framed.paste(draw().resize((24, 24), Image.LANCZOS), (0, 1))
-        framed.save(OUT / f"{number}_IDI_{name}.png")
+        button_icon(draw()).save(OUT / f"{number}_IDI_{name}.png")
     bitmaps = {
         14250: ("MAP_VIEW_ACTIVE", lambda: view_icon("plan")),
         14251: ("MAP_VIEW_SECTION", lambda: view_icon("section")),

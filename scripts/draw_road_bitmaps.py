@@ -10,6 +10,8 @@ from pathlib import Path
 
 from PIL import Image, ImageDraw
 
+from button_icons import button_icon
+
 OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
 WHITE, BLACK, RED, BLUE = (255, 255, 255), (0, 0, 0), (200, 0, 0), (0, 0, 200)
 
@@ -113,12 +115,12 @@ CLEAR = (255, 255, 255, 0)
 
 
 def icon(draw_inside):
-    """A key-in road icon: 32 x 32 with transparency, the drawing kept to the middle 22 x 22."""
+    """A key-in road icon: a face of 21 x 21, moved into the part of the icon its button shows."""
     image = Image.new("RGBA", (32, 32), CLEAR)
     draw = ImageDraw.Draw(image)
-    draw.rounded_rectangle((5, 5, 26, 26), radius=3, outline=BLACK, fill=(225, 225, 225))
+    draw.rounded_rectangle((5, 5, 25, 25), radius=3, outline=BLACK, fill=(225, 225, 225))
     draw_inside(draw)
-    return image
+    return button_icon(image)
 
 
 def road_create(draw):
@@ -145,8 +147,8 @@ def station_offset(draw):
 def deflection(draw):
     """A point off a line along a turned direction."""
     draw.line((8, 22, 24, 22), fill=BLACK, width=2)
-    draw.line((10, 22, 21, 11), fill=BLUE)
-    draw.ellipse((19, 8, 25, 14), fill=RED)
+    draw.line((10, 22, 20, 12), fill=BLUE)
+    draw.ellipse((18, 8, 24, 14), fill=RED)
 
 
 ICONS = {

@@ -8,6 +8,8 @@ from pathlib import Path
 
 from PIL import Image, ImageDraw
 
+from button_icons import button_icon
+
 OUT = Path(__file__).resolve().parent.parent / "resources" / "bitmaps"
 WHITE, BLACK, GREY, GREEN, RED, AMBER = (255, 255, 255), (0, 0, 0), (128, 128, 128), (0, 160, 0), (200, 0, 0), (230, 150, 0)
 
@@ -270,6 +272,8 @@ def main():
     save(14128, "IDB_CHECK_MARK", check_mark())
     for number in SHARED_BITMAPS:
         save(number, f"IDB_SHARED_{number}", tile(number, 20))
+    # 20615 is also the icon of the field work's collapse button, which shows only a corner of it.
+    save(20615, "IDB_SHARED_20615", button_icon(tile(20615, 20)))
     for number in SMALL_ICONS:
         save(number, f"IDI_SHARED_{number}", tile(number, 16, alpha=True))
     save(14410, "IDI_SHARED_14410", tile(14410, 32, alpha=True))

@@ -1,13 +1,16 @@
 // Bars and their items: layout by alignment, painting through the buffer, taps and the button
-// flash on the test clock, font fitting and the value item's texts.
+// flash on the test clock, font fitting, the value item's texts and the icon buttons' cells.
 
 #include "app/ui/bars/Toolbar.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
+#include "app/foundation/files/IconHandle.h"
 #include "app/ui/bars/tests/ToolbarTestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinGdi.h"
@@ -254,6 +257,73 @@ TEST_F(ToolbarTest, ValueItemsShowTheirLabelAndNoValueAsDashes) {
   EXPECT_EQ(cut.GetText(), CString(u"Cut: 0.125"));
   cut.SetLabel(u"Fill");
   EXPECT_EQ(cut.GetText(), CString(u"Fill: ---"));
+}
+
+// The icons of the program's icon buttons, drawn on a memory DC: the icon stays inside the cell's
+// frame (the frame whole, nothing drawn around the cell) and its picture is centred in the cell.
+TEST_F(ToolbarTest, IconButtonsShowTheirIconWholeAndCentredInTheirCell) {
+  struct Case {
+    const char* what;
+    UINT icon;
+  } cases[] = {
+      {"map: switch bars", 348},          {"map: zoom to extents", 227},
+      {"map: zoom window", 20019},        {"map: centre on position", 20613},
+      {"map: pan", 14031},                {"map: zoom in", 20017},
+      {"map: zoom out", 20018},           {"map: display options", 20022},
+      {"field work: collapse", 20615},    {"volume: compute", 31987},
+      {"volume: break line", 41516},      {"volume: outer boundary", 41517},
+      {"volume: volume boundary", 41518}, {"volume: delete points", 41523},
+      {"volume: delete lines", 41524},    {"volume: contours", 41525},
+      {"compute: distance", 31980},       {"compute: area", 31981},
+      {"compute: volume", 31982},         {"compute: total distance", 31983},
+      {"compute: angle", 31984},          {"compute: thickness", 31985},
+      {"compute: down and out", 31986},   {"creation: offset points", 14361},
+      {"creation: station offset", 14359}, {"creation: mid points", 14360},
+      {"creation: subdivide", 14364},     {"creation: intersection", 14358},
+      {"creation: deflection", 14353},    {"creation: delete points", 41400},
+      {"creation: free pick", 14356},     {"creation: arc centre", 14362},
+      {"creation: direction", 14365},     {"creation: key in", 14357},
+      {"creation: end points", 14355},    {"key-in road: create", 14477},
+      {"key-in road: templates", 14479},  {"key-in road: station offset", 14363},
+      {"key-in road: deflection", 20627},
+  };
+  constexpr int kCanvas = 64, kX = 16, kY = 16, kWidth = 25, kHeight = 26;
+  constexpr COLORREF kGround = RGB(255, 0, 255), kFace = RGB(192, 192, 192), kFrame = RGB(0, 0, 0);
+  CClientDC screen(&host);
+  for (const Case& c : cases) {
+    CFSIconButton button(c.icon, 42);
+    ASSERT_NE(button.m_icon->Handle(), nullptr) << c.what << ": icon " << c.icon << " is in the language file";
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&screen, kCanvas, kCanvas);
+    CDC memory;
+    memory.CreateCompatibleDC(&screen);
+    CBitmap* before = memory.SelectObject(&canvas);
+    memory.FillSolidRect(0, 0, kCanvas, kCanvas, kGround);
+    button.DrawImage(&memory, kX, kY);
+    int outside = 0, frameCovered = 0;
+    int left = kCanvas, top = kCanvas, right = -1, bottom = -1;  // the picture's pixels, inclusive
+    for (int y = 0; y < kCanvas; ++y)
+      for (int x = 0; x < kCanvas; ++x) {
+        const COLORREF pixel = memory.GetPixel(x, y);
+        const bool inCell = x >= kX && x < kX + kWidth && y >= kY && y < kY + kHeight;
+        const bool onFrame = inCell && (x == kX || x == kX + kWidth - 1 || y == kY || y == kY + kHeight - 1);
+        if (!inCell) {
+          outside += pixel != kGround;
+        } else if (onFrame) {
+          frameCovered += pixel != kFrame;
+        } else if (pixel != kFace) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+    memory.SelectObject(before);
+    EXPECT_EQ(outside, 0) << c.what << ": pixels drawn around the cell";
+    EXPECT_EQ(frameCovered, 0) << c.what << ": frame pixels drawn over";
+    ASSERT_GE(right, left) << c.what << ": nothing drawn in the cell";
+    // Twice the centres, so that a picture of even size may lie half a pixel off.
+    EXPECT_LE(std::abs((left + right) - (2 * kX + kWidth - 1)), 1) << c.what << ": " << left << ".." << right;
+    EXPECT_LE(std::abs((top + bottom) - (2 * kY + kHeight - 1)), 1) << c.what << ": " << top << ".." << bottom;
+  }
 }
 
 TEST_F(ToolbarTest, ItemFramesReachOnlyTheItemsPresent) {
