@@ -66,6 +66,7 @@
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
+#include "app/sitedata/dialogs/WorkOrders.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/WorkReport.h"
@@ -281,6 +282,15 @@ int ProgramMenuServices::Run(shell::MenuOperation operation, CWnd* parent, int a
     case Op::TsAutoAim: {
       CFSTsAutoAimOptionsDlg dialog(parent);
       return static_cast<int>(dialog.DoModal());
+    }
+    // The work-order menu's axis change: the open work order's record names its site's designs
+    // again.
+    case Op::UpdateWorkOrderRecord: {
+      CFSDocument* document = GetDocument();
+      if (!document || document->GetWorkOrderName().IsEmpty()) return 0;
+      SetWorkOrderDesignFolders(document->GetSiteName(), document->GetWorkOrderName(), document->GetDesignName(),
+                                document->GetSecondDesignName());
+      return 1;
     }
     // The scanning menu's Cancel: the instrument's EDM mode back to single shots.
     case Op::ResetTsEdmMode: {

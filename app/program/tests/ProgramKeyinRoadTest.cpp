@@ -32,6 +32,7 @@
 #include "app/road/RoadCreationWizard.h"
 #include "app/road/RoadTemplate.h"
 #include "app/road/VexlibRoad.h"
+#include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/dialogs/WorkOrders.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "platform/core/files/FileOps.h"
@@ -156,6 +157,22 @@ TEST_F(ProgramKeyinRoadTest, WithoutADesignANewRoadBecomesTheWorkOrdersNewDesign
   CString top, sub;
   ASSERT_TRUE(GetWorkOrderDesignFolders(u"KeyNew", u"Day1", top, sub));
   EXPECT_EQ(top, CString(u"Fresh"));
+}
+
+// The work-order menu's axis change (its hidden Ctrl+C) writes the open work order's record
+// again: its site's designs as the document holds them.
+TEST_F(ProgramKeyinRoadTest, TheAxisChangeWritesTheWorkOrdersDesignsAgain) {
+  using Op = marvek::shell::MenuOperation;
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(Op::UpdateWorkOrderRecord, nullptr), 0) << "no work order";
+  MakeSite("Axes");
+  ASSERT_TRUE(Open("Axes", u""));
+  ASSERT_TRUE(SetWorkOrderDesignFolders(u"Axes", u"Day1", u"Old", u"Older"));
+  EXPECT_EQ(marvek::shell::MenuServicesInUse().Run(Op::UpdateWorkOrderRecord, nullptr), 1);
+  CString top = u"?", sub = u"?";
+  ASSERT_TRUE(GetWorkOrderDesignFolders(u"Axes", u"Day1", top, sub));
+  EXPECT_EQ(top, m_document->GetDesignName());
+  EXPECT_EQ(sub, m_document->GetSecondDesignName());
+  EXPECT_TRUE(driver.messageBoxTexts().empty()) << "no 'not available' notice";
 }
 
 TEST_F(ProgramKeyinRoadTest, EditingARoadMakesItsCrossSectionLinesAgainAtBothTemplates) {
