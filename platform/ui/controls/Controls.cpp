@@ -336,7 +336,7 @@ class EditControl : public Control {
         m_modified = false;
         KeepWindowText();
         InvalidateRect(m_hwnd, nullptr, TRUE);
-        PaintHorizontalBar();
+        PaintBars();
         NotifyParent(EN_UPDATE);
         NotifyParent(EN_CHANGE);
         return TRUE;
@@ -508,6 +508,7 @@ class EditControl : public Control {
   void Changed() {
     m_modified = true;
     KeepWindowText();
+    PaintBars();
     RestartBlink();
     NotifyParent(EN_UPDATE);
     NotifyParent(EN_CHANGE);
@@ -748,6 +749,13 @@ class EditControl : public Control {
     const RECT bar = BottomFrameBarRect(m_hwnd);
     const int content = ContentWidth() + 2 * kMargin;
     return LayOutScrollBar(bar, false, 0, std::max(0, content - 1), static_cast<int>(client.right), m_scroll);
+  }
+
+  // The frame's bars follow the text: its lines give the vertical one its range, its longest
+  // line the horizontal one.
+  void PaintBars() const {
+    if (Multi()) PaintFrameBar();
+    PaintHorizontalBar();
   }
 
   void PaintHorizontalBar() const {

@@ -299,6 +299,56 @@ TEST_F(ControlsTest, ABoxOfLongLinesWithAHorizontalBarScrollsByItsArrowsAndTrack
   ::DestroyWindow(box);
 }
 
+TEST_F(ControlsTest, ATextBoxsScrollBarFollowsItsTextAtOnce) {
+  // A report put into a shown box: its bar shows the new range at once, as a repaint of the
+  // whole frame would draw it, not the bar of the text before.
+  HWND box = ::CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 4, 4,
+                              120, 80, dialog.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  PumpPending();
+  RECT window{};
+  ::GetWindowRect(box, &window);
+  const int barX = window.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 1;
+  const auto bar = [&] {
+    std::vector<COLORREF> pixels;
+    for (int y = window.top; y < window.bottom; ++y) pixels.push_back(GetScreenPixel(barX, y));
+    return pixels;
+  };
+  const auto repainted = [&] {
+    ::RedrawWindow(box, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpPending();
+    return bar();
+  };
+  std::u16string report;
+  for (int i = 0; i < 40; ++i) report += u"line\r\n";
+  const std::vector<COLORREF> empty = bar();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool thumb;  // the text is longer than the box
+  };
+  const Case cases[] = {
+      {"a long text set", [&] { ::SetWindowText(box, report.c_str()); }, true},
+      {"the text emptied", [&] { ::SetWindowText(box, u""); }, false},
+      {"lines added at the caret",
+       [&] { ::SendMessage(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(report.c_str())); }, true},
+      {"the lines taken away again",
+       [&] {
+         ::SendMessage(box, EM_SETSEL, 0, -1);
+         ::SendMessage(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u""));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    Do(c.change);
+    const std::vector<COLORREF> shown = bar();
+    EXPECT_EQ(shown, repainted()) << c.name;
+    EXPECT_EQ(shown != empty, c.thumb) << c.name;
+  }
+  ::DestroyWindow(box);
+}
+
 TEST_F(ControlsTest, EditTextLimitStopsTypingAndSaysSo) {
   ::SendMessage(driver.Control(kName), EM_SETLIMITTEXT, 4, 0);
   Do([&] { driver.Type(u"abcdef"); });
