@@ -53,7 +53,7 @@ Display* CurrentDisplay();
 //   key NAME [NAME...]   press and release keys in turn; NAME is a key name (ENTER, ESC, TAB,
 //                        F1..F12, UP, DOWN, LEFT, RIGHT, DELETE, BACK, SPACE, HOME, END, a
 //                        letter or digit) or CTRL+NAME / SHIFT+NAME / ALT+NAME (ALT alone too)
-//   text TEXT            types the characters of TEXT (letters, digits, space, . - + ,)
+//   text TEXT            types the characters of TEXT (letters, digits, space, . , - + / * = _ ( ))
 //   tap X Y              left press and release at screen X, Y
 //   down X Y / up X Y    left press or release
 //   move X Y             mouse move

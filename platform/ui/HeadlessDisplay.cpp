@@ -359,11 +359,19 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {
       if (std::isdigit(u)) vk = u;
       else if (std::isupper(u)) vk = u, shift = true;
       else if (std::islower(u)) vk = static_cast<UINT>(std::toupper(u));
-      else if (c == ' ') vk = VK_SPACE;
-      else if (c == '.') vk = VK_OEM_PERIOD;
-      else if (c == '-') vk = VK_OEM_MINUS;
-      else if (c == ',') vk = VK_OEM_COMMA;
-      else if (c == '+') vk = VK_ADD;
+      else {
+        // The marks that names and values hold ("ED50(ED77)", "Adindan / UTM zone 37N").
+        static constexpr struct {
+          char c;
+          UINT vk;
+          bool shift;
+        } kMarks[] = {{' ', VK_SPACE, false},     {'.', VK_OEM_PERIOD, false}, {'-', VK_OEM_MINUS, false},
+                      {',', VK_OEM_COMMA, false}, {'+', VK_ADD, false},        {'/', VK_DIVIDE, false},
+                      {'*', VK_MULTIPLY, false},  {'=', VK_OEM_PLUS, false},   {'_', VK_OEM_MINUS, true},
+                      {'(', '9', true},           {')', '0', true}};
+        for (const auto& mark : kMarks)
+          if (mark.c == c) vk = mark.vk, shift = mark.shift;
+      }
       if (!vk) {
         m_errors.push_back("line " + std::to_string(step.line) + ": cannot type '" + std::string(1, c) + "'");
         continue;

@@ -60,7 +60,7 @@ TEST_F(InputScriptRun, FeedsKeysTextTapsAndLetsTimeRunForTimers) {
   top.SetTimer(3, 100);
   std::vector<ScriptStep> steps;
   std::string error;
-  ASSERT_TRUE(ParseInputScript("key CTRL+K\ntext aB\ntap 5 5\nwait 250\n", steps, error)) << error;
+  ASSERT_TRUE(ParseInputScript("key CTRL+K\ntext aB / x_(7)*\ntap 5 5\nwait 250\n", steps, error)) << error;
   ScriptRunner runner;
   EXPECT_TRUE(RunInputScript(steps, runner));
   std::vector<std::string> seen;
@@ -68,8 +68,10 @@ TEST_F(InputScriptRun, FeedsKeysTextTapsAndLetsTimeRunForTimers) {
     if (s.find(":CHAR") != std::string::npos || s.find(":LDOWN") != std::string::npos ||
         s.find(":TIMER") != std::string::npos)
       seen.push_back(s);
-  EXPECT_EQ(seen, (std::vector<std::string>{"top:CHAR:\x0B", "top:CHAR:a", "top:CHAR:B", "top:LDOWN", "top:TIMER:3",
-                                            "top:TIMER:3"}))
+  std::vector<std::string> typed{"top:CHAR:\x0B"};
+  for (char c : std::string("aB / x_(7)*")) typed.push_back(std::string("top:CHAR:") + c);
+  for (const char* rest : {"top:LDOWN", "top:TIMER:3", "top:TIMER:3"}) typed.push_back(rest);
+  EXPECT_EQ(seen, typed)
       << "Ctrl+K gives character 11; the 100 ms timer runs twice in 250 ms";
   EXPECT_EQ(GetTickCount(), 1250u);
 
