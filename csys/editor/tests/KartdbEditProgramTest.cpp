@@ -55,6 +55,9 @@ TEST_F(KartdbEditProgramTest, TheDemoScriptRunsOverACopyOfTheSystemDatabase) {
                                             " --screenshots " + Quote(shots),
                                         status);
   EXPECT_EQ(ExitCode(status), 0) << output;
+  // Every step reached the screen it was written for: a tap that missed its tab or button
+  // leaves an "until" waiting for a window that never came.
+  EXPECT_EQ(output.find("KartdbEdit: line "), std::string::npos) << output;
   for (const char* name : {"ellipsoids", "lock-indicators", "toolbar-tip", "menu-edit", "menu-edit-datum", "menu-file", "about", "options-directory", "options-browse", "options-units", "ellipsoid-properties", "new-ellipsoid", "datum-transformations", "datum-properties", "new-datum", "geoid-models", "coordinate-systems",
                            "coordinate-system-shift-grid", "new-coordinate-system", "new-coordinate-system-wizard", "new-coordinate-system-geoid", "new-coordinate-system-projection", "duplicate-record", "duplicated", "pasted", "dragging", "dropped", "export", "sites", "new-site", "new-site-datum", "new-site-geoid", "save-question"})
     EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
