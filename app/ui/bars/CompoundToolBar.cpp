@@ -15,6 +15,7 @@ namespace {
 
 constexpr UINT kArrowIcon = 348;
 constexpr int kArrowHeight = 26;
+constexpr int kArrowIconSize = 32;
 constexpr int kFlashSize = 25;
 constexpr std::uint32_t kFlashMs = 100;
 
@@ -49,7 +50,9 @@ CutFillValuesBar::~CutFillValuesBar() = default;
 
 CFSCompoundToolBar::CFSCompoundToolBar(BOOL noArrow)
     : m_childWidth(LogicalScreenWidth()), m_arrow(std::make_unique<IconHandle>()), m_noArrow(noArrow ? 1 : 0) {
-  m_arrow->Load(kArrowWidth, kArrowHeight, nullptr, kArrowIcon);
+  // At the size the system's icon loader gives, so that the box shows the icon at its own size,
+  // as an icon button does: squeezed into the box's 25 x 26 it lay off the box's centre.
+  m_arrow->Load(kArrowIconSize, kArrowIconSize, nullptr, kArrowIcon);
 }
 
 CFSCompoundToolBar::~CFSCompoundToolBar() {

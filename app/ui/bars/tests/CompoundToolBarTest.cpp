@@ -1,6 +1,7 @@
 // The compound bar: child bars made with its window, one shown at a time, the arrow box that shows
-// the next, commands passed on to the dialog, and field-work values handed to the shown child
-// through the setter of its kind, also when they change on a worker thread.
+// the next (its icon whole and centred), commands passed on to the dialog, and field-work values
+// handed to the shown child through the setter of its kind, also when they change on a worker
+// thread.
 
 #include "app/ui/bars/CompoundToolBar.h"
 
@@ -16,6 +17,7 @@
 #include "app/foundation/values/Location.h"
 #include "app/ui/ScreenGeometry.h"
 #include "app/ui/bars/TypedEditBoxes.h"
+#include "app/ui/bars/tests/ToolbarTestSupport.h"
 #include "app/ui/dialogs/FSDialog.h"
 #include "common/values/NullValue.h"
 #include "platform/core/Thread.h"
@@ -152,6 +154,18 @@ class CompoundToolBarTest : public marvek::testing::DialogTest {
   CutFillBar cutFill;
   CFSCompoundToolBar compound;
 };
+
+TEST_F(CompoundToolBarTest, TheArrowBoxShowsItsIconWholeAndCentred) {
+  Make({&a, &b});
+  ASSERT_TRUE(compound.HasArrow());
+  POINT origin{compound.GetChildWidth(), 0};
+  compound.ClientToScreen(&origin);
+  const IconCell cell = ReadIconCell([](int x, int y) { return GetScreenPixel(x, y); }, origin.x, origin.y);
+  EXPECT_EQ(cell.frameCovered, 0);
+  ASSERT_FALSE(cell.Empty());
+  EXPECT_LE(std::abs(cell.TwiceOffX(origin.x)), 1) << cell.left - origin.x << ".." << cell.right - origin.x;
+  EXPECT_LE(std::abs(cell.TwiceOffY(origin.y)), 1) << cell.top - origin.y << ".." << cell.bottom - origin.y;
+}
 
 TEST_F(CompoundToolBarTest, OneBarHasNoArrowAndCoversTheWidth) {
   AheadBackBar& only = a;

@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -287,8 +286,8 @@ TEST_F(ToolbarTest, IconButtonsShowTheirIconWholeAndCentredInTheirCell) {
       {"key-in road: templates", 14479},  {"key-in road: station offset", 14363},
       {"key-in road: deflection", 20627},
   };
-  constexpr int kCanvas = 64, kX = 16, kY = 16, kWidth = 25, kHeight = 26;
-  constexpr COLORREF kGround = RGB(255, 0, 255), kFace = RGB(192, 192, 192), kFrame = RGB(0, 0, 0);
+  constexpr int kCanvas = 64, kX = 16, kY = 16;
+  constexpr COLORREF kGround = RGB(255, 0, 255);
   CClientDC screen(&host);
   for (const Case& c : cases) {
     CFSIconButton button(c.icon, 42);
@@ -300,29 +299,19 @@ TEST_F(ToolbarTest, IconButtonsShowTheirIconWholeAndCentredInTheirCell) {
     CBitmap* before = memory.SelectObject(&canvas);
     memory.FillSolidRect(0, 0, kCanvas, kCanvas, kGround);
     button.DrawImage(&memory, kX, kY);
-    int outside = 0, frameCovered = 0;
-    int left = kCanvas, top = kCanvas, right = -1, bottom = -1;  // the picture's pixels, inclusive
+    int outside = 0;
     for (int y = 0; y < kCanvas; ++y)
       for (int x = 0; x < kCanvas; ++x) {
-        const COLORREF pixel = memory.GetPixel(x, y);
-        const bool inCell = x >= kX && x < kX + kWidth && y >= kY && y < kY + kHeight;
-        const bool onFrame = inCell && (x == kX || x == kX + kWidth - 1 || y == kY || y == kY + kHeight - 1);
-        if (!inCell) {
-          outside += pixel != kGround;
-        } else if (onFrame) {
-          frameCovered += pixel != kFrame;
-        } else if (pixel != kFace) {
-          left = std::min(left, x), right = std::max(right, x);
-          top = std::min(top, y), bottom = std::max(bottom, y);
-        }
+        const bool inCell = x >= kX && x < kX + IconCell::kWidth && y >= kY && y < kY + IconCell::kHeight;
+        outside += !inCell && memory.GetPixel(x, y) != kGround;
       }
+    const IconCell cell = ReadIconCell([&](int x, int y) { return memory.GetPixel(x, y); }, kX, kY);
     memory.SelectObject(before);
     EXPECT_EQ(outside, 0) << c.what << ": pixels drawn around the cell";
-    EXPECT_EQ(frameCovered, 0) << c.what << ": frame pixels drawn over";
-    ASSERT_GE(right, left) << c.what << ": nothing drawn in the cell";
-    // Twice the centres, so that a picture of even size may lie half a pixel off.
-    EXPECT_LE(std::abs((left + right) - (2 * kX + kWidth - 1)), 1) << c.what << ": " << left << ".." << right;
-    EXPECT_LE(std::abs((top + bottom) - (2 * kY + kHeight - 1)), 1) << c.what << ": " << top << ".." << bottom;
+    EXPECT_EQ(cell.frameCovered, 0) << c.what << ": frame pixels drawn over";
+    ASSERT_FALSE(cell.Empty()) << c.what << ": nothing drawn in the cell";
+    EXPECT_LE(std::abs(cell.TwiceOffX(kX)), 1) << c.what << ": " << cell.left << ".." << cell.right;
+    EXPECT_LE(std::abs(cell.TwiceOffY(kY)), 1) << c.what << ": " << cell.top << ".." << cell.bottom;
   }
 }
 

@@ -2,6 +2,7 @@
 // A top-level window that holds bars and records the commands they post, and items of fixed
 // size for layout tests.
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ui/bars/Toolbar.h"
@@ -43,6 +44,37 @@ class BlockItem : public CFSToolbarItem {
   std::vector<POINT> taps;
   std::vector<UINT> timers;
 };
+
+// What an icon cell (the icon buttons' and the compound bar's arrow box: 25 x 26 with a black frame,
+// light grey inside) at (x, y) shows, read through `pixel`(x, y).
+struct IconCell {
+  static constexpr int kWidth = 25, kHeight = 26;
+  int frameCovered = 0;  // frame pixels that are not black
+  // The pixels inside the frame that are not the cell's grey, inclusive; empty when none.
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+
+  bool Empty() const { return right < left; }
+  // Twice the distances of the picture's centre from the cell's, so that a picture of even size
+  // may lie half a pixel off.
+  int TwiceOffX(int x) const { return (left + right) - (2 * x + kWidth - 1); }
+  int TwiceOffY(int y) const { return (top + bottom) - (2 * y + kHeight - 1); }
+};
+
+template <class Pixel>
+IconCell ReadIconCell(Pixel pixel, int x, int y) {
+  IconCell cell;
+  for (int py = y; py < y + IconCell::kHeight; ++py)
+    for (int px = x; px < x + IconCell::kWidth; ++px) {
+      const COLORREF colour = pixel(px, py);
+      if (px == x || px == x + IconCell::kWidth - 1 || py == y || py == y + IconCell::kHeight - 1) {
+        cell.frameCovered += colour != RGB(0, 0, 0);
+      } else if (colour != RGB(192, 192, 192)) {
+        cell.left = std::min(cell.left, px), cell.right = std::max(cell.right, px);
+        cell.top = std::min(cell.top, py), cell.bottom = std::max(cell.bottom, py);
+      }
+    }
+  return cell;
+}
 
 // A button whose image is a black block of 20 by 20.
 class BlockButton : public CFSToolbarButton {
