@@ -102,6 +102,22 @@ TEST_F(ScreenTextsTest, EachTextShowsWholeInItsControl) {
       {"known point", 20674, 2546, 6391},
       {"known point", 20674, 2546, 6392},
       {"point list", 20576, 1205, 64641},
+      {"level plane", 14029, 2561, 50004},
+      {"sloping plane", 14032, 2569, 50016},
+      {"sloping plane", 14032, 2570, 50017},
+      {"instrument settings", 14336, 17423, 17423},
+      {"antenna height", 14397, 2832, 7137},
+      {"modem", 14404, 2860, 7504},
+      {"reflectorless", 20649, 17426, 17426},
+      {"reflectorless", 20649, 17427, 17427},
+      {"reflectorless", 20649, 17429, 17429},
+      {"radio", 20651, 1688, 17408},
+      {"resection shot", 20653, 1007, 5901},
+      {"resection shot", 20653, 1007, 5902},
+      {"target", 20668, 1001, 17457},
+      {"search window", 20703, 17725, 17725},
+      {"e-mail POP3 settings", 20778, 2744, 15541},
+      {"scanning", 20766, -1, 41504},
   };
   for (const ScreenText& t : kTexts) {
     const std::u16string text = LoadResText(t.text);
