@@ -153,9 +153,14 @@ void PublishTsPosition(const TSOBSERVATION& observation, const CLocation& grid) 
   record.tsObservation = observation;
   GetLocalTime(&record.stTime);
   record.dwFlags = observation.dwShotFlags;
+  const CLocation shown = grid.IsValid() ? grid : kNoPosition;
+  const bool changed = s.currentValid != grid.IsValid() || shown.x != s.currentGrid.x || shown.y != s.currentGrid.y ||
+                       shown.z != s.currentGrid.z;
   CopyMeasuredPosition(s.current, record);
-  s.currentGrid = grid.IsValid() ? grid : kNoPosition;
+  s.currentGrid = shown;
   s.currentValid = grid.IsValid();
+  // The screens that follow the position take the instrument's shots as they take the receiver's.
+  DispatchGpsPosition(s.current, s.currentGrid, record.rtkPosition.solutionType, changed);
 }
 
 void InvalidateCurrentPosition() {

@@ -1,6 +1,7 @@
 // The GNSS value bars: the difference bar over a table of positions, with and without a connected
 // total station and with a design elevation; the location bar in metres and feet, following the
-// position service; long values fitted to their items; a screenshot of both at 320 x 240.
+// position service (the receiver's positions and a total station's shots); long values fitted
+// to their items; a screenshot of both at 320 x 240.
 
 #include "app/gnss/GnssBars.h"
 
@@ -141,6 +142,12 @@ TEST_F(GnssBarsTest, TheLocationBarFollowsThePositionServiceWhileItsWindowLives)
   simulation.SetPosition(CLocation(2000, 5000, 101.125));
   TheGpsPositionService().Tick();
   EXPECT_EQ(bar.m_east.GetText().ToUtf8(), Labelled(7131, "2000.000 m"));
+  // A total station's shot, the instrument tracking the rod: the bar shows where the rod stands.
+  simulation.SetActive(false);
+  PublishTsPosition(TSOBSERVATION{}, CLocation(1070, 5050, 101.2));
+  EXPECT_EQ(bar.m_north.GetText().ToUtf8(), Labelled(7130, "5050.000 m"));
+  EXPECT_EQ(bar.m_east.GetText().ToUtf8(), Labelled(7131, "1070.000 m"));
+  EXPECT_EQ(bar.m_elevation.GetText().ToUtf8(), Labelled(7132, "101.200 m"));
   bar.DestroyWindow();
   EXPECT_TRUE(GpsHandlers().empty());
 }

@@ -23,6 +23,7 @@
 #include "app/gnss/GnssAnswers.h"
 #include "app/gnss/GnssState.h"
 #include "app/gnss/tests/PtyRover.h"
+#include "common/values/NullValue.h"
 #include "app/ui/dialogs/MessageDlg.h"
 #include "libs/roverlink/tests/MemoryConnection.h"
 #include "platform/core/Clock.h"
@@ -403,6 +404,8 @@ TEST_F(PositionServiceTest, TheReplayPlaysTheRecordedReceiverPositionsOnePerTick
 // ---- the total station's position --------------------------------------------------------------
 
 TEST_F(PositionServiceTest, APublishedTotalStationShotIsTheCurrentPosition) {
+  Recorder recorder;
+  RegisterGpsHandler(&Recorder::At<1>, &recorder);
   TSOBSERVATION shot;
   shot.dHorzAngle = 1.25;
   shot.dwShotFlags = 9;
@@ -426,6 +429,19 @@ TEST_F(PositionServiceTest, APublishedTotalStationShotIsTheCurrentPosition) {
   EXPECT_EQ(CurrentPositionRecord().rtkPosition.valid, 0);
 
   PublishTsPosition(shot, CLocation(1, 2, 3));
+  PublishTsPosition(shot, CLocation(1, 2, 3));  // the instrument tracking a rod that stands still
+  // Every shot reaches the screens that follow the position, as a receiver's position does.
+  ASSERT_EQ(recorder.calls.size(), 4u);
+  EXPECT_EQ(recorder.calls[0].position.x, 1000);
+  EXPECT_EQ(recorder.calls[0].value, 5);
+  EXPECT_EQ(recorder.calls[0].record.solutionType, 5);
+  EXPECT_EQ(recorder.calls[0].depth, 1);
+  EXPECT_FALSE(IsValidValue(recorder.calls[1].position.x));
+  EXPECT_EQ(recorder.calls[2].position.y, 2);
+  EXPECT_THAT((std::vector<bool>{recorder.calls[0].changed, recorder.calls[1].changed, recorder.calls[2].changed,
+                                 recorder.calls[3].changed}),
+              ElementsAre(true, true, true, false));
+  UnregisterGpsHandler(&Recorder::At<1>, &recorder);
   ResetGpsPositionState();
   EXPECT_FALSE(IsCurrentPositionValid());
 }
