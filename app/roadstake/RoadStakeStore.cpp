@@ -137,8 +137,11 @@ bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, co
   point->SetName(r.featureNode->name.Left(16).GetString());
   AppendRoadStakeRecord(measured, copy, design, *point);
   const StakeMarks marks = report.Marks(), second = report.SecondMarks();
-  const double heights[4] = {marks.elevation, marks.distance, second.elevation, second.distance};
-  ReportRoadFeatureStaked(report, StakeReportLine(*alignment), r.featureNode->name, r.featureNode->sectionPos.y,
+  // The work report's design and mark elevations, of the feature and of the second feature, as
+  // the stake report showed them.
+  const double heights[4] = {report.DesignElevation(), marks.elevation, report.SecondDesignElevation(),
+                             second.elevation};
+  ReportRoadFeatureStaked(report, StakeReportLine(*alignment), report.GetFeatureName(), r.featureNode->sectionPos.y,
                           stake.hasSecondFeature, heights, report.LateralOffset());
   m_searchActive = 0;
   BusyCountScope busy(m_busyCount);

@@ -234,10 +234,16 @@ bool CStakeRoadFeatureReport::FillReport(CItemTextBox& box, CCustomStaticBitmap&
   return true;
 }
 
+double CStakeRoadFeatureReport::DesignElevation() const { return WithOffset(m_design.z, m_verticalOffset); }
+
+double CStakeRoadFeatureReport::SecondDesignElevation() const {
+  return WithOffset(m_secondDesignElevation, m_verticalOffset);
+}
+
 void CStakeRoadFeatureReport::FillModeRows(CItemTextBox& box) {
   const bool marks = gAllSites.Stakeout.DefaultVertStakingMethod != 2;
   const bool lateral = m_lateralOffset != 0.0 && IsValidValue(m_lateralOffset);
-  const double designElevation = WithOffset(m_design.z, m_verticalOffset);
+  const double designElevation = DesignElevation();
   const double featureElevation = m_feature ? m_feature->worldPos.z : kNullValue;
   const int group = AddPlainGroup(box);
   if (m_mode == kNodeMode && m_projectionType == 1) {
@@ -248,7 +254,7 @@ void CStakeRoadFeatureReport::FillModeRows(CItemTextBox& box) {
     if (marks) AddElevationRowById(box, group, kFirstMarkRow, m_markElevation);
     AddCutFill(box, group, kFirstCutRow, kFirstFillRow, m_measured.z, designElevation);
     const int second = AddPlainGroup(box);
-    const double secondDesign = WithOffset(m_secondDesignElevation, m_verticalOffset);
+    const double secondDesign = SecondDesignElevation();
     AddTextRowById(box, second, kSecondFeatureRow, m_secondName);
     AddSlopeRow(box, second, kSecondSlopeRow, m_slopeB);
     AddElevationRowById(box, second, kSecondElevationRow,

@@ -59,6 +59,10 @@ class CStakeRoadFeatureReport : public CStakeReport {
   StakeMarks SecondMarks() const { return {m_secondCutFill, m_secondDistance, m_secondIsCut, m_secondMarkElevation}; }
   double LateralOffset() const { return m_lateralOffset; }
   double VerticalOffset() const { return m_verticalOffset; }
+  // The design elevations the report shows: the feature's design position and the second
+  // feature's, each with the vertical stake offset; null where there is none.
+  double DesignElevation() const;
+  double SecondDesignElevation() const;
 
  private:
   bool SetSecondFeature(const ZtRefPtr<CRoadXSectionSegment>& segment, bool withElevation, double elevation);

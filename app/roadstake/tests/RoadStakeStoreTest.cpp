@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
@@ -34,15 +36,22 @@ class StoreDlg : public CFSStakeoutRoadwayDlg {
       station = shown->DesignStation();
       offset = shown->DesignOffset();
       feature = shown->GetFeatureName();
+      designElevation = shown->DesignElevation();
+      markElevation = shown->Marks().elevation;
     }
     return confirm;
   }
   bool confirm = true;
   std::vector<UINT> captions;
   const CStakeRoadFeatureReport* shown = nullptr;
-  double station = kNullValue, offset = kNullValue;
+  double station = kNullValue, offset = kNullValue, designElevation = kNullValue, markElevation = kNullValue;
   CString feature;
 };
+
+// A line of the work report's road feature section: "<label>\t<value>".
+std::string FeatureLine(const char* label, const std::string& value) {
+  return std::string("Road feature staked\t") + label + "\t" + value + "\r\n";
+}
 
 class ReportFile : public marvek::sitedata::WorkReportHooks {
  public:
@@ -111,6 +120,35 @@ TEST_F(RoadStakeStoreTest, AStakedFeatureIsStoredWithItsNameReportedAndLogged) {
   EXPECT_NE(site.RecordFile().find("StakeDesign1"), std::string::npos) << site.RecordFile();
   EXPECT_NE(WorkReport().find("EPR-2"), std::string::npos) << WorkReport();
   EXPECT_EQ(dialog->m_busyCount, 0);
+}
+
+// The work report's section names the feature and gives its design and mark elevations as the
+// stake report showed them (the ground half a metre above the design, the cut mark on the stake
+// a tenth above the ground).
+TEST_F(RoadStakeStoreTest, TheWorkReportGivesTheDesignAndMarkElevationsTheStakeReportShowed) {
+  struct Case {
+    const char16_t* name;
+    const char* reported;
+  };
+  gAllSites.Stakeout.DefaultMinWorkingStakeLength = 1.0;
+  gAllSites.Stakeout.DefaultMinStakeMarkHeight = 0.1;
+  gAllSites.Stakeout.DefaultMinTopOfStakeSpacing = 0.1;
+  gAllSites.Stakeout.DefaultCutFillInterval = 0.1;
+  for (const Case c : {Case{u"EPR-2", "EPR-2"}, Case{u"", "---"}}) {
+    SCOPED_TRACE(c.reported);
+    std::filesystem::remove(report.path);
+    auto dialog = Dialog(true);
+    dialog->m_featureSettings->featureNode = Node(5, 2, 10.04, c.name);
+    MEASURED_POSITION record;
+    InitMeasuredPosition(record);
+    ASSERT_TRUE(dialog->StakeRoadFeature(record, CLocation(1000.02, 2002.01, 10.54)));
+    EXPECT_NEAR(dialog->designElevation, 10.04, 1e-9);
+    EXPECT_NEAR(dialog->markElevation, 10.64, 1e-9);
+    const std::string text = WorkReport();
+    EXPECT_NE(text.find(FeatureLine("Feature", c.reported)), std::string::npos) << text;
+    EXPECT_NE(text.find(FeatureLine("Design elevation", "10.040 m")), std::string::npos) << text;
+    EXPECT_NE(text.find(FeatureLine("Mark elevation", "10.640 m")), std::string::npos) << text;
+  }
 }
 
 TEST_F(RoadStakeStoreTest, ACancelledReportOrAMissingFeatureStoresNothing) {

@@ -216,7 +216,7 @@ TEST_F(WorkReport, GoldenReportOfTheOtherWriters) {
   const double arcSeconds[2] = {0.00001, -0.00002};
   const CString monitoringTexts[4] = {u"no", u"yes", u"no", u"by e-mail"};
   const double deviations[3] = {0.004, -0.003, 0.005};
-  const double heights[4] = {50.1, 0.1, 49.8, -0.2};
+  const double heights[4] = {50.1, 50.5, 49.8, 50.2};  // design and mark elevations, of each feature
   CatchPointDefinition named;
   named.catchPoint = u"CP2";
   named.thirdLength = 3.0;  // only the third length is set
