@@ -233,7 +233,7 @@ void CFSTsSetupOnPtWizard::OnFinishSetup() {
     std::vector<CString> used;
     helper->GetUsedShotNames(used);
     report.backsights = used;
-    report.angleResidual = m_residuals[0];
+    AddSetupResults(report, *helper, false, m_residuals);
     report.station = m_stationName;
     TSConnection* connection = CTsManager::CurrentConnection();
     report.instrument = connection ? connection->GetInstrumentName() : LoadResString(kManualInstrument);

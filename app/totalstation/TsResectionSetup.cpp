@@ -211,7 +211,7 @@ void CFSTsResectionSetupWizard::OnFinishSetup() {
   SetStation(station, name);
   marvek::sitedata::ResectionReport report;
   helper->GetUsedShotNames(report.backsights);
-  report.angleResidual = m_residuals[0];
+  AddSetupResults(report, *helper, true, m_residuals);
   report.station = name;
   TSConnection* connection = CTsManager::CurrentConnection();
   report.instrument = connection ? connection->GetInstrumentName() : LoadResString(kManualInstrument);

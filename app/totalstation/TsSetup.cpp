@@ -7,6 +7,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Units.h"
+#include "app/sitedata/report/ReportWriters.h"
 
 namespace {
 
@@ -615,4 +616,19 @@ bool CTsSetupCalibration::WithinTolerance(bool withAngle, double angle, double d
   if (IsValidValue(distance) && std::fabs(distance) >= ts.HorzSetupTol) return false;
   if (IsValidValue(height) && std::fabs(height) >= ts.VertSetupTol) return false;
   return true;
+}
+
+void AddSetupResults(marvek::sitedata::ResectionReport& report, CTsSetupHelper& helper, bool resection,
+                     const double (&residuals)[3]) {
+  report.angleResidual = residuals[0];
+  report.distance7097 = residuals[1];
+  report.height7099 = residuals[2];
+  double east = kNullValue, north = kNullValue, elevation = kNullValue;
+  if (resection)
+    helper.GetCoordinateRms(east, north, elevation);
+  else
+    helper.GetCoordinateMaxima(east, north, elevation);
+  report.distance6103 = north;
+  report.distance6105 = east;
+  report.height6106 = elevation;
 }

@@ -51,6 +51,17 @@ double AngleMisclosure(double computedFirst, double computedSecond, double obser
 // of 1 cm at the shorter one.
 double ResectionDirectionSigma(double firstDistance, double secondDistance);
 
+namespace marvek::sitedata {
+struct ResectionReport;
+}
+class CTsSetupHelper;
+
+// The set-up's work report entry takes its residuals as the set-up report showed them (angle,
+// horizontal distance, height) and the station's residuals: the largest east, north and elevation
+// residuals of a set-up on a known point, their root mean squares for a resection.
+void AddSetupResults(marvek::sitedata::ResectionReport& report, CTsSetupHelper& helper, bool resection,
+                     const double (&residuals)[3]);
+
 class CTsSetupHelper : public ZtRefCount {
  public:
   explicit CTsSetupHelper(bool resection);

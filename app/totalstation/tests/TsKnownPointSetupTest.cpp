@@ -1,11 +1,13 @@
 // The known-point set-up: the reference page's refusals, the reference shot handed to the
 // helper, and the finish that sets the circle and stores the set-up, or stores nothing when the
-// circle is given up.
+// circle is given up; the work report's entry with the set-up's residuals.
 
 #include "app/totalstation/TsKnownPointSetup.h"
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -16,12 +18,14 @@
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/sitedata/report/WorkReport.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsSetup.h"
 #include "app/totalstation/tests/TsTestSupport.h"
 #include "platform/core/app/RecordingAppServices.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 
 namespace {
@@ -125,6 +129,32 @@ TEST_F(TsKnownPointSetupTest, TheFinishSetsTheCircleAndStoresTheSetUp) {
   EXPECT_TRUE(CTsManager::IsStationOriented());
   EXPECT_TRUE(gAllSites.TsSetup.Valid);
   EXPECT_EQ(gAllSites.TsSetup.BacksightName, u"RP");
+}
+
+class ReportFile : public marvek::sitedata::WorkReportHooks {
+ public:
+  ReportFile() : previous(marvek::sitedata::SetWorkReportHooks(this)) {}
+  ~ReportFile() override { marvek::sitedata::SetWorkReportHooks(previous); }
+  CString ReportPath() override { return CString(path.string()); }
+  std::filesystem::path path = marvek::testing::MakeTempSubdir("known-point-setup") / "Day1-Report.txt";
+  marvek::sitedata::WorkReportHooks* previous;
+};
+
+// The work report's set-up entry gives the residuals the set-up report showed and accepted, and
+// the station's largest north, east and elevation residuals, here those of the one reference.
+TEST_F(TsKnownPointSetupTest, TheWorkReportEntryGivesTheResidualsOfTheSetUp) {
+  ReportFile report;
+  MeasureReference();
+  wizard.SetWriteReport(true);
+  wizard.SetSetupResiduals(0.0, 0.004, -0.003);
+  wizard.m_finishPending = true;
+  wizard.OnFinishSetup();
+  ASSERT_TRUE(CTsManager::IsStationOriented());
+  const std::string text = marvek::testing::ReadFile(report.path);
+  for (const char* line : {"Station\tST", "Point\tRP", "Angle residual\t0\xB0""00'00\"", "Horizontal distance residual\t0.004 m",
+                           "Height residual\t-0.003 m", "Station northing residual\t0.000 m",
+                           "Station easting residual\t0.000 m", "Vertical residual\t0.000 m"})
+    EXPECT_NE(text.find(std::string("Station set-up\t") + line + "\r\n"), std::string::npos) << line << "\n" << text;
 }
 
 TEST_F(TsKnownPointSetupTest, ACircleGivenUpStoresNothing) {
