@@ -1,6 +1,7 @@
 #include "app/sitedata/dialogs/SiteDialogServices.h"
 
 #include "app/sitedata/dialogs/WorkOrders.h"
+#include "platform/core/system/Module.h"
 
 namespace marvek {
 namespace {
@@ -15,6 +16,8 @@ SiteDialogServices* g_services = nullptr;
 }  // namespace
 
 SiteDialogServices::~SiteDialogServices() = default;
+
+CString SiteDialogServices::ProgramVersion() { return CString(marvek::ProgramFileVersion()); }
 
 bool SiteDialogServices::RunWorkOrderView(const WorkOrderView& view) {
   CFSViewWorkOrderDlg dialog;

@@ -79,8 +79,8 @@ class SiteDialogServices {
     (void)setup;
     return false;
   }
-  // The program's version for the work report.
-  virtual CString ProgramVersion() { return CString(); }
+  // The program's version for the work report: by default its own file version.
+  virtual CString ProgramVersion();
   // The view of an opened work order, modally; true for OK. By default the plain view with its
   // bar (CFSViewWorkOrderDlg).
   virtual bool RunWorkOrderView(const WorkOrderView& view);

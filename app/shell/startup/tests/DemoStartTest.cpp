@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/shell/services/tests/ShellTestDoubles.h"
 #include "libs/roverlink/sim/Script.h"
 #include "platform/core/settings/SettingsStore.h"
+#include "platform/core/system/Module.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -442,7 +444,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   }
   const std::string report = marvek::testing::ReadFile(output / "Day 1-Report.txt");
   std::size_t at = 0;
-  for (const char* entry : {"Work order opened\tOperator\tDemo", "Site calibration\tPoint\tCP1",
+  for (const std::string& entry : std::initializer_list<std::string>{
+           "Work order opened\tOperator\tDemo",
+           std::string("Work order opened\tProgram version\t") + marvek::ProgramFileVersion(),
+           "Site calibration\tPoint\tCP1",
                             "Site calibration\tHorizontal residual\t0.000 m", "Site calibration\tVertical residual\t0.000 m",
                             "Site calibration\tPoint\tCP4", "Site calibration\tCalibration\tDemo.dc",
                             "Surface offset defined\tSurface offset\t0.000 m", "Grade check\tDesign\tPlan",
@@ -450,11 +455,18 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                             "Point staked\tHorizontal tolerance\tWithin tolerance",
                             "Line staked\tDesign station\t0+10.000 m", "Line staked\tOffset\t0.000 m",
                             "Line staked\tHorizontal tolerance\tWithin tolerance",
+                            "Road feature staked\tFeature\t---",  // the centre line's node has no name
                             "Road feature staked\tDesign station\t0+20.000 m",
                             "Road feature staked\tDesign offset\t0.000 m",
+                            "Road feature staked\tDesign elevation\t100.475 m",  // the profile at 0+20
                             "Road feature staked\tHorizontal tolerance\tWithin tolerance",
                             "Designs chosen\tDesign\tGrade", "Volume\tMethod\tBetween two surfaces",
-                            "Volume\tSecond surface\tGrade", "Volume\tExpansion\tNone", "Volume\tNote\tV1"}) {
+                            "Volume\tSecond surface\tGrade", "Volume\tExpansion\tNone", "Volume\tNote\tV1",
+                            "Station set-up\tStation\tCP1", "Station set-up\tPoint\tCP2",
+                            "Station set-up\tHorizontal distance residual\t0.000 m",
+                            "Station set-up\tHeight residual\t0.000 m",
+                            "Station set-up\tStation northing residual\t0.000 m",
+                            "Station set-up\tVertical residual\t0.000 m"}) {
     const std::size_t found = report.find(entry, at);
     EXPECT_NE(found, std::string::npos) << entry << " in order in\n" << report;
     if (found != std::string::npos) at = found;

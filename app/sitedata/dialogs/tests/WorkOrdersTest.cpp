@@ -11,6 +11,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "common/files/IniFile.h"
+#include "platform/core/system/Module.h"
 
 namespace {
 
@@ -103,7 +104,10 @@ TEST_F(WorkOrdersTest, OpeningShowsTheViewReportsAndRemembers) {
   EXPECT_EQ(gAllSites.General.LastOpenSite, CString(u"Road"));
   EXPECT_EQ(gAllSites.General.LastOpenWO, CString(u"Job2"));
   EXPECT_THAT(ReadFile(Ini("Job2")), HasSubstr("TopGradeFolder=Top"));
-  EXPECT_TRUE(fs::exists(root / "Road/Work Orders/Job2/Output/Job2-Report.txt"));
+  const std::string entry = ReadFile(root / "Road/Work Orders/Job2/Output/Job2-Report.txt");
+  EXPECT_THAT(entry, HasSubstr("Work order opened\tDesign\tTop\r\n"));
+  EXPECT_THAT(entry, HasSubstr(std::string("Work order opened\tProgram version\t") + marvek::ProgramFileVersion() + "\r\n"))
+      << "the program's own file version";
 }
 
 TEST_F(WorkOrdersTest, CancellingTheViewClosesEverything) {
