@@ -6,6 +6,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/GpsTime.h"
 #include "app/foundation/values/Angles.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/gnss/PositionService.h"
@@ -231,6 +232,10 @@ void CFSTsSetupWizard::BuildStationData() {
     InitMeasuredPosition(position);
     position.tsObservation = shot.observation;
     position.tsObservation.dHorzAngle = Reduced(shot.observation.dHorzAngle, orientation);
+    // The record's time is the shot's in local time, as a measured point's is; a shot without a
+    // time keeps none.
+    if (shot.time.wYear != 0) position.stTime = SystemTimeToLocal(shot.time);
+    position.dwFlags = shot.flags;
     std::vector<TSOBSERVATION> repeats = shot.repeats;
     for (TSOBSERVATION& repeat : repeats) repeat.dHorzAngle = Reduced(repeat.dHorzAngle, orientation);
     const unsigned label = anglesOnly ? kAnglesOnlyLabel : kPointLabel;

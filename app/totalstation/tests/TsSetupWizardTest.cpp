@@ -10,6 +10,7 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/GpsTime.h"
 #include "app/foundation/values/Angles.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsHeightDlgs.h"
@@ -127,8 +128,17 @@ TEST_F(TsSetupWizardTest, TheRecordsOfAFinishedSetUp) {
   auto* helper = new CBackSightHelper;
   CFSTsSetupWizard wizard(helper, 1.5);
   helper->SetStation(CLocation(0, 0, 10));
-  const auto shot = [](double ha, double hd, bool anglesOnly) {
+  SYSTEMTIME utc{};
+  utc.wYear = 2026;
+  utc.wMonth = 12;
+  utc.wDay = 20;
+  utc.wHour = 11;
+  utc.wMinute = 52;
+  utc.wSecond = 30;
+  const auto shot = [&utc](double ha, double hd, bool anglesOnly) {
     TSOBSERVATION o;
+    o.stShotTime = utc;
+    o.dwShotFlags = 7;
     o.dHorzAngle = ha;
     o.dVertAngle = kHalfPi;
     o.dHorzDist = hd;
@@ -152,6 +162,13 @@ TEST_F(TsSetupWizardTest, TheRecordsOfAFinishedSetUp) {
     EXPECT_GE(reading, 0);
     EXPECT_LT(reading, 2 * kPi);
     EXPECT_EQ(record.recordType, LoadResString(7077));
+    // Each record's time and date are its shot's, in local time, as the record file writes them.
+    const SYSTEMTIME local = SystemTimeToLocal(utc);
+    EXPECT_EQ(record.position.stTime.wYear, local.wYear) << record.name;
+    EXPECT_EQ(record.position.stTime.wDay, local.wDay) << record.name;
+    EXPECT_EQ(record.position.stTime.wHour, local.wHour) << record.name;
+    EXPECT_EQ(record.position.stTime.wMinute, 52) << record.name;
+    EXPECT_EQ(record.position.dwFlags, 7u) << record.name;
   }
   // The helper's shots (in observed-direction order) last first, the backsight held back to the end.
   std::vector<CString> expected;

@@ -216,6 +216,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                                                     : points)
         .push_back(row);
   ASSERT_EQ(points.size(), truth.size()) << record;
+  // Every row carries the date of its measurement, the total station's set-up rows too.
+  EXPECT_EQ(record.find("00/00/0000"), std::string::npos) << record;
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(i);
     const std::vector<std::string>& row = points[i];
