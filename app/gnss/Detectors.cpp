@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/gnss/GnssState.h"
 #include "app/ui/AppNotify.h"
 #include "libs/roverlink/export/Roverlink.h"
 #include "platform/core/Clock.h"
@@ -244,6 +245,10 @@ void* CDetectOnPortThread::ProbeReceiverOnPort(int port, HANDLE cancel) {
 }
 
 void CDetectOnPortThread::ProbeForReceiver(CAutoDetectThread& detector, HANDLE cancel) {
+  // While a receiver is connected there is none to look for: its own port is held, and probing
+  // the others would keep another instrument's port (a total station's cable) busy through each
+  // identity wait, or take a second receiver in place of the rover.
+  if (GnssReceiver() != nullptr) return;
   const CString remembered = gSite.LastRoverSetup.ConnectionInfo;
   if (!remembered.IsEmpty()) {
     if (void* connection = rtkCreateConnection(nullptr, remembered.GetString())) {

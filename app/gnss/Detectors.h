@@ -152,9 +152,9 @@ void HoldDetector(CAutoDetectThread& detector);
 // The port-probe worker's passes.
 class CDetectOnPortThread {
  public:
-  // A receiver over the remembered Bluetooth device (event 8, the detector paused), else each
-  // serial port in turn (`rtkConnectToReceiver`): a receiver found pauses the detector and goes
-  // to the handlers as event 0.
+  // Nothing while a receiver is connected. Else a receiver over the remembered Bluetooth device
+  // (event 8, the detector paused), else each serial port in turn (`rtkConnectToReceiver`): a
+  // receiver found pauses the detector and goes to the handlers as event 0.
   static void ProbeForReceiver(CAutoDetectThread& detector, HANDLE cancel);
   // Each serial port offered to total-station operation (GnssTsServices::ProbePort); a station
   // found pauses the detector.

@@ -1,5 +1,6 @@
 #include "app/gnss/GnssState.h"
 
+#include <atomic>
 #include <memory>
 
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -18,7 +19,6 @@ constexpr unsigned kSolutionMismatchText = 7339;
 struct State {
   int connectionState = kStartState;
   int receiverModel = -1;
-  RTK_HRECEIVER receiver = nullptr;
   bool receiverReady = false;
   bool usingNmea = false;
   bool roverMarked = false;
@@ -32,6 +32,8 @@ struct State {
   GnssPrecisionCriteria criteria{0.0, 0.0};
 };
 State g_state;
+// The connected receiver, which the receiver detector's thread asks about too.
+std::atomic<RTK_HRECEIVER> g_receiver{nullptr};
 std::unique_ptr<GNSS_CONNECTION_SETTINGS> g_settingsBlock;
 GnssSiteQueries g_defaultQueries;
 GnssSiteQueries* g_queries = nullptr;
@@ -59,7 +61,8 @@ CString GetCorrectionModeName(int mode) {
 int GnssReceiverModel() { return g_state.receiverModel; }
 
 CString GetGnssCorrectionSourceText() {
-  if (g_state.receiverModel < 0 && g_state.receiver) g_state.receiverModel = rtkGetReceiverModel(g_state.receiver);
+  if (RTK_HRECEIVER receiver = g_receiver.load(); g_state.receiverModel < 0 && receiver)
+    g_state.receiverModel = rtkGetReceiverModel(receiver);
   return GetCorrectionModeName(g_state.connectionState);
 }
 
@@ -125,20 +128,20 @@ bool CheckSitePrecisionForSolution() {
 
 // ---- receiver ----------------------------------------------------------------------------------
 
-RTK_HRECEIVER GnssReceiver() { return g_state.receiver; }
-bool IsGnssReceiverReady() { return g_state.receiver && g_state.receiverReady; }
+RTK_HRECEIVER GnssReceiver() { return g_receiver.load(); }
+bool IsGnssReceiverReady() { return GnssReceiver() && g_state.receiverReady; }
 
 void SetGnssReceiver(RTK_HRECEIVER receiver) {
-  g_state.receiver = receiver;
+  g_receiver.store(receiver);
   g_state.receiverReady = receiver != nullptr;
   g_state.usingNmea = false;
   g_state.roverMarked = false;
   g_state.receiverModel = -1;
 }
 
-bool IsGpsUsingNmea() { return g_state.receiver && g_state.usingNmea; }
+bool IsGpsUsingNmea() { return GnssReceiver() && g_state.usingNmea; }
 void SetGpsUsingNmea(bool nmea) { g_state.usingNmea = nmea; }
-bool GpsRoverFlag() { return g_state.receiver && g_state.roverMarked; }
+bool GpsRoverFlag() { return GnssReceiver() && g_state.roverMarked; }
 void MarkGpsRoverConnection(bool marked) { g_state.roverMarked = marked; }
 bool IsGnssOperationUnderWay() { return g_state.operationUnderWay; }
 void SetGnssOperationUnderWay(bool underWay) { g_state.operationUnderWay = underWay; }
@@ -173,6 +176,7 @@ void SetInstrumentKind(int kind) { g_state.instrumentKind = kind; }
 
 void ResetGnssState() {
   g_state = State{};
+  g_receiver.store(nullptr);
   g_settingsBlock.reset();
 }
 

@@ -65,7 +65,7 @@ CString ToleranceClassName(int toleranceClass);
 
 // ---- receiver ----------------------------------------------------------------------------------
 
-// The connected receiver (null when none), and whether its connection is ready.
+// The connected receiver (null when none; any thread may ask), and whether its connection is ready.
 RTK_HRECEIVER GnssReceiver();
 bool IsGnssReceiverReady();
 // A new receiver (null: none): ready when given; the NMEA flag, the rover mark and the model are

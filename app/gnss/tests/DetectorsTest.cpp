@@ -249,17 +249,23 @@ TEST_F(PortsTest, TheSimulatorOnAPortAnswersAsAReceiverAndReachesTheHandlers) {
   rtkCleanupDLL();
 }
 
+// The settings text of a Bluetooth connection, as the site remembers it (the library started).
+std::u16string RememberedBluetoothText() {
+  const std::uint64_t address = 0x001BDC0F4A21;
+  void* bluetooth = rtkCreateBtConnection(&address, 0);
+  if (bluetooth == nullptr) return {};
+  char16_t text[512] = {};
+  const bool read = rtkGetConnectionSettings(bluetooth, text, 512) == 1;
+  rtkUnUseObject(bluetooth);
+  return read ? std::u16string(text) : std::u16string();
+}
+
 TEST_F(PortsTest, TheRememberedBluetoothDeviceIsTheHandlersToReach) {
   ResetSiteSettings();
   rtkInitializeDLL();
-  // The settings text of a Bluetooth connection, as the site remembers it.
-  const std::uint64_t address = 0x001BDC0F4A21;
-  void* bluetooth = rtkCreateBtConnection(&address, 0);
-  ASSERT_NE(bluetooth, nullptr);
-  char16_t text[512] = {};
-  ASSERT_EQ(rtkGetConnectionSettings(bluetooth, text, 512), 1);
-  rtkUnUseObject(bluetooth);
-  gSite.LastRoverSetup.ConnectionInfo = text;
+  const std::u16string remembered = RememberedBluetoothText();
+  ASSERT_FALSE(remembered.empty());
+  gSite.LastRoverSetup.ConnectionInfo = remembered.c_str();
   FoundReceivers found;
   marvek::gnss::AddGpsHandler(&FoundReceivers::Handler, &found);
   CAutoDetectThread detector(CAutoDetectThread::kGnss, [](CAutoDetectThread&, HANDLE) {});
@@ -270,6 +276,47 @@ TEST_F(PortsTest, TheRememberedBluetoothDeviceIsTheHandlersToReach) {
   rtkCleanupDLL();
   EXPECT_THAT(found.events, ElementsAre(std::pair<int, std::intptr_t>{8, 0}));
   EXPECT_EQ(detector.PauseCount(), 1);
+}
+
+// While the program has its receiver, the receiver pass looks for no other: a second receiver on
+// a port would take the rover's place, the remembered Bluetooth device would be reached again on
+// every pass, and an identity wait on another port keeps that port (a total station's cable)
+// from its own detector. Once the receiver is given up, the pass finds them again.
+TEST_F(PortsTest, WhileAReceiverIsConnectedTheReceiverPassLooksForNoOther) {
+  struct Case {
+    const char* offered;
+    bool bluetooth;
+    int event;
+  };
+  for (const Case& c : {Case{"a second receiver on COM9", false, 0}, Case{"the remembered Bluetooth device", true, 8}}) {
+    SCOPED_TRACE(c.offered);
+    ResetGnssState();
+    ResetSiteSettings();
+    PtyRover rover;
+    rover.Connect(7);  // the program's receiver
+    PtyReceiver other;
+    ASSERT_TRUE(other.Start(9));
+    canned::InstallAll(other.Simulator());
+    if (c.bluetooth) gSite.LastRoverSetup.ConnectionInfo = RememberedBluetoothText().c_str();
+    FoundReceivers found;
+    marvek::gnss::AddGpsHandler(&FoundReceivers::Handler, &found);
+    CAutoDetectThread detector(CAutoDetectThread::kGnss, [](CAutoDetectThread&, HANDLE) {});
+    marvek::Event cancel(marvek::EventReset::Manual);
+
+    marvek::gnss::CDetectOnPortThread::ProbeForReceiver(detector, cancel.Handle());
+    EXPECT_THAT(found.events, IsEmpty());
+    EXPECT_EQ(detector.PauseCount(), 0);
+    EXPECT_THAT(other.Simulator().Received(), IsEmpty());  // its port was not even opened
+
+    SetGnssReceiver(nullptr);  // the rover given up (the test's rover still holds COM7)
+    marvek::gnss::CDetectOnPortThread::ProbeForReceiver(detector, cancel.Handle());
+    ASSERT_EQ(found.events.size(), 1u);
+    EXPECT_EQ(found.events[0].first, c.event);
+    EXPECT_EQ(detector.PauseCount(), 1);
+    if (c.event == 0) rtkUnUseObject(reinterpret_cast<void*>(found.events[0].second));
+    marvek::gnss::RemoveGpsHandler(&FoundReceivers::Handler, &found);
+    ResetSiteSettings();
+  }
 }
 
 // ---- the rover session --------------------------------------------------------------------------
