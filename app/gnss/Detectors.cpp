@@ -278,8 +278,12 @@ void CDetectOnPortThread::ProbeForTotalStation(CAutoDetectThread& detector, HAND
   std::vector<int> ports;
   std::vector<CString> names;
   EnumerateSerialPorts(ports, names);
+  // The connected receiver's port is no total station's: the instrument library would spend its
+  // whole search opening it again each second, while the station waits on another port.
+  const int receiverPort = GnssReceiverPort();
   for (int port : ports) {
     if (IsSignaled(cancel)) return;
+    if (port == receiverPort) continue;
     if (GnssTsServicesInUse().ProbePort(port, cancel, false)) {
       detector.Pause();
       return;

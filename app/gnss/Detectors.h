@@ -156,8 +156,8 @@ class CDetectOnPortThread {
   // (event 8, the detector paused), else each serial port in turn (`rtkConnectToReceiver`): a
   // receiver found pauses the detector and goes to the handlers as event 0.
   static void ProbeForReceiver(CAutoDetectThread& detector, HANDLE cancel);
-  // Each serial port offered to total-station operation (GnssTsServices::ProbePort); a station
-  // found pauses the detector.
+  // Each serial port but the connected receiver's offered to total-station operation
+  // (GnssTsServices::ProbePort); a station found pauses the detector.
   static void ProbeForTotalStation(CAutoDetectThread& detector, HANDLE cancel);
   // The receiver on one serial port (binary protocol); null when none answers.
   static void* ProbeReceiverOnPort(int port, HANDLE cancel);

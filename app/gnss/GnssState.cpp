@@ -6,6 +6,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/GeneralUtilities.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/shell/services/ToleranceClass.h"
 #include "platform/core/CString.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kStartState = 5;
 constexpr unsigned kSolutionMismatchText = 7339;
+constexpr int kSerialConnection = 3;
 
 struct State {
   int connectionState = kStartState;
@@ -32,8 +34,17 @@ struct State {
   GnssPrecisionCriteria criteria{0.0, 0.0};
 };
 State g_state;
-// The connected receiver, which the receiver detector's thread asks about too.
+// The connected receiver and its serial port, which the detectors' threads ask about too.
 std::atomic<RTK_HRECEIVER> g_receiver{nullptr};
+std::atomic<int> g_receiverPort{0};
+
+int SerialPortOf(RTK_HRECEIVER receiver) {
+  void* connection = receiver ? rtkGetDeviceConnection(receiver) : nullptr;
+  if (connection == nullptr || rtkIsConnectionOfType(connection, kSerialConnection) == 0) return 0;
+  char16_t text[512] = {};
+  if (rtkGetConnectionSettings(connection, text, 512) == 0) return 0;
+  return GetPortFromConnectionText(CString(text));
+}
 std::unique_ptr<GNSS_CONNECTION_SETTINGS> g_settingsBlock;
 GnssSiteQueries g_defaultQueries;
 GnssSiteQueries* g_queries = nullptr;
@@ -133,11 +144,14 @@ bool IsGnssReceiverReady() { return GnssReceiver() && g_state.receiverReady; }
 
 void SetGnssReceiver(RTK_HRECEIVER receiver) {
   g_receiver.store(receiver);
+  g_receiverPort.store(SerialPortOf(receiver));
   g_state.receiverReady = receiver != nullptr;
   g_state.usingNmea = false;
   g_state.roverMarked = false;
   g_state.receiverModel = -1;
 }
+
+int GnssReceiverPort() { return g_receiverPort.load(); }
 
 bool IsGpsUsingNmea() { return GnssReceiver() && g_state.usingNmea; }
 void SetGpsUsingNmea(bool nmea) { g_state.usingNmea = nmea; }
@@ -177,6 +191,7 @@ void SetInstrumentKind(int kind) { g_state.instrumentKind = kind; }
 void ResetGnssState() {
   g_state = State{};
   g_receiver.store(nullptr);
+  g_receiverPort.store(0);
   g_settingsBlock.reset();
 }
 

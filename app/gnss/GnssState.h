@@ -71,6 +71,9 @@ bool IsGnssReceiverReady();
 // A new receiver (null: none): ready when given; the NMEA flag, the rover mark and the model are
 // forgotten.
 void SetGnssReceiver(RTK_HRECEIVER receiver);
+// The serial port ("COM<n>") of the connected receiver's connection, noted by SetGnssReceiver;
+// 0 without a receiver or over another kind of connection. Any thread may ask.
+int GnssReceiverPort();
 // The receiver was found to deliver NMEA when it connected.
 bool IsGpsUsingNmea();
 void SetGpsUsingNmea(bool nmea);

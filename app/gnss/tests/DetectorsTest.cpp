@@ -210,6 +210,30 @@ TEST_F(PortsTest, EachPortIsOfferedToTheTotalStationUntilOneAnswers) {
   marvek::gnss::SetGnssTsServices(previous);
 }
 
+// The connected receiver's port is not offered to the total station: the instrument library
+// would spend its search there opening a port the receiver holds. Once the receiver is given up,
+// every port is offered again.
+TEST_F(PortsTest, TheConnectedReceiversPortIsNotOfferedToTheTotalStation) {
+  ResetGnssState();
+  Set(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts", u"COM3", u"/dev/null");
+  Set(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts", u"COM9", u"/dev/null");
+  PtyRover rover;
+  rover.Connect(7);
+  EXPECT_EQ(GnssReceiverPort(), 7);
+  RecordingTsServices services;
+  marvek::gnss::GnssTsServices* previous = marvek::gnss::SetGnssTsServices(&services);
+  CAutoDetectThread detector(CAutoDetectThread::kTotalStation, [](CAutoDetectThread&, HANDLE) {});
+  marvek::Event cancel(marvek::EventReset::Manual);
+  marvek::gnss::CDetectOnPortThread::ProbeForTotalStation(detector, cancel.Handle());
+  EXPECT_THAT(services.offered, ElementsAre(std::pair{3, false}, std::pair{9, false}));
+  SetGnssReceiver(nullptr);
+  EXPECT_EQ(GnssReceiverPort(), 0);
+  services.offered.clear();
+  marvek::gnss::CDetectOnPortThread::ProbeForTotalStation(detector, cancel.Handle());
+  EXPECT_THAT(services.offered, ElementsAre(std::pair{3, false}, std::pair{7, false}, std::pair{9, false}));
+  marvek::gnss::SetGnssTsServices(previous);
+}
+
 // Records the receivers found.
 struct FoundReceivers {
   static void Handler(int event, std::intptr_t data, void* context) {
