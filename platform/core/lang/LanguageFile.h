@@ -82,6 +82,7 @@ class LanguageFile {
 
   const DialogLayout* FindDialog(std::uint32_t id) const;
   const DialogLayout* FindDialog(std::string_view name) const;  // name compared ignoring case
+  const std::vector<DialogLayout>& dialogs() const { return m_dialogs; }  // as the file lists them
   const BitmapResource* FindBitmap(std::uint32_t id) const;
   const BitmapResource* FindBitmap(std::string_view name) const;  // name compared ignoring case
   const ToolBarResource* FindToolBar(std::uint32_t id) const;
