@@ -1660,6 +1660,25 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
   return TRUE;
 }
 
+namespace {
+
+// A check mark of three-pixel-high strokes inside `b`.
+void PaintCheckMark(DcObject& dc, const RECT& b, COLORREF colour) {
+  const int w = b.right - b.left, h = b.bottom - b.top;
+  std::vector<POINT> px;
+  const int x0 = b.left + w / 5, y0 = b.top + h / 2 - 1;
+  const int down = std::max(2, w / 4), up = std::max(3, w / 2);
+  for (int i = 0; i < down; ++i)
+    for (int k = 0; k < 3; ++k) px.push_back(POINT{x0 + i, y0 + i + k});
+  for (int i = 0; i < up; ++i)
+    for (int k = 0; k < 3; ++k) px.push_back(POINT{x0 + down + i, y0 + down - 2 - i + k});
+  const int rop = std::exchange(dc.state.rop2, R2_COPYPEN);
+  PaintPixels(dc, colour, px);
+  dc.state.rop2 = rop;
+}
+
+}  // namespace
+
 BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
   if (!rect) return FALSE;
   RECT r = *rect;
@@ -1708,20 +1727,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
       HBRUSH fill = CreateSolidBrush(inside);
       FillRect(hdc, &b, fill);
       DeleteObject(fill);
-      if (state & DFCS_CHECKED) {
-        // A check mark of three-pixel-high strokes.
-        int w = b.right - b.left, h = b.bottom - b.top;
-        std::vector<POINT> px;
-        int x0 = b.left + w / 5, y0 = b.top + h / 2 - 1;
-        int down = std::max(2, w / 4), up = std::max(3, w / 2);
-        for (int i = 0; i < down; ++i)
-          for (int k = 0; k < 3; ++k) px.push_back(POINT{x0 + i, y0 + i + k});
-        for (int i = 0; i < up; ++i)
-          for (int k = 0; k < 3; ++k) px.push_back(POINT{x0 + down + i, y0 + down - 2 - i + k});
-        int rop = std::exchange(dc->state.rop2, R2_COPYPEN);
-        PaintPixels(*dc, mark, px);
-        dc->state.rop2 = rop;
-      }
+      if (state & DFCS_CHECKED) PaintCheckMark(*dc, b, mark);
     }
     return TRUE;
   }
@@ -1748,8 +1754,15 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
     return TRUE;
   }
   if (type == DFC_MENU && (state & 0xF) == DFCS_MENUCHECK) {
-    RECT b = r;
-    return DrawFrameControl(hdc, &b, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT);
+    // A menu's check mark is the mark alone, in the item's text colour (white on a highlighted
+    // row), centred in the square of a check box's inside.
+    Lock lock(GdiMutex());
+    DcObject* dc = FindDc(hdc);
+    if (!dc) return FALSE;
+    const int size = std::max(4, std::min(r.right - r.left, r.bottom - r.top) - 4);
+    const int left = (r.left + r.right - size) / 2, top = (r.top + r.bottom - size) / 2;
+    PaintCheckMark(*dc, RECT{left, top, left + size, top + size}, dc->state.textColour);
+    return TRUE;
   }
   return FALSE;
 }

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/dialogs/tests/DialogTestSupport.h"
@@ -189,15 +191,33 @@ TEST_F(MenuTest, CheckMarksAndStatesOfItems) {
         if (GetScreenPixel(x, y) == RGB(0, 0, 0)) ++dark;
     return dark;
   };
+  // The mark alone, in the item's text colour: no box of a check box around it, and white on
+  // the highlighted row.
+  auto checkColumnColours = [](int position) {
+    RECT r{};
+    GetMenuItemRect(nullptr, OpenMenu(), static_cast<UINT>(position), &r);
+    std::set<COLORREF> colours;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.left + 16; ++x) colours.insert(GetScreenPixel(x, y));
+    return colours;
+  };
   int measureDark = -1, stakeDark = -1;
+  std::set<COLORREF> plain, highlighted;
   driver.Then([&](DialogDriver& d) {
     measureDark = darkInCheckColumn(0);
     stakeDark = darkInCheckColumn(2);
+    plain = checkColumnColours(0);
+    d.Press(VK_DOWN);
+  });
+  driver.Then([&](DialogDriver& d) {
+    highlighted = checkColumnColours(0);
     d.Press(VK_ESCAPE);
   });
   menu.TrackPopupMenu(TPM_RETURNCMD, 40, 40, &owner);
   EXPECT_GT(measureDark, 0);
   EXPECT_EQ(stakeDark, 0);
+  EXPECT_EQ(plain, (std::set<COLORREF>{GetSysColor(COLOR_MENU), GetSysColor(COLOR_MENUTEXT)}));
+  EXPECT_EQ(highlighted, (std::set<COLORREF>{GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)}));
 }
 
 TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
