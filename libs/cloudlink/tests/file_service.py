@@ -321,11 +321,13 @@ def openssl(*arguments):
 def make_certs(folder):
     os.makedirs(folder, exist_ok=True)
     p = lambda name: os.path.join(folder, name)
+    # P-256 keys: made at once, where an RSA key takes the better part of a second.
+    key = ("-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1")
     for ca in ("ca", "stranger-ca"):
-        openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Test %s" % ca,
+        openssl("req", "-x509", *key, "-nodes", "-days", "2", "-subj", "/CN=Test %s" % ca,
                 "-keyout", p(ca + ".key"), "-out", p(ca + ".pem"))
     for name, alt in (("server", "IP:127.0.0.1,DNS:localhost"), ("other", "DNS:other.invalid")):
-        openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=%s" % name, "-keyout", p(name + ".key"),
+        openssl("req", *key, "-nodes", "-subj", "/CN=%s" % name, "-keyout", p(name + ".key"),
                 "-out", p(name + ".csr"))
         with open(p(name + ".ext"), "w") as ext:
             ext.write("subjectAltName=%s\n" % alt)
