@@ -452,6 +452,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
            "Site calibration\tPoint\tCP1",
                             "Site calibration\tHorizontal residual\t0.000 m", "Site calibration\tVertical residual\t0.000 m",
                             "Site calibration\tPoint\tCP4", "Site calibration\tCalibration\tDemo.dc",
+           "Site calibration\tCorrection mode\tRTK",
                             "Surface offset defined\tSurface offset\t0.000 m", "Grade check\tDesign\tPlan",
                             "Point staked\tPoint\tS1", "Point staked\tHorizontal distance\t0.000 m",
                             "Point staked\tHorizontal tolerance\tWithin tolerance",
