@@ -177,10 +177,10 @@ TEST_F(ProgressDialogTest, LooksAsStoredInTheSystemsEastAsianFonts) {
   ui::SetTestFontMode(testFont);
 }
 
-// The numbers of the English texts, from their source.
-std::set<std::uint32_t> EnglishNumbers() {
+// The numbers of the English texts of a source.
+std::set<std::uint32_t> EnglishNumbers(const char* source) {
   std::set<std::uint32_t> numbers;
-  std::ifstream in(marvek::testing::SourceDir() / "resources/lang/en/healthlog.txt");
+  std::ifstream in(marvek::testing::SourceDir() / "resources/lang/en" / source);
   std::string line;
   while (std::getline(in, line))
     if (!line.empty() && line[0] != '#') numbers.insert(static_cast<std::uint32_t>(std::stoul(line)));
@@ -188,8 +188,13 @@ std::set<std::uint32_t> EnglishNumbers() {
 }
 
 TEST(HealthlogLanguageFiles, EveryLanguageHasEveryTextTheLayoutAndThePictures) {
-  const std::set<std::uint32_t> numbers = EnglishNumbers();
+  // The report's own texts and those of the platform's dialogs it shows: the buttons of its
+  // message boxes, the labels and buttons of Save As.
+  std::set<std::uint32_t> numbers = EnglishNumbers("healthlog.txt");
   ASSERT_FALSE(numbers.empty());
+  const std::set<std::uint32_t> controls = EnglishNumbers("ui-controls.txt");
+  for (std::uint32_t shown : {31405u, 31406u, 31420u, 31421u, 31422u, 31423u}) EXPECT_EQ(controls.count(shown), 1u) << shown;
+  numbers.insert(controls.begin(), controls.end());
   for (const char* abbreviation : {"ENU", "DEU", "ESN", "FRA", "NLD", "PTG", "SVE", "ITA", "JPN", "KOR", "RUS", "CHS", "CHT"}) {
     const std::string name = std::string(abbreviation) == "ENU" ? "Healthlog_PC.ltk" : "Healthlog_PC" + std::string(abbreviation) + ".ltk";
     std::string error;
