@@ -102,7 +102,8 @@ INT_PTR CFileDialog::DoModal() {
   DialogTemplate t;
   t.caption = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : Text(m_open ? kOpenTitle : kSaveTitle);
   // The desktop's size, or as much of it as a smaller screen (a field computer's) leaves below the
-  // caption: the list takes what the screen lacks, the controls keep their sizes.
+  // caption: the list takes what the screen lacks, the controls keep their sizes. The margins are
+  // 10 pixels all round the client area.
   const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN) - 2;
   const int screenHeight = ::GetSystemMetrics(SM_CYSCREEN) - ::GetSystemMetrics(SM_CYCAPTION) - 2;
   const int w = screenWidth > 0 ? std::min(kFullWidth, screenWidth) : kFullWidth;
@@ -111,13 +112,13 @@ INT_PTR CFileDialog::DoModal() {
   t.height = h;
   t.Add(0, u"Static", WS_VISIBLE, 10, 12, 80, 16, Text(kLookIn));
   t.Add(kFolder, u"Static", WS_VISIBLE, 95, 12, w - 105, 16);
-  t.Add(kEntries, u"ListBox", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 34, w - 20, h - 130);
-  t.Add(kFileNameLabel, u"Static", WS_VISIBLE, 10, h - 83, 100, 16, Text(kFileNameText));
-  t.Add(kFileName, u"Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 115, h - 86, w - 210, 22);
-  t.Add(IDOK, u"Button", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, w - 85, h - 87, 75, 23, Text(kOkText));
-  t.Add(0, u"Static", WS_VISIBLE, 10, h - 50, 100, 16, Text(kTypesLabel));
-  t.Add(kFilters, u"ComboBox", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 115, h - 53, w - 210, 120);
-  t.Add(IDCANCEL, u"Button", WS_VISIBLE | WS_TABSTOP, w - 85, h - 54, 75, 23, Text(kCancelText));
+  t.Add(kEntries, u"ListBox", WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 34, w - 20, h - 110);
+  t.Add(kFileNameLabel, u"Static", WS_VISIBLE, 10, h - 63, 100, 16, Text(kFileNameText));
+  t.Add(kFileName, u"Edit", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 115, h - 66, w - 210, 22);
+  t.Add(IDOK, u"Button", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, w - 85, h - 67, 75, 23, Text(kOkText));
+  t.Add(0, u"Static", WS_VISIBLE, 10, h - 30, 100, 16, Text(kTypesLabel));
+  t.Add(kFilters, u"ComboBox", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 115, h - 33, w - 210, 120);
+  t.Add(IDCANCEL, u"Button", WS_VISIBLE | WS_TABSTOP, w - 85, h - 34, 75, 23, Text(kCancelText));
   SetTemplate(std::move(t));
   return CDialog::DoModal();
 }

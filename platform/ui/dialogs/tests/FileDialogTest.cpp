@@ -192,6 +192,41 @@ TEST_F(FileDialogTest, TheFolderPickerShowsTheFolderItIsInAndGivesItOnOk) {
   EXPECT_EQ(picker.GetPathName(), grids);
 }
 
+TEST_F(FileDialogTest, ItsControlsKeepTenPixelsFromEveryEdgeOnTheDesktopAndOnASmallScreen) {
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{1024, 768}, Case{320, 240}}) {
+    SetScreenSize(c.width, c.height);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, u"Text Files|*.TXT||");
+    RECT client{};
+    RECT united{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};  // of the controls shown
+    bool inside = true;
+    DialogDriver driver;
+    driver.Then([&](DialogDriver& d) {
+      ::GetClientRect(d.Dialog(), &client);
+      for (HWND child = ::GetWindow(d.Dialog(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, d.Dialog(), reinterpret_cast<POINT*>(&r), 2);
+        // A drop-down list's rectangle holds its list; its box is what shows.
+        if (child == d.Control(CFileDialog::kFilters)) r.bottom = r.top + 23;
+        inside = inside && r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom;
+        united = RECT{std::min(united.left, r.left), std::min(united.top, r.top), std::max(united.right, r.right),
+                      std::max(united.bottom, r.bottom)};
+      }
+      d.Tap(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(inside) << c.width << " x " << c.height;
+    EXPECT_EQ(united.left, 10) << c.width << " x " << c.height;
+    EXPECT_EQ(client.right - united.right, 10) << c.width << " x " << c.height;
+    EXPECT_EQ(client.bottom - united.bottom, 10) << c.width << " x " << c.height;
+  }
+  SetScreenSize(320, 240);
+}
+
 TEST_F(FileDialogTest, TheFolderPickerStartsInTheCurrentFolderAndGivesNothingOnCancel) {
   CFolderDialog picker(u"Pick a Folder", nullptr, u"Folder :", u"Take");
   CString shown;
