@@ -112,11 +112,11 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   EXPECT_NE(settings.find("DidAppShutDownProperly=1"), std::string::npos) << "the demo's script exits the program";
   EXPECT_EQ(marvek::testing::ReadFile(DemoRoot() / "Operators.lst"), "Demo;2\r\n");
   // The simulators served on pseudo-terminals, the site's receiver and the total station on
-  // their ports; the ports left the map when the program ended.
+  // their ports (switched off for the headless run); the ports left the map when the program ended.
   for (const char* simulator : {"rover.out", "station.out"})
     EXPECT_EQ(marvek::testing::ReadFile(sims / simulator).rfind("pty /dev/", 0), 0u) << simulator;
-  EXPECT_NE(marvek::testing::ReadFile(site / "Site.ini").find("ReceiverPort=7\r\n"), std::string::npos);
-  EXPECT_NE(settings.find("LastUsedComPort=8\r\n"), std::string::npos) << settings;
+  EXPECT_NE(marvek::testing::ReadFile(site / "Site.ini").find("ReceiverPort=8\r\n"), std::string::npos);
+  EXPECT_NE(settings.find("LastUsedComPort=7\r\n"), std::string::npos) << settings;
   auto ports = marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts");
   ASSERT_TRUE(ports.has_value());
   EXPECT_FALSE(ports->GetString(u"COM7").has_value());
