@@ -18,7 +18,7 @@
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
-#include "app/sitedata/report/WorkReport.h"
+#include "app/sitedata/report/tests/TempWorkReport.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
@@ -131,19 +131,10 @@ TEST_F(TsKnownPointSetupTest, TheFinishSetsTheCircleAndStoresTheSetUp) {
   EXPECT_EQ(gAllSites.TsSetup.BacksightName, u"RP");
 }
 
-class ReportFile : public marvek::sitedata::WorkReportHooks {
- public:
-  ReportFile() : previous(marvek::sitedata::SetWorkReportHooks(this)) {}
-  ~ReportFile() override { marvek::sitedata::SetWorkReportHooks(previous); }
-  CString ReportPath() override { return CString(path.string()); }
-  std::filesystem::path path = marvek::testing::MakeTempSubdir("known-point-setup") / "Day1-Report.txt";
-  marvek::sitedata::WorkReportHooks* previous;
-};
-
 // The work report's set-up entry gives the residuals the set-up report showed and accepted, and
 // the station's largest north, east and elevation residuals, here those of the one reference.
 TEST_F(TsKnownPointSetupTest, TheWorkReportEntryGivesTheResidualsOfTheSetUp) {
-  ReportFile report;
+  marvek::testing::TempWorkReport report("known-point-setup", "Day1-Report.txt");
   MeasureReference();
   wizard.SetWriteReport(true);
   wizard.SetSetupResiduals(0.0, 0.004, -0.003);

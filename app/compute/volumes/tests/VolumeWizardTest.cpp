@@ -21,6 +21,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/report/WorkReport.h"
+#include "app/sitedata/report/tests/TempWorkReport.h"
 #include "app/sitedata/surfaces/DesignSurfaces.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
@@ -280,18 +281,6 @@ TEST_F(VolumeWizardTest, TheReportAppliesTheExpansionAndNamesTheNetSide) {
 }
 
 
-// The report path of the work report, in the test's folder.
-class TempWorkReport : public sitedata::WorkReportHooks {
- public:
-  TempWorkReport() : m_previous(sitedata::SetWorkReportHooks(this)) {}
-  ~TempWorkReport() override { sitedata::SetWorkReportHooks(m_previous); }
-  CString ReportPath() override { return PathToCString(path); }
-  std::filesystem::path path = marvek::testing::TempDir() / "volume-report.txt";
-
- private:
-  sitedata::WorkReportHooks* m_previous;
-};
-
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -299,7 +288,7 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(VolumeWizardTest, TheExpansionPageWritesAnEntryEachTimeItShows) {
-  TempWorkReport report;
+  marvek::testing::TempWorkReport report("volume-wizard", "volume-report.txt");
   std::filesystem::remove(report.path);
   SurfaceGrid(0, 0, 20, 30, 5, [](double, double) { return 10.0; });
   CFSVolumeWizard wizard({Boundary(Rectangle(0, 0, 20, 30, 10), u"Pad")});
