@@ -197,7 +197,7 @@ endfunction()
 
 # marvek_exclude_own_targets(<list variable>)
 # Drops from the list the files below a sub-folder that has a CMakeLists.txt of its own (a library
-# of its own, such as app/geometry/base): that folder's sources and tests belong to its target.
+# of its own, such as components/orbview/data): that folder's sources and tests belong to its target.
 function(marvek_exclude_own_targets var)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   set(files ${${var}})

@@ -17,7 +17,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
-#include "app/sitedata/wizards/DesignFlowHooks.h"
+#include "app/sitewizards/DesignFlowHooks.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/stakeout/SlopeDialogs.h"

@@ -14,7 +14,7 @@
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/GradeClassification.h"

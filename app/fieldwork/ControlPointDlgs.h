@@ -13,7 +13,7 @@
 #include "app/fieldwork/FieldWorkDlg.h"
 #include "app/fieldwork/MeasureTitleBar.h"
 #include "app/foundation/values/MeasuredPosition.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 
 class CPointRecord;
 

@@ -20,7 +20,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapPopup.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/MethodHeights.h"
 #include "app/totalstation/TsMethodPreparation.h"

@@ -22,7 +22,7 @@
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/PointPickers.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/shell/extensions/ExtensionEvents.h"
 #include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/menus/FunctionRunner.h"

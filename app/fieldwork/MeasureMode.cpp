@@ -23,7 +23,7 @@
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/pickers/RoadProject.h"
 #include "app/modes/pickers/StationPicker.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"

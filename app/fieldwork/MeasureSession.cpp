@@ -15,7 +15,7 @@
 #include "app/gnss/PositionService.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/pickers/PointPickers.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/shell/menus/FunctionRunner.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/sitedata/document/DocumentServices.h"

@@ -16,7 +16,7 @@
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/RoadProject.h"
 #include "app/modes/pickers/StationPicker.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/InstrumentHooks.h"
 

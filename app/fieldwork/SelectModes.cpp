@@ -12,7 +12,7 @@
 #include "app/modes/framework/ModeSelectLineBar.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/pickers/AlignmentPickers.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 
 using namespace marvek::modes;
 

@@ -11,7 +11,7 @@
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/modes/framework/ModeGnss.h"
 #include "app/modes/map/MapGnss.h"
-#include "app/sitedata/dialogs/SiteDialogServices.h"
+#include "app/dialogs/SiteDialogServices.h"
 #include "app/sitedata/report/RecordFile.h"
 
 namespace marvek::gnss {

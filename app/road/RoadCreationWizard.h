@@ -14,7 +14,7 @@
 
 #include "app/foundation/values/Extents2D.h"
 #include "app/modes/map/MapDlg.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/road/AlignmentEntryList.h"
 #include "app/ui/bars/TitleBars.h"
 #include "app/ui/controls/EditControls.h"

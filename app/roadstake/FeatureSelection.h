@@ -6,7 +6,7 @@
 // User-interface thread only.
 
 #include "app/geometry/road/RoadTie.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 
 // The feature kinds and projection types of a selection.
 inline constexpr int kFeatureNode = 0, kFeatureIntersection = 1, kFeatureSegment = 2;

@@ -9,7 +9,7 @@
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/CoverageMap.h"
 #include "app/modes/map/GlobalMap.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/shell/menus/FunctionMenus.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/document/CutFillModeTolerances.h"

@@ -13,7 +13,7 @@
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapPopup.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/shell/menus/FunctionMenus.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/shell/menus/MenuServices.h"

@@ -15,7 +15,7 @@
 #include "app/modes/map/CoverageMap.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapPopup.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"

@@ -5,7 +5,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/modes/map/MapCtrl.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/totalstation/TsSetup.h"
 #include "app/totalstation/TsSetupWizard.h"

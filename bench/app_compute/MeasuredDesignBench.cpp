@@ -23,8 +23,8 @@
 #include "app/geometry/surface/tests/TinTestSupport.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
-#include "app/sitedata/surfaces/MeasuredDataExport.h"
+#include "app/surfaces/DesignSurfaces.h"
+#include "app/surfaces/MeasuredDataExport.h"
 #include "platform/core/files/Paths.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/geometry/surface/tests/TinTestSupport.h"
 #include "app/modes/pickers/SelectionComponents.h"
 #include "app/sitedata/document/FieldDocument.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/surfaces/DesignSurfaces.h"
 #include "platform/core/files/Paths.h"
 #include "platform/core/lang/LanguageFile.h"
 #include "platform/testing/TestSupport.h"

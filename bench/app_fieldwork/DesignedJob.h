@@ -9,7 +9,7 @@
 #include "app/geometry/surface/TinFile.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
 #include "app/sitedata/document/FieldDocument.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/surfaces/DesignSurfaces.h"
 #include "platform/core/files/Paths.h"
 
 namespace bench_fieldwork {

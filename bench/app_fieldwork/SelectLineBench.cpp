@@ -15,7 +15,7 @@
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/GlobalMap.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/ViewTransform.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/DrawingFiles.h"
 #include "app/sitedata/document/FieldDocument.h"

@@ -10,8 +10,8 @@
 
 #include "app/foundation/values/Location.h"
 #include "app/geometry/alignment/PolyAlignment.h"
-#include "app/geometry/base/ArcSegment.h"
-#include "app/geometry/base/LineSegment.h"
+#include "app/segments/ArcSegment.h"
+#include "app/segments/LineSegment.h"
 #include "app/sitedata/records/PolyRecord.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
 #include "app/modes/map/DxfDrawer.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/ViewTransform.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Fonts.h"
 

@@ -4,7 +4,7 @@
 #include "app/comms/email/EmailSetupWizard.h"
 #include "app/comms/email/SiteAttachments.h"
 #include "app/foundation/util/AppBasics.h"
-#include "app/sitedata/dialogs/SiteLists.h"
+#include "app/dialogs/SiteLists.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "platform/ui/controls/Controls.h"

@@ -16,7 +16,7 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/RecordFile.h"
-#include "app/sitedata/wizards/BasicModeWorkOrder.h"
+#include "app/sitewizards/BasicModeWorkOrder.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/ui/InstrumentHooks.h"

@@ -8,7 +8,7 @@
 #include "app/comms/sync/SyncWorker.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/gnss/InternetLink.h"
-#include "app/sitedata/dialogs/SiteLists.h"
+#include "app/dialogs/SiteLists.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "platform/core/Sync.h"

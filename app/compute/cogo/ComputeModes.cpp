@@ -14,12 +14,12 @@
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/GlobalMap.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/ui/bars/EditBox.h"
 #include "app/ui/bars/TypedEditBoxes.h"
 #include "app/ui/parse/ValueParsers.h"
 #include "app/sitedata/document/FieldDocument.h"
-#include "app/sitedata/wizards/DesignSelection.h"
+#include "app/sitewizards/DesignSelection.h"
 #include "platform/core/app/AppServices.h"
 
 namespace marvek::compute {

@@ -4,7 +4,7 @@
 //
 // User-interface thread only.
 
-#include "app/geometry/base/TriVertex.h"
+#include "app/segments/TriVertex.h"
 
 class CFSDocument;
 

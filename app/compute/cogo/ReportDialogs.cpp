@@ -7,7 +7,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
-#include "app/sitedata/dialogs/SiteDialogServices.h"
+#include "app/dialogs/SiteDialogServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/ReportWriters.h"
 #include "app/ui/dialogs/TextViewers.h"

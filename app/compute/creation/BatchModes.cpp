@@ -13,7 +13,7 @@
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/pickers/AlignmentPickers.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/bars/TypedEditBoxes.h"

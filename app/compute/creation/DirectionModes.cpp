@@ -17,7 +17,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/road/RoadCompoundBars.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/records/PointRecord.h"

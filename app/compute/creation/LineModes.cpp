@@ -13,7 +13,7 @@
 #include "app/sitedata/document/DrawingFiles.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/compute/creation/PointElevation.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/road/RoadCompoundBars.h"

@@ -18,7 +18,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/RoadProject.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/road/KeyinRoadModes.h"
 #include "app/road/RoadCompoundBars.h"
 #include "app/sitedata/document/DocumentServices.h"

@@ -14,7 +14,7 @@
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMessage.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/road/RoadCompoundBars.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/ui/parse/ValueParsers.h"

@@ -13,7 +13,7 @@
 #include "app/geometry/planes/PlaneElevation.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/totalstation/TsManager.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/geometry/base/TriVertex.h"
+#include "app/segments/TriVertex.h"
 #include "app/ui/controls/EditControls.h"
 #include "common/values/NullValue.h"
 #include "app/ui/controls/ScrollingStatic.h"

@@ -18,7 +18,7 @@
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/shell/extensions/ExtensionApi.h"
 #include "app/shell/extensions/ExtensionModules.h"
 #include "app/shell/menus/FunctionRunner.h"

@@ -27,7 +27,7 @@
 #include "app/modes/framework/ModeMessage.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/shell/menus/FunctionRunner.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"

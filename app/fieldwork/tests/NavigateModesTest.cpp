@@ -25,7 +25,7 @@
 #include "app/modes/framework/ModeDlg.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/framework/ModeMenus.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/pickers/StationPicker.h"

@@ -5,7 +5,7 @@
 #include "app/formats/dxf/DxfLineVertices.h"
 #include "app/foundation/values/ArcPoints.h"
 #include "app/foundation/values/PlaneGeometry.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/records/PolyRecord.h"
 
 namespace {

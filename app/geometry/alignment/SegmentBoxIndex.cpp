@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/foundation/values/Angles.h"
-#include "app/geometry/base/ArcSegment.h"
-#include "app/geometry/base/SpiralSegment.h"
+#include "app/segments/ArcSegment.h"
+#include "app/segments/SpiralSegment.h"
 #include "app/sitedata/records/PolyRecord.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <array>
 #include <vector>
 
-#include "app/geometry/base/TriVertex.h"
+#include "app/segments/TriVertex.h"
 #include "common/values/NullValue.h"
 #include "common/values/RefCount.h"
 #include "platform/core/CString.h"

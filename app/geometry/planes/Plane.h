@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/foundation/values/Location.h"
-#include "app/geometry/base/DesignFileObject.h"
+#include "app/segments/DesignFileObject.h"
 #include "app/geometry/planes/Offsets.h"
 #include "platform/core/CString.h"
 

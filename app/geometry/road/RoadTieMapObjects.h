@@ -5,7 +5,7 @@
 // the centre line split there.
 
 #include "app/geometry/road/RoadXSectionSegment.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 
 // False, adding nothing, for a segment that is not a tie. The colour, pen width and selected and
 // arrow flags go to the objects made.

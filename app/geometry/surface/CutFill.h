@@ -15,7 +15,7 @@
 // allocates.
 
 #include "app/foundation/values/Location.h"
-#include "app/geometry/base/TriVertex.h"
+#include "app/segments/TriVertex.h"
 
 class CTinFile;
 

@@ -2,7 +2,7 @@
 // The base of every triangulated surface of the program (the own triangulator and the engine
 // surface), and the pool of polylines in which surfaces keep their break lines and pieces.
 
-#include "app/geometry/base/TriVertex.h"
+#include "app/segments/TriVertex.h"
 
 // A surface: boundaries, break lines and points are added through it, and a failed operation
 // leaves its error code (see SurfaceErrorTextId). The base takes nothing.

@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "app/geometry/base/TriVertex.h"
+#include "app/segments/TriVertex.h"
 #include "platform/core/PlatformNames.h"
 
 struct CLocation;

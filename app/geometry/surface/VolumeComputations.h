@@ -13,7 +13,7 @@
 // project for inspection when the marker file lies beside the program
 // (WriteEngineProjectIfEnabled).
 
-#include "app/geometry/base/TriVertex.h"
+#include "app/segments/TriVertex.h"
 
 class CSurfaceProgress;
 class CTinFile;

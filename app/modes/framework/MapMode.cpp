@@ -2,7 +2,7 @@
 
 #include "app/modes/framework/LeftIconBars.h"
 #include "app/modes/framework/ModeMessage.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 
 using namespace marvek::modes;
 

@@ -6,7 +6,7 @@
 #include "app/foundation/values/PlaneGeometry.h"
 #include "app/geometry/alignment/Alignment.h"
 #include "app/geometry/alignment/PolyAlignment.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/ViewTransform.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinGdi.h"
 

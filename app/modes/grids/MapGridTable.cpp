@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/ViewTransform.h"
 #include "app/shell/grid/GridParameters.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/WinGdi.h"

@@ -25,10 +25,10 @@
 
 #include "app/foundation/values/Extents2D.h"
 #include "app/foundation/values/Location.h"
-#include "app/modes/view/BackgroundBitmap.h"
-#include "app/modes/view/MapObjects.h"
-#include "app/modes/view/MapRotation.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/BackgroundBitmap.h"
+#include "app/view/MapObjects.h"
+#include "app/view/MapRotation.h"
+#include "app/view/ViewTransform.h"
 #include "common/values/RefCount.h"
 #include "platform/core/Sync.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/foundation/values/Extents2D.h"
-#include "app/modes/view/BackgroundBitmap.h"
+#include "app/view/BackgroundBitmap.h"
 
 inline namespace marvek_platform {
 class CBrush;

@@ -9,7 +9,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapHooks.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/surfaces/DesignSurfaces.h"
 #include "app/ui/SharedFonts.h"
 #include "app/foundation/util/AppBasics.h"
 #include "platform/core/app/AppServices.h"

@@ -15,9 +15,9 @@
 
 #include "app/foundation/values/Extents2D.h"
 #include "app/foundation/values/Location.h"
-#include "app/modes/view/BackgroundBitmap.h"
-#include "app/modes/view/MapRotation.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/BackgroundBitmap.h"
+#include "app/view/MapRotation.h"
+#include "app/view/ViewTransform.h"
 #include "platform/core/PlatformNames.h"  // CString, CFont
 
 inline namespace marvek_platform {

@@ -13,7 +13,7 @@
 #include "app/modes/map/MapDlg.h"
 #include "app/modes/map/MapHooks.h"
 #include "app/modes/map/MapPopup.h"
-#include "app/modes/view/BackgroundBitmap.h"
+#include "app/view/BackgroundBitmap.h"
 #include "app/ui/SharedFonts.h"
 #include "app/ui/controls/BaseControls.h"
 #include "platform/ui/Dc.h"

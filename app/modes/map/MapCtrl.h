@@ -25,7 +25,7 @@
 #include "app/modes/grids/ProfilePlane.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/SectionView.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "platform/ui/Wnd.h"
 
 class CAlignment;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/foundation/values/Location.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/dialogs/FSDialog.h"
 

@@ -16,7 +16,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapRebuildState.h"
 #include "app/modes/map/MapSiteSource.h"
-#include "app/modes/view/MapDrawing.h"
+#include "app/view/MapDrawing.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/ui/SharedResources.h"

@@ -12,7 +12,7 @@
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/pickers/PickLists.h"
 #include "app/modes/pickers/PickSource.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/ViewTransform.h"
 #include "app/sitedata/document/DrawingFiles.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"

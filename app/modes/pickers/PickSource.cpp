@@ -8,7 +8,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/pickers/PointListPick.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/ViewTransform.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointNames.h"
 #include "app/sitedata/records/PointRecord.h"

@@ -9,7 +9,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/PlaneGeometry.h"
-#include "app/geometry/base/Segment.h"
+#include "app/segments/Segment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/pickers/PickSource.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "platform/core/CString.h"
 
 class CCancelDialog;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/foundation/values/NamedLocation.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 
 class CPointRecord;
 

@@ -24,7 +24,7 @@
 #include "app/modes/map/MapHooks.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/FSApp.h"
-#include "app/sitedata/dialogs/SiteDialogServices.h"
+#include "app/dialogs/SiteDialogServices.h"
 #include "app/totalstation/TsStatusItem.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"

@@ -33,7 +33,7 @@
 #include "app/road/RoadTemplate.h"
 #include "app/road/VexlibRoad.h"
 #include "app/shell/menus/MenuServices.h"
-#include "app/sitedata/dialogs/WorkOrders.h"
+#include "app/dialogs/WorkOrders.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"

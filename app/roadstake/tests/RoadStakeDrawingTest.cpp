@@ -9,7 +9,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"

@@ -1,6 +1,6 @@
 #include "app/shell/folders/OperatorListFile.h"
 
-#include "app/sitedata/dialogs/OperatorList.h"
+#include "app/dialogs/OperatorList.h"
 #include "app/sitedata/folders/DataFolders.h"
 #include "platform/core/Collections.h"
 

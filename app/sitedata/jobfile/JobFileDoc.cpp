@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/geometry/base/ArcSegment.h"
-#include "app/geometry/base/LineSegment.h"
-#include "app/geometry/base/SpiralSegment.h"
-#include "app/geometry/base/VerticalSegments.h"
+#include "app/segments/ArcSegment.h"
+#include "app/segments/LineSegment.h"
+#include "app/segments/SpiralSegment.h"
+#include "app/segments/VerticalSegments.h"
 #include "app/foundation/files/PathHelpers.h"
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/records/PointNames.h"

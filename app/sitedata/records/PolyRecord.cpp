@@ -4,10 +4,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/geometry/base/ArcSegment.h"
-#include "app/geometry/base/LineSegment.h"
-#include "app/geometry/base/SpiralSegment.h"
-#include "app/geometry/base/VerticalSegments.h"
+#include "app/segments/ArcSegment.h"
+#include "app/segments/LineSegment.h"
+#include "app/segments/SpiralSegment.h"
+#include "app/segments/VerticalSegments.h"
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/records/LineLinks.h"
 #include "app/sitedata/records/PointRecord.h"

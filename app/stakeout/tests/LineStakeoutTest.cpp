@@ -17,7 +17,7 @@
 #include "app/stakeout/StakeoutMenuServices.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/modes/map/GlobalMap.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
 #include "common/values/NullValue.h"
 #include "platform/testing/UiTest.h"

@@ -15,7 +15,7 @@
 #include "app/geometry/alignment/tests/StubRoadEngine.h"
 #include "app/geometry/planes/Offsets.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
 #include "common/values/NullValue.h"
 #include "platform/testing/UiTest.h"

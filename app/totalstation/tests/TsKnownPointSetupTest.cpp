@@ -16,7 +16,7 @@
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/modes/map/MapCtrl.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/report/tests/TempWorkReport.h"
 #include "app/totalstation/TsDebugConnection.h"

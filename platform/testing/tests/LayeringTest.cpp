@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +23,36 @@ struct Layer {
   std::vector<std::string_view> mayUse;
 };
 
-const std::vector<Layer>& Layers() {
-  static const std::vector<Layer> layers = {
+// The folders of the field program, top down: one layer each, every one using only those after it
+// (docs/ARCHITECTURE.md lists them in the same order).
+constexpr std::string_view kAppLayers[] = {
+    "app/program",
+    "app/comms",
+    "app/compute",
+    "app/roadstake",
+    "app/road",
+    "app/stakeout",
+    "app/fieldwork",
+    "app/totalstation",
+    "app/exports",
+    "app/sitewizards",
+    "app/gnss",
+    "app/coordsys",
+    "app/modes",
+    "app/surfaces",
+    "app/geometry",
+    "app/view",
+    "app/shell",
+    "app/dialogs",
+    "app/ui",
+    "app/formats",
+    "app/sitedata",
+    "app/segments",
+    "app/foundation",
+};
+
+std::vector<Layer> MakeLayers() {
+  std::vector<Layer> layers = {
       {"platform/core", {}},
       {"platform/com", {"platform/core"}},
       {"platform/ui", {"platform/core"}},
@@ -57,99 +87,21 @@ const std::vector<Layer>& Layers() {
       {"libs/stationlink", {"platform/core", "platform/ui", "outside", "common", "libs/bluetooth"}},
       // The receiver simulator speaks the protocols from its own encoders, beside the library.
       {"libs/roverlink/sim", {"platform/core"}},
-      {"app/foundation", {"platform", "outside", "common", "csys", "libs"}},
-      {"app/geometry/base", {"platform", "outside", "common", "csys", "libs", "app/foundation"}},
-      {"app/sitedata", {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base"}},
-      {"app/formats",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata"}},
-      {"app/ui",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata"}},
-      {"app/sitedata/dialogs",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
-        "app/formats", "app/ui"}},
-      {"app/formats/dialogs",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
-        "app/formats", "app/ui"}},
-      // The program shell: frame, menus, start-up and the services the modes above install.
-      {"app/shell",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
-        "app/sitedata/dialogs", "app/formats", "app/formats/dialogs", "app/ui"}},
-      {"app/modes/view",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
-        "app/formats", "app/ui", "app/shell"}},
-      {"app/geometry",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry/base", "app/sitedata",
-        "app/formats", "app/ui", "app/shell", "app/modes/view"}},
-      {"app/sitedata/surfaces",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/formats", "app/ui", "app/shell", "app/modes/view"}},
-      {"app/modes",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/formats", "app/ui", "app/shell", "app/modes/view"}},
-      // New sites and designs, the basic mode's work order and the blank modes' work.
-      {"app/sitedata/wizards",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
-        "app/modes"}},
-      {"app/coordsys",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
-        "app/modes"}},
-      {"app/formats/export",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
-        "app/modes", "app/coordsys"}},
-      {"app/gnss",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
-        "app/modes", "app/coordsys"}},
-      {"app/totalstation",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
-        "app/modes", "app/coordsys", "app/gnss"}},
-      // Computations and volumes: above road design and road stakeout, below communications;
-      // the volume wizard uses the design wizards and the memory-card saver.
-      {"app/compute",
-       {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
-        "app/sitedata/wizards", "app/formats/dialogs", "app/formats/export"}},
-      // Communications: e-mail, synchronisation, position output and monitoring, above every
-      // library of app/ but the program's assembly.
-      {"app/comms",
-       {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
-        "app/sitedata/wizards", "app/formats/dialogs", "app/formats/export"}},
-      // Field work: below stakeout, which the catch-all row would let it reach.
-      {"app/fieldwork",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
-        "app/modes", "app/coordsys", "app/gnss", "app/totalstation"}},
-      // Stakeout: field work and everything below it.
-      {"app/stakeout",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/formats", "app/ui", "app/shell", "app/modes/view",
-        "app/modes", "app/coordsys", "app/gnss", "app/totalstation", "app/fieldwork"}},
-      // Road stakeout: road design and everything below it.
-      {"app/roadstake",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/sitedata/wizards", "app/formats", "app/formats/dialogs",
-        "app/formats/export", "app/ui", "app/shell", "app/modes/view", "app/modes", "app/coordsys", "app/gnss",
-        "app/totalstation", "app/fieldwork", "app/stakeout", "app/road"}},
-      // Road design: above field work and stakeout, below road stakeout and communications.
-      {"app/road",
-       {"platform", "outside", "common", "csys", "libs", "app/foundation", "app/geometry", "app/sitedata",
-        "app/sitedata/surfaces", "app/sitedata/dialogs", "app/sitedata/wizards", "app/formats", "app/formats/dialogs",
-        "app/formats/export", "app/ui", "app/shell", "app/modes/view", "app/modes", "app/coordsys", "app/gnss",
-        "app/totalstation", "app/fieldwork", "app/stakeout"}},
-      {"app",
-       {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
-        "app/formats/dialogs"}},
       // The stand-alone components and the diagnostics tool sit beside the libraries.
       {"components", {"platform/core", "platform/com", "platform/ui", "platform/control", "common"}},
       {"tools", {"platform/core", "platform/com", "platform/ui", "common"}},
-      // The program's assembly sits above every library of app/.
-      {"app/program",
-       {"platform", "outside", "common", "csys", "libs", "app", "app/sitedata/surfaces", "app/sitedata/dialogs",
-        "app/sitedata/wizards", "app/formats/dialogs", "app/formats/export", "app/comms"}},
   };
+  // Each folder of the field program may use the folders after it in kAppLayers.
+  std::vector<std::string_view> below = {"platform", "outside", "common", "csys", "libs"};
+  for (auto folder = std::rbegin(kAppLayers); folder != std::rend(kAppLayers); ++folder) {
+    layers.push_back({*folder, below});
+    below.push_back(*folder);
+  }
+  return layers;
+}
+
+const std::vector<Layer>& Layers() {
+  static const std::vector<Layer> layers = MakeLayers();
   return layers;
 }
 
@@ -173,30 +125,13 @@ bool IsTopFolder(std::string_view path) {
   return false;
 }
 
-// Folders that are a library of their own inside another folder's unit.
-constexpr std::string_view kOwnUnits[] = {"app/geometry/base",   "app/modes/view",     "app/sitedata/surfaces",
-                                          "app/sitedata/dialogs", "app/sitedata/wizards", "app/formats/export",
-                                          "app/formats/dialogs"};
-// Own units that sit above the folder holding them, and the top libraries of app/: only a layer that
-// names them may use them (a layer that may use the holding folder may not use them for that).
-constexpr std::string_view kRaisedUnits[] = {"app/sitedata/surfaces", "app/sitedata/dialogs", "app/sitedata/wizards",
-                                             "app/formats/export", "app/formats/dialogs", "app/comms",
-                                             "app/program"};
-
 // Whether `used` lets a file include `include`.
-bool Covers(std::string_view used, std::string_view include) {
-  if (!StartsWithFolder(include, used)) return false;
-  for (std::string_view raised : kRaisedUnits)
-    if (StartsWithFolder(include, raised) && !StartsWithFolder(used, raised)) return false;
-  return true;
-}
+bool Covers(std::string_view used, std::string_view include) { return StartsWithFolder(include, used); }
 
-// The folder a path belongs to as a unit: "common", one of kOwnUnits, or the first two components
-// ("libs/roverlink").
+// The folder a path belongs to as a unit: "common", or the first two components ("libs/roverlink",
+// "app/view").
 std::string_view UnitOf(std::string_view path) {
   if (StartsWithFolder(path, "common")) return "common";
-  for (std::string_view unit : kOwnUnits)
-    if (StartsWithFolder(path, unit)) return path.substr(0, unit.size());
   const std::size_t first = path.find('/');
   if (first == std::string_view::npos) return path;
   const std::size_t second = path.find('/', first + 1);
@@ -301,34 +236,34 @@ TEST(Layering, RulesOfTheTable) {
       {"platform/core/files/tests/FileTest.cpp", "platform/testing/TestSupport.h", true},
       {"app/foundation/values/MeasuredPosition.h", "common/values/RtkPosition.h", true},
       {"app/foundation/values/Angles.cpp", "app/sitedata/records/PointRecord.h", false},
-      {"app/sitedata/records/PointRecord.cpp", "app/geometry/base/Segment.h", true},
+      {"app/sitedata/records/PointRecord.cpp", "app/segments/Segment.h", true},
       {"app/sitedata/records/PointRecord.cpp", "app/geometry/alignment/Alignment.h", false},
-      {"app/geometry/base/Segment.cpp", "app/geometry/alignment/Alignment.h", false},
-      {"app/geometry/base/Segment.cpp", "app/sitedata/records/PointRecord.h", false},
-      {"app/geometry/alignment/Alignment.cpp", "app/geometry/base/Segment.h", true},
-      {"app/sitedata/wizards/NewSite.cpp", "app/shell/settings/FormatSettings.h", true},
-      {"app/sitedata/wizards/DesignPreview.cpp", "app/modes/map/MapDlg.h", true},
-      {"app/sitedata/NewSite.cpp", "app/sitedata/wizards/NewSite.h", false},
-      {"app/modes/map/MapDlg.cpp", "app/sitedata/wizards/DesignPreview.h", false},
-      {"app/geometry/alignment/Alignment.cpp", "app/modes/view/MapObjects.h", true},
+      {"app/segments/Segment.cpp", "app/geometry/alignment/Alignment.h", false},
+      {"app/segments/Segment.cpp", "app/sitedata/records/PointRecord.h", false},
+      {"app/geometry/alignment/Alignment.cpp", "app/segments/Segment.h", true},
+      {"app/sitewizards/NewSite.cpp", "app/shell/settings/FormatSettings.h", true},
+      {"app/sitewizards/DesignPreview.cpp", "app/modes/map/MapDlg.h", true},
+      {"app/sitedata/NewSite.cpp", "app/sitewizards/NewSite.h", false},
+      {"app/modes/map/MapDlg.cpp", "app/sitewizards/DesignPreview.h", false},
+      {"app/geometry/alignment/Alignment.cpp", "app/view/MapObjects.h", true},
       {"app/geometry/alignment/Alignment.cpp", "app/modes/Layers.h", false},
-      {"app/modes/view/MapObjects.cpp", "app/geometry/alignment/Alignment.h", false},
-      {"app/modes/view/MapObjects.cpp", "app/modes/Layers.h", false},
+      {"app/view/MapObjects.cpp", "app/geometry/alignment/Alignment.h", false},
+      {"app/view/MapObjects.cpp", "app/modes/Layers.h", false},
       {"app/modes/Layers.cpp", "app/geometry/alignment/Alignment.h", true},
       {"app/geometry/Polyline.cpp", "app/formats/dxf/DxfModel.h", true},
-      {"app/sitedata/surfaces/DesignSurfaces.cpp", "app/geometry/surface/CutFill.h", true},
-      {"app/sitedata/surfaces/DesignSurfaces.cpp", "app/sitedata/document/FieldDocument.h", true},
-      {"app/sitedata/surfaces/DesignSurfaces.cpp", "app/modes/map/GlobalMap.h", false},
-      {"app/sitedata/document/FieldDocument.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
-      {"app/geometry/surface/CutFill.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
-      {"app/formats/dxf/DxfReader.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
-      {"app/modes/map/GlobalMap.cpp", "app/sitedata/surfaces/DesignSurfaces.h", true},
+      {"app/surfaces/DesignSurfaces.cpp", "app/geometry/surface/CutFill.h", true},
+      {"app/surfaces/DesignSurfaces.cpp", "app/sitedata/document/FieldDocument.h", true},
+      {"app/surfaces/DesignSurfaces.cpp", "app/modes/map/GlobalMap.h", false},
+      {"app/sitedata/document/FieldDocument.cpp", "app/surfaces/DesignSurfaces.h", false},
+      {"app/geometry/surface/CutFill.cpp", "app/surfaces/DesignSurfaces.h", false},
+      {"app/formats/dxf/DxfReader.cpp", "app/surfaces/DesignSurfaces.h", false},
+      {"app/modes/map/GlobalMap.cpp", "app/surfaces/DesignSurfaces.h", true},
       {"app/shell/Main.cpp", "app/formats/dxf/DxfModel.h", true},
       {"app/gnss/Receiver.cpp", "libs/roverlink/export/Roverlink.h", true},
       {"app/gnss/Receiver.cpp", "libs/roverlink/Connection.h", false},
       {"app/ui/Dialog.cpp", "outside/ternix/Ternix.h", true},
       {"app/ui/Dialog.cpp", "NumberParser.hpp", true},
-      {"app/program/ProgramServices.cpp", "app/formats/export/ExportMenus.h", true},
+      {"app/program/ProgramServices.cpp", "app/exports/ExportMenus.h", true},
       {"app/program/ProgramServices.cpp", "app/coordsys/engine/HdwProjection.h", true},
       {"app/program/ProgramServices.cpp", "libs/roverlink/Connection.h", false},
       {"app/shell/startup/Startup.cpp", "app/program/ProgramServices.h", false},
@@ -340,7 +275,7 @@ TEST(Layering, RulesOfTheTable) {
       {"app/totalstation/tests/TsLibraryTest.cpp", "libs/stationlink/tests/PtyInstrument.h", true},
       {"app/totalstation/TsManager.cpp", "app/program/ProgramServices.h", false},
       {"app/comms/email/Email.cpp", "app/totalstation/TsManager.h", true},
-      {"app/comms/email/Email.cpp", "app/formats/export/ExportMenus.h", true},
+      {"app/comms/email/Email.cpp", "app/exports/ExportMenus.h", true},
       {"app/comms/email/Email.cpp", "app/program/ProgramServices.h", false},
       {"app/gnss/GnssState.cpp", "app/comms/email/Email.h", false},
       {"app/totalstation/TsManager.cpp", "app/comms/email/Email.h", false},
@@ -351,22 +286,22 @@ TEST(Layering, RulesOfTheTable) {
       {"csys/editor/sheets/KartdbPropertySheet.cpp", "outside/csdb/CsdbInterfaces.h", true},
       {"csys/editor/sheets/KartdbPropertySheet.cpp", "outside/csdb/Server.h", false},
       {"csys/editor/records/KartdbListCtrl.cpp", "app/ui/dialogs/MessageBox.h", false},
-      {"app/fieldwork/SelectionToolbar.cpp", "app/sitedata/dialogs/SiteDlg.h", true},
+      {"app/fieldwork/SelectionToolbar.cpp", "app/dialogs/SiteDlg.h", true},
       {"app/totalstation/TsManager.cpp", "app/fieldwork/FieldWorkValues.h", false},
       {"app/fieldwork/FieldWorkValues.cpp", "app/stakeout/StakeoutMode.h", false},
       {"app/fieldwork/FieldWorkValues.cpp", "app/comms/email/Email.h", false},
       {"app/fieldwork/FieldWorkValues.cpp", "app/program/ProgramServices.h", false},
-      {"app/shell/startup/Startup.cpp", "app/formats/export/ExportMenus.h", false},
-      {"app/shell/frame/MainFrame.cpp", "app/sitedata/dialogs/SiteDlg.h", true},
-      {"app/shell/about/AboutDlg.cpp", "app/formats/dialogs/DxfOutputDlg.h", true},
+      {"app/shell/startup/Startup.cpp", "app/exports/ExportMenus.h", false},
+      {"app/shell/frame/MainFrame.cpp", "app/dialogs/SiteDlg.h", true},
+      {"app/shell/about/AboutDlg.cpp", "app/dialogs/DxfOutputDlg.h", true},
       {"app/shell/menus/Menus.cpp", "app/ui/dialogs/MessageBox.h", true},
       {"app/shell/menus/Menus.cpp", "app/modes/map/GlobalMap.h", false},
-      {"app/shell/menus/Menus.cpp", "app/modes/view/MapObjects.h", false},
+      {"app/shell/menus/Menus.cpp", "app/view/MapObjects.h", false},
       {"app/shell/startup/Startup.cpp", "app/geometry/alignment/Alignment.h", false},
       {"app/shell/startup/Startup.cpp", "app/coordsys/engine/HdwProjection.h", false},
       {"app/shell/tests/StartupTest.cpp", "app/gnss/GnssState.h", false},
-      {"app/shell/startup/Startup.cpp", "app/sitedata/wizards/NewSite.h", false},
-      {"app/shell/startup/Startup.cpp", "app/sitedata/surfaces/DesignSurfaces.h", false},
+      {"app/shell/startup/Startup.cpp", "app/sitewizards/NewSite.h", false},
+      {"app/shell/startup/Startup.cpp", "app/surfaces/DesignSurfaces.h", false},
       {"components/quantix/Quantix.cpp", "platform/core/CString.h", true},
       {"components/quantix/Quantix.cpp", "app/foundation/values/Angles.h", false},
       {"components/quantix/Quantix.cpp", "outside/ternix/Ternix.h", false},
@@ -397,6 +332,33 @@ TEST(Layering, TheSourceTreeKeepsItsLayers) {
   std::string report;
   for (const std::string& v : violations) report += v + "\n";
   EXPECT_TRUE(violations.empty()) << report;
+}
+
+// Every folder directly under app/ is one layer of the table, and docs/ARCHITECTURE.md draws them
+// in the table's order.
+TEST(Layering, EachFolderOfTheFieldProgramIsOneLayerInTheMapsOrder) {
+  const std::filesystem::path root = marvek::testing::SourceDir();
+  std::vector<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "app"))
+    if (entry.is_directory()) folders.push_back("app/" + entry.path().filename().string());
+  std::sort(folders.begin(), folders.end());
+  std::vector<std::string> layers(std::begin(kAppLayers), std::end(kAppLayers));
+  std::vector<std::string> sorted = layers;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(folders, sorted);
+
+  // The picture's rows: "   <folder> ..... what it holds", between the app/ heading and the rule.
+  std::ifstream map(root / "docs/ARCHITECTURE.md");
+  ASSERT_TRUE(map) << "docs/ARCHITECTURE.md";
+  std::vector<std::string> drawn;
+  bool inApp = false;
+  for (std::string line; std::getline(map, line);) {
+    if (line.rfind(" app/ ", 0) == 0) inApp = true;
+    else if (inApp && line.rfind(" ---", 0) == 0) break;
+    else if (inApp && line.rfind("   ", 0) == 0 && line.size() > 3 && line[3] != ' ')
+      drawn.push_back("app/" + line.substr(3, line.find(' ', 3) - 3));
+  }
+  EXPECT_EQ(drawn, layers);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/WorkReport.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/surfaces/DesignSurfaces.h"
 #include "app/ui/bars/EditBox.h"
 #include "app/ui/controls/EditControls.h"
 #include "platform/core/files/Paths.h"

@@ -11,7 +11,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/geometry/surface/tests/TinTestSupport.h"
 #include "app/sitedata/document/FieldDocument.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/surfaces/DesignSurfaces.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"

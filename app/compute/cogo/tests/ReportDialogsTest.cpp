@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/foundation/settings/BasicModeWorkOrder.h"
-#include "app/sitedata/dialogs/SiteDialogServices.h"
+#include "app/dialogs/SiteDialogServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/report/WorkReport.h"

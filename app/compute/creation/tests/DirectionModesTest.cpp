@@ -21,7 +21,7 @@
 #include "app/modes/framework/EditBars.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/ui/parse/ValueParsers.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/formats/export/MemoryCardSaver.h"
+#include "app/exports/MemoryCardSaver.h"
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/geometry/surface/TinFile.h"
@@ -21,8 +21,8 @@
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/report/WorkReport.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
-#include "app/sitedata/wizards/DesignOptions.h"
+#include "app/surfaces/DesignSurfaces.h"
+#include "app/sitewizards/DesignOptions.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"

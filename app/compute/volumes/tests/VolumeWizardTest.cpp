@@ -22,7 +22,7 @@
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitedata/report/tests/TempWorkReport.h"
-#include "app/sitedata/surfaces/DesignSurfaces.h"
+#include "app/surfaces/DesignSurfaces.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"

@@ -8,7 +8,7 @@
 #include "app/formats/dxf/DxfRecordExport.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/values/Units.h"
-#include "app/geometry/base/ArcSegment.h"
+#include "app/segments/ArcSegment.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/testing/TestSupport.h"

@@ -7,9 +7,9 @@
 #include "app/geometry/alignment/Alignment.h"
 #include "app/geometry/alignment/tests/FakeAlignment.h"
 #include "app/foundation/values/PlaneGeometry.h"
-#include "app/modes/view/MapDrawing.h"
-#include "app/modes/view/MapObjects.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/MapDrawing.h"
+#include "app/view/MapObjects.h"
+#include "app/view/ViewTransform.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/ui/RecordingDc.h"
 

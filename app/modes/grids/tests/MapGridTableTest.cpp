@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/modes/grids/MapGridTable.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/ViewTransform.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/RecordingDc.h"
 

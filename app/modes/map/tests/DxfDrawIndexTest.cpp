@@ -9,8 +9,8 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/DxfDrawIndex.h"
 #include "app/modes/map/DxfDrawer.h"
-#include "app/modes/view/MapRotation.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/MapRotation.h"
+#include "app/view/ViewTransform.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Dc.h"
 

@@ -12,7 +12,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
 #include "app/modes/map/DxfDrawer.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/ViewTransform.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/RecordingDc.h"

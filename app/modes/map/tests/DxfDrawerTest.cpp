@@ -6,8 +6,8 @@
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/modes/map/DxfDrawer.h"
-#include "app/modes/view/MapRotation.h"
-#include "app/modes/view/ViewTransform.h"
+#include "app/view/MapRotation.h"
+#include "app/view/ViewTransform.h"
 #include "app/sitedata/heap/SharedHeap.h"
 #include "platform/core/Thread.h"
 #include "platform/testing/UiTest.h"

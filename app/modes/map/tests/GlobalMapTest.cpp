@@ -11,7 +11,7 @@
 #include "app/foundation/values/Units.h"
 #include "app/foundation/values/tests/AxisSetting.h"
 #include "app/formats/dxf/DxfModel.h"
-#include "app/geometry/base/LineSegment.h"
+#include "app/segments/LineSegment.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapServices.h"

@@ -21,7 +21,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
-#include "app/modes/view/MapObjects.h"
+#include "app/view/MapObjects.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/tests/DataRootServices.h"
 #include "platform/testing/TestSupport.h"

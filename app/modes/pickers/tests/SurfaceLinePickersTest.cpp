@@ -13,7 +13,7 @@
 
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
-#include "app/geometry/base/Segment.h"
+#include "app/segments/Segment.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/tests/FakeMapHooks.h"

@@ -17,7 +17,7 @@
 #include "app/shell/menus/tests/RecordingMenuServices.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/shell/startup/Startup.h"
-#include "app/sitedata/dialogs/tests/SiteDialogTestSupport.h"
+#include "app/dialogs/tests/SiteDialogTestSupport.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"

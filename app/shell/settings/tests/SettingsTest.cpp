@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/formats/dialogs/DataOutputOptsDlg.h"
+#include "app/dialogs/DataOutputOptsDlg.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -16,7 +16,7 @@
 #include "app/shell/settings/FormatSettings.h"
 #include "app/shell/settings/SettingsMenus.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
-#include "app/sitedata/dialogs/tests/SiteDialogTestSupport.h"
+#include "app/dialogs/tests/SiteDialogTestSupport.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "platform/ui/WinUser.h"
 

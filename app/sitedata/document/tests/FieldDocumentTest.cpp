@@ -14,7 +14,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/values/Extents2D.h"
-#include "app/geometry/base/DesignFileObject.h"
+#include "app/segments/DesignFileObject.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/document/tests/RecordingDocumentServices.h"
 #include "app/sitedata/document/tests/SiteTestSupport.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/foundation/files/PathHelpers.h"
-#include "app/geometry/base/TriVertex.h"
+#include "app/segments/TriVertex.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 

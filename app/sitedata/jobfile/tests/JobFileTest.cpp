@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/geometry/base/ArcSegment.h"
-#include "app/geometry/base/VerticalSegments.h"
+#include "app/segments/ArcSegment.h"
+#include "app/segments/VerticalSegments.h"
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/features/FeatureCode.h"
 #include "app/sitedata/jobfile/JobFile.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/geometry/base/Segment.h"
+#include "app/segments/Segment.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/jobfile/tests/JobTestSupport.h"

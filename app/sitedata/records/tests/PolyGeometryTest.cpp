@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/foundation/values/Extents2D.h"
-#include "app/geometry/base/ArcSegment.h"
-#include "app/geometry/base/LineSegment.h"
-#include "app/geometry/base/VerticalSegments.h"
+#include "app/segments/ArcSegment.h"
+#include "app/segments/LineSegment.h"
+#include "app/segments/VerticalSegments.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/records/tests/FakeRecordOwner.h"
 

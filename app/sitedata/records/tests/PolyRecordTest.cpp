@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/geometry/base/ArcSegment.h"
-#include "app/geometry/base/LineSegment.h"
-#include "app/geometry/base/VerticalSegments.h"
+#include "app/segments/ArcSegment.h"
+#include "app/segments/LineSegment.h"
+#include "app/segments/VerticalSegments.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/sitedata/records/tests/FakeRecordOwner.h"
 
