@@ -565,7 +565,7 @@ bool CFSTsSetupMenuDlg::OnItem(int item) {
       if (Current() == nullptr) {
         ShowMessageById(kNeedsTsText, MB_OK);
       } else if (!Capable(kCapMachineControl)) {
-        ShowMessage(u"KVN 520/620 is required for machine measure up.", MB_OK);
+        ShowMessageById(kMeasureUpNeedsText, MB_OK);
       } else {
         CFSKerbAndGutterMeasureUpWizard wizard;
         wizard.DoModal();
