@@ -21,6 +21,7 @@ namespace {
 
 constexpr unsigned kOkText = 5805, kCancelText = 5027;
 constexpr unsigned kNoConnectionText = 5870;
+constexpr unsigned kMeasureFailedText = 5974;
 constexpr unsigned kFaceText = 14004;
 constexpr unsigned kOffText = 5863, kOnText = 5862, kVistrelLowText = 5864, kVistrelHighText = 5865;
 constexpr unsigned kEdmStandardText = 5866, kEdmTrackingText = 5868;
@@ -450,7 +451,7 @@ void CFSTSControlPanelDlg::OnPanelCommand(UINT id) {
     case kPanelTurnToCommand: {
       double ha = kTsNull, va = kTsNull;
       if (!connection->MeasureAngles(ha, va)) {
-        HandleTsFailure();
+        ReportTsFailure(*connection, kMeasureFailedText);
         break;
       }
       WithStreamStopped([&] {

@@ -556,6 +556,12 @@ bool HandleTsFailure() {
   return true;
 }
 
+void ReportTsFailure(TSConnection& connection, unsigned fallbackText) {
+  if (HandleTsFailure()) return;
+  const CString reason = connection.GetLastErrorText();
+  ShowMessage(reason.IsEmpty() ? LoadResString(fallbackText) : reason, MB_OK);
+}
+
 bool RequireTsConnection() {
   if (CTsManager::CurrentConnection()) return true;
   return ShowMessageByIds(kNoInstrumentText, kNoInstrumentTitle, MB_OKCANCEL, LoadResString(kOkLabel)) == IDOK;

@@ -149,6 +149,9 @@ bool AskTsReconnect();
 // becomes the reconnect question. True when handled (the caller shows nothing more): during
 // unattended point monitoring and for a lost link; false without a connection or otherwise.
 bool HandleTsFailure();
+// HandleTsFailure, and when that leaves the failure unhandled, the instrument's own reason, or
+// text `fallbackText` when it gives none: a call the operator asked for never fails without a word.
+void ReportTsFailure(TSConnection& connection, unsigned fallbackText);
 // True with a current connection; otherwise message 5971 (title 5972, OK 5064) and true only
 // for OK.
 bool RequireTsConnection();

@@ -50,14 +50,6 @@ constexpr int kSeconds[7][6] = {
 };
 constexpr unsigned kNoEntryMs = 300000;
 
-// After the error sound and a lost link's question (which say it all), the instrument's own
-// reason, or `fallback` when it gives none: a search that cannot start never ends without a word.
-void ReportSearchFailure(TSConnection& connection, unsigned fallback) {
-  if (HandleTsFailure()) return;
-  const CString reason = connection.GetLastErrorText();
-  ShowMessage(reason.IsEmpty() ? LoadResString(fallback) : reason, MB_OK);
-}
-
 CString FormatWithId(unsigned textId) {
   CString text;
   text.Format(LoadResString(textId), gAllSites.TotalStation.PrismId);
@@ -111,7 +103,7 @@ bool SearchAndLockTarget(bool& cancelled) {
   double ha = kTsNull, va = kTsNull;
   if (!connection->MeasureAngles(ha, va)) {
     progress.DestroyWindow();
-    ReportSearchFailure(*connection, kMeasureFailedText);
+    ReportTsFailure(*connection, kMeasureFailedText);
     return false;
   }
   bool found = true;
@@ -131,7 +123,7 @@ bool SearchAndLockTarget(bool& cancelled) {
     TsOperationPtr search = connection->SearchAroundAsync(ha, va, false, GetSearchTimeout(ts.HorzSearchRange, ts.VertSearchRange));
     if (!search) {
       progress.DestroyWindow();
-      ReportSearchFailure(*connection, kInstrumentErrorText);
+      ReportTsFailure(*connection, kInstrumentErrorText);
       return false;
     }
     while (!search->IsFinished()) {

@@ -197,4 +197,27 @@ TEST_F(ControlPanelTest, TheStreamStopsAroundASubDialogAndNoConnectionIsRefused)
   EXPECT_THAT(Texts(), ElementsAre(Text(5870)));
 }
 
+// Turn-to reads the angles first; when the instrument gives none the operator reads why.
+TEST_F(ControlPanelTest, ATurnToWithoutAnglesSaysWhy) {
+  struct Case {
+    const char* name;
+    const char16_t* reason;
+    CString shown;
+  };
+  const Case cases[] = {
+      {"with the instrument's reason", u"The instrument is busy.", CString(u"The instrument is busy.")},
+      {"without one", u"", Text(5974)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTsManager::Reset();
+    app.Clear();
+    ConnectRobotic(0);
+    robotic->anglesReadable = false;
+    robotic->errorText = c.reason;
+    WithPanel([&](CFSTSControlPanelDlg& panel, Driver&) { panel.OnPanelCommand(1028); });
+    EXPECT_THAT(Texts(), ElementsAre(c.shown));
+  }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The robotic dialogs against the library's simulated instrument on a pseudo-terminal, on the test
 // clock, which a thread of the test moves along (4 ms each real millisecond) so that the dialogs'
 // waits and the library's wait alike: the target search locking a prism beside the pointing,
-// turn-to turning the instrument, and the HA/VA collimation of an older instrument through both
+// turn-to turning the instrument, a newer instrument searched and turned as soon as it is
+// connected, the search locking the prism nearest its window's centre, and the HA/VA collimation of an older instrument through both
 // faces with its values stored.
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 
 #include "app/coordsys/services/TsFaceChange.h"
 #include "app/totalstation/TsAdjustment.h"
+#include "app/totalstation/TsControlPanel.h"
 #include "app/totalstation/TsFaceSource.h"
 #include "app/totalstation/TsPointingDlgs.h"
 #include "app/totalstation/TsRoboticState.h"
@@ -129,6 +131,47 @@ TEST_F(RoboticSimTest, AnOlderInstrumentsCollimationThroughBothFaces) {
   double ha = 0, va = 0;
   ASSERT_TRUE(connection->MeasureAngles(ha, va));
   EXPECT_LT(va, 3.14159265358979323846) << "in face 1";
+}
+
+// A newer robotic instrument just connected, no prism locked: it knows its angles from the first,
+// so the search starts at once and turn-to on a fresh control panel turns it.
+TEST_F(RoboticSimTest, AFreshlyConnectedNewerInstrumentIsSearchedAndTurned) {
+  TSConnection* connection = Connect("profile 3\nprism 1 passive 3 40 0\n");
+  ASSERT_NE(connection, nullptr);
+  bool cancelled = true;
+  EXPECT_TRUE(SearchAndLockTarget(cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_GT(Sent("SEARCH"), 0);
+  EXPECT_TRUE(connection->IsTargetLocked());
+  EXPECT_TRUE(app.messages().empty());
+
+  CFSTSControlPanelDlg panel;
+  driver.Then([&](Driver&) { panel.OnPanelCommand(1028); });
+  driver.Then([](Driver& d) {
+    ::SetWindowText(d.Control(1106), u"30");
+    ::SetWindowText(d.Control(1107), u"80");
+    d.Press(VK_RETURN);
+  });
+  driver.Then([](Driver& d) { d.Press(VK_ESCAPE); });
+  RunDialog(panel);
+  double ha = 0, va = 0;
+  ASSERT_TRUE(connection->MeasureAngles(ha, va));
+  EXPECT_NEAR(ha, 30 * kDeg, 1e-4);
+  EXPECT_NEAR(va, 80 * kDeg, 1e-4);
+}
+
+// Two prisms in the search window: the control point far off on the line of sight and a stake
+// 20 m off at 14 degrees beside it. The search locks the one it is turned to, as an instrument's
+// search does, not the nearer.
+TEST_F(RoboticSimTest, TheSearchLocksThePrismNearestTheWindowsCentre) {
+  TSConnection* connection = Connect("profile 3\nprism 1 passive 0 80 0\nprism 1 passive 5 20 0\n");
+  ASSERT_NE(connection, nullptr);
+  bool cancelled = true;
+  ASSERT_TRUE(SearchAndLockTarget(cancelled));
+  EXPECT_TRUE(connection->IsTargetLocked());
+  double ha = 0, va = 0;
+  ASSERT_TRUE(connection->MeasureAngles(ha, va));
+  EXPECT_NEAR(ha, 0, 1e-6) << "locked on the control point straight ahead, not on the stake at 14 degrees";
 }
 
 }  // namespace

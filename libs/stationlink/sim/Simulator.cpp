@@ -258,6 +258,9 @@ void CTsSimulator::HandleRequest(long number, const std::string& command, const 
     Note("fault: answer of " + std::to_string(number) + " delayed " + std::to_string(delay->second) + " ms");
     m_replies.push_back(Reply{m_now + static_cast<std::uint64_t>(delay->second), answer.Line()});
   }
+  // A newer instrument streams where it points, prism or not: its first reading follows its
+  // identification, so that a connection knows its angles before any motion or shot.
+  if (command == "ID" && error == kErrNone) SendRunningReading();
 }
 
 int CTsSimulator::Execute(const std::string& command, const std::vector<std::string_view>& args, CTsLineBuilder* answer) {
@@ -690,12 +693,17 @@ void CTsSimulator::RunOperation(Operation& op, std::uint64_t now) {
           static_cast<long long>(now - m_start)));
       break;
     case Operation::kSearch: {
+      // Of the prisms in the window, the one nearest the window's centre by angle, as the
+      // instrument's search finds it: a prism farther off beside the line of sight is not taken
+      // for a nearer one at the window's edge.
       const int found = [&] {
         int best = -1;
-        double bestDistance = 0;
+        double bestSeparation = 0;
         const double width = Normalize(op.window[1] - op.window[0]);
         const double top = std::min(op.window[2], op.window[3]);
         const double bottom = std::max(op.window[2], op.window[3]);
+        const double centreReading = Normalize(op.window[0] + width / 2);
+        const double centreZenith = (top + bottom) / 2;
         for (std::size_t i = 0; i < m_scene.prisms.size(); ++i) {
           if (!Matches(m_scene.prisms[i])) continue;
           double x, y, z, az, zen, sd;
@@ -707,7 +715,8 @@ void CTsSimulator::RunOperation(Operation& op, std::uint64_t now) {
           ParseNumber(m_values["RANGE"][0], &rangeMin);
           ParseNumber(m_values["RANGE"][1], &rangeMax);
           if (sd < rangeMin || (rangeMax > 0 && sd > rangeMax)) continue;
-          if (best < 0 || sd < bestDistance) best = static_cast<int>(i), bestDistance = sd;
+          const double separation = Separation(reading, zen, centreReading, centreZenith);
+          if (best < 0 || separation < bestSeparation) best = static_cast<int>(i), bestSeparation = separation;
         }
         return best;
       }();

@@ -109,7 +109,8 @@ class CTsSimulator {
   bool FindTarget(Target* target) const;
   bool Shoot(int operation);
   void Readings(double* ha, double* va) const;
-  // A newer instrument's reading of the pointing where a motion ended (operation 0's angle line).
+  // A newer instrument's reading of the pointing (operation 0's angle line): where a motion ended,
+  // and after its identification.
   void SendRunningReading();
   void SetLock(int prism);
   void Send(const CTsLineBuilder& line);

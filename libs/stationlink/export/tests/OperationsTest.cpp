@@ -133,8 +133,8 @@ TEST_P(Operations, MeasurementPutsItsShotInTheStoreAndPostsInOrder) {
   Step(c, 100);
   ASSERT_TRUE(window.WaitForCode(kItemShotComplete));
   EXPECT_TRUE(TsWaitForOperationFinish(c, op));
-  EXPECT_EQ(window.Pump(), (std::vector<int>{kItemHorizontalAngle, kItemVerticalAngle, kItemSlopeDistance,
-                                             kItemShotComplete}));
+  // The angles are those the instrument reported when it was identified: unchanged, not posted.
+  EXPECT_EQ(window.Pump(), (std::vector<int>{kItemSlopeDistance, kItemShotComplete}));
   double ha, va, sd;
   SYSTEMTIME time;
   DWORD flags = 0;
@@ -449,16 +449,16 @@ TEST_P(Operations, TurnByEachTypeAndFlip) {
 }
 
 TEST_P(Operations, MeasureAnglesAsksAnOlderInstrumentFirst) {
+  // A newer instrument has streamed its pointing since it was identified, with or without a prism
+  // in the beam: its angles are there at once, unasked.
   for (bool newer : {false, true}) {
     SCOPED_TRACE(newer ? "newer" : "older");
     TS_HCONNECTION c = Connect(newer ? "profile 3\n" : "profile 0\n");
     double ha = 7, va = 7;
-    EXPECT_EQ(TsMeasureAngles(c, &ha, &va), !newer) << "a newer one has no angles before a reading";
+    EXPECT_TRUE(TsMeasureAngles(c, &ha, &va));
     EXPECT_EQ(Sent("ANG"), newer ? 0 : 1);
-    if (!newer) {
-      EXPECT_NEAR(ha, 0, 1e-12);
-      EXPECT_NEAR(va, kPi / 2, 1e-12);
-    }
+    EXPECT_NEAR(ha, 0, 1e-12);
+    EXPECT_NEAR(va, kPi / 2, 1e-12);
     TsDestroyDLL();
   }
 }

@@ -144,17 +144,53 @@ TEST(Simulator, SearchFindsThePrismInTheWindowInTheTimeItImplies) {
   }
 }
 
-TEST(Simulator, SearchAroundAnglesTakesTheNearestPrismWithinItsTimeLimit) {
-  SimClient client("profile 4\nwindow 0 0.2 1.4 1.6\nprism 1 passive 0 30 0\nprism 2 passive 0.1 10 0\n");
-  // Around (0, pi/2) with the window's size; the time limit shortens it to 200 ms.
-  const int op = client.Start({"SEARCH", "0", Num(kPi / 2), "1", "200"});
-  client.Advance(200);
-  const auto end = client.LinesOf("E", std::to_string(op));
-  ASSERT_EQ(end.size(), 1u);
-  EXPECT_EQ(end[0][3], "1");
-  const auto shot = MeasureOnce(client);
-  ASSERT_EQ(shot.size(), 7u);
-  EXPECT_NEAR(ToDouble(shot[4]), Seen(0.1, 10, 0).sd, 1e-12) << "the nearer prism is locked";
+TEST(Simulator, SearchAroundAnglesTakesThePrismNearestTheCentreByAngleWithinItsTimeLimit) {
+  // Prism 1 30 m off straight ahead, prism 2 10 m off at 0.01 rad to its right: both in the window,
+  // whichever way it is centred. The search takes the one nearest the centre by angle, not the
+  // nearer by distance.
+  struct Case {
+    const char* what;
+    double centre;
+    double x, y;  // the prism expected locked
+  };
+  const Case cases[] = {
+      {"centred on the far prism", 0, 0, 30},
+      {"centred on the near prism", std::atan2(0.1, 10), 0.1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimClient client("profile 4\nwindow 0 0.2 1.4 1.6\nprism 1 passive 0 30 0\nprism 2 passive 0.1 10 0\n");
+    // Around the centre with the window's size; the time limit shortens it to 200 ms.
+    const int op = client.Start({"SEARCH", Num(c.centre), Num(kPi / 2), "1", "200"});
+    client.Advance(200);
+    const auto end = client.LinesOf("E", std::to_string(op));
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0][3], "1");
+    const auto shot = MeasureOnce(client);
+    ASSERT_EQ(shot.size(), 7u);
+    EXPECT_NEAR(ToDouble(shot[4]), Seen(c.x, c.y, 0).sd, 1e-12);
+  }
+}
+
+// A newer instrument says where it points right after it is identified, prism or not; an older
+// one only when asked.
+TEST(Simulator, ANewerInstrumentReportsItsPointingAfterItsIdentification) {
+  for (const char* profile : {"profile 3\n", "profile 0\n"}) {
+    SCOPED_TRACE(profile);
+    SimClient client(profile);
+    double ha = 0, va = 0;
+    client.Sim().Pointing(&ha, &va);
+    EXPECT_FALSE(client.Request({"ID"}).empty());
+    const auto readings = client.LinesOf("M", "0");
+    if (std::string(profile) == "profile 0\n") {
+      EXPECT_TRUE(readings.empty());
+      continue;
+    }
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0][2], "A");
+    EXPECT_NEAR(ToDouble(readings[0][3]), ha, 1e-9);
+    EXPECT_NEAR(ToDouble(readings[0][4]), va, 1e-9);
+  }
 }
 
 // Locks on the first prism with a search over a window around it.
