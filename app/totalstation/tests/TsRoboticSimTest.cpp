@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,11 +20,16 @@
 #include "app/totalstation/TsAdjustment.h"
 #include "app/totalstation/TsControlPanel.h"
 #include "app/totalstation/TsFaceSource.h"
+#include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/TsPointingDlgs.h"
+#include "app/totalstation/TsResectionSetup.h"
+#include "app/totalstation/TsSetup.h"
 #include "app/totalstation/TsRoboticState.h"
 #include "app/totalstation/TsSearch.h"
 #include "app/totalstation/tests/TsTestSupport.h"
+#include "app/sitedata/records/PointRecord.h"
 #include "platform/core/app/RecordingAppServices.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinUser.h"
 
@@ -172,6 +180,56 @@ TEST_F(RoboticSimTest, TheSearchLocksThePrismNearestTheWindowsCentre) {
   double ha = 0, va = 0;
   ASSERT_TRUE(connection->MeasureAngles(ha, va));
   EXPECT_NEAR(ha, 0, 1e-6) << "locked on the control point straight ahead, not on the stake at 14 degrees";
+}
+
+// The demo site's total station over CP1 (scripts/demo_site.py writes its scene: north on the
+// instrument's zero, prisms on poles on the other control points and the stake-out points), set up
+// by resection on CP2, CP3 and CP4 as soon as it is connected: the operator aims roughly (a few
+// degrees off) and the search locks each control point, CP3 among them beside the nearer stake
+// S3; the station comes out where CP1 is.
+TEST_F(RoboticSimTest, TheDemosStationIsSetUpByResectionOnThreeSearchedControlPoints) {
+  const std::filesystem::path scene = marvek::testing::TempDir() / "demo-station.txt";
+  const std::string script = "import sys; sys.path.insert(0, '" + (marvek::testing::SourceDir() / "scripts").string() +
+                             "'); import demo_site; demo_site.station_scene('" + scene.string() + "')";
+  ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()), 0);
+  TSConnection* connection = Connect(marvek::testing::ReadFile(scene));
+  ASSERT_NE(connection, nullptr);
+
+  struct Control {
+    const char16_t* name;
+    double x, y, z;
+  };
+  // The demo's control points; the station stands on CP1 (1000, 5000, 100), 1.55 m high, the
+  // poles 1.8 m.
+  const Control controls[] = {{u"CP2", 1120, 5000, 101.25}, {u"CP3", 1120, 5090, 102.1}, {u"CP4", 1000, 5090, 100.8}};
+  CFSTsResectionSetupWizard wizard(false, true);
+  wizard.m_targetHeight = 1.8;
+  wizard.m_instrumentHeight = 1.55;
+  wizard.Helper()->SetInstrumentHeight(1.55);
+  CPointRecord points[3];
+  for (int i = 0; i < 3; ++i) {
+    const Control& c = controls[i];
+    SCOPED_TRACE(CString(c.name).ToUtf8());
+    points[i].SetPosition(c.x, c.y, c.z);
+    points[i].SetPointName(c.name);
+    // Aimed by eye, 4 degrees to the right of the point and level.
+    const double azimuth = std::atan2(c.x - 1000, c.y - 5000);
+    ASSERT_TRUE(TurnTsToAngles(azimuth + 4 * kDeg, 90 * kDeg));
+    bool cancelled = true;
+    ASSERT_TRUE(SearchAndLockTarget(cancelled));
+    double ha = 0, va = 0;
+    ASSERT_TRUE(connection->MeasureAngles(ha, va));
+    EXPECT_NEAR(ha, azimuth, 0.2 * kDeg) << "locked on the control point, not a stake beside it";
+    wizard.m_controlPage.SetSelectedPoint(&points[i]);
+    ASSERT_TRUE(wizard.m_controlPage.SaveData());
+    ASSERT_GE(wizard.m_measurePage.GetNextPageId(), 0);
+  }
+  CLocation station;
+  wizard.Helper()->GetStation(station);
+  ASSERT_TRUE(station.IsValid());
+  EXPECT_NEAR(station.x, 1000, 0.005);
+  EXPECT_NEAR(station.y, 5000, 0.005);
+  EXPECT_TRUE(app.messages().empty()) << (app.messages().empty() ? std::string() : app.messages()[0].text.ToUtf8());
 }
 
 }  // namespace
