@@ -172,7 +172,6 @@ void CFSCheckPlaneMode::OnPosition(const void* record, const void* position, std
   CFieldWorkValues& values = Values();
   if (at && at->IsValid()) {
     if (at->IsValid3D()) {
-      if (!changed) return;
       values.SetCutFill(GetPlaneCutFill(*at));
       values.SetDesignElevation(GetPlaneElevation(*at));
       values.SetReferenceSurfaceElevation(kNullValue);

@@ -84,6 +84,9 @@ void CFSFieldWorkMode::SetRememberedValueBars(int first, int second) {
 
 bool CFSFieldWorkMode::Create() {
   if (!CFSMapMode::Create()) return false;
+  // Every field-work mode follows the instrument while it is shown: the controller subscribes it
+  // on each entry and resume and sends it the current position then.
+  EnablePositionEvents();
   if (CFSDocument* document = GetDocument()) {
     m_designName = document->GetDesignName();
     m_secondDesignName = document->GetSecondDesignName();
@@ -297,6 +300,15 @@ void CFSFieldWorkMode::OnPosition(const void* record, const void* position, std:
   if (!changed || !at || !at->IsValid() || (orientation != 3 && orientation != 4)) return;
   const double rotation = marvek::fieldwork::MapRotationAlong(dynamic_cast<CAlignment*>(m_shared.Get()), *at, orientation);
   if (IsValidValue(rotation)) GetGlobalMap().SetMapAzimuth(rotation);
+}
+
+void CFSFieldWorkMode::ComputeAtCurrentPosition() {
+  if (!IsActive() || !TakesPositionEvents()) return;
+  ::SendCurrentPosition(
+      [](const void* record, const void* position, std::intptr_t value, std::uint8_t changed, void* user) {
+        static_cast<CFSFieldWorkMode*>(user)->OnPosition(record, position, value, changed);
+      },
+      this);
 }
 
 bool marvek::fieldwork::PositionWarningFrameShown(bool tsConnected, const CLocation& position) {

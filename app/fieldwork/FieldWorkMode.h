@@ -121,6 +121,9 @@ class CFSFieldWorkMode : public CFSMapMode {
   // Lays the bars out by the cut/fill display mode.
   void LayoutByDisplayMode();
   void Refresh();
+  // The mode's values computed again from the current position (a new target or design), as
+  // the position handler does; nothing while the mode is not shown or there is no position.
+  void ComputeAtCurrentPosition();
 
   bool m_hasObject = false;
   bool m_staticAllowed = false;

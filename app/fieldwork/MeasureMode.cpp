@@ -218,16 +218,14 @@ void CFSMeasureMode::OnPosition(const void* record, const void* position, std::i
   const double design = GetDesignElevation(*at);
   const double reference = document ? ::GetSubgradeElevationAt(*at, *document, false) : kNullValue;
   CFieldWorkValues& values = Values();
-  if (changed) {
-    values.SetCutFill(SubtractOrUnset(design, at->z));
-    values.SetReferenceCutFill(SubtractOrUnset(reference, at->z));
-    values.SetDesignElevation(design);
-    values.SetReferenceSurfaceElevation(reference);
-    values.SetDesignThickness(SubtractOrUnset(reference, design));
-    values.SetMeasuredElevation(at->z);
-    values.SetVerticalOffset(document ? document->GetVerticalOffset() : kNullValue, true);
-    values.SetComparisonElevation(kNullValue);
-  }
+  values.SetCutFill(SubtractOrUnset(design, at->z));
+  values.SetReferenceCutFill(SubtractOrUnset(reference, at->z));
+  values.SetDesignElevation(design);
+  values.SetReferenceSurfaceElevation(reference);
+  values.SetDesignThickness(SubtractOrUnset(reference, design));
+  values.SetMeasuredElevation(at->z);
+  values.SetVerticalOffset(document ? document->GetVerticalOffset() : kNullValue, true);
+  values.SetComparisonElevation(kNullValue);
   m_rubberBand->end->position = *at;
   if (m_line) RedrawLine();
   std::int32_t first = 0;

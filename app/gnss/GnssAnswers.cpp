@@ -38,6 +38,9 @@ void GnssModeAnswers::RegisterGpsHandler(modes::ModePositionCallback callback, v
 void GnssModeAnswers::UnregisterGpsHandler(modes::ModePositionCallback callback, void* user) {
   ::UnregisterGpsHandler(callback, user);
 }
+void GnssModeAnswers::SendCurrentPosition(modes::ModePositionCallback callback, void* user) {
+  ::SendCurrentPosition(callback, user);
+}
 bool GnssModeAnswers::CanStartGpsSiteWork() { return ::CanStartGpsSiteWork(); }
 
 namespace {

@@ -22,6 +22,7 @@ class GnssModeAnswers : public modes::ModeGnss {
   void ResumeAutoDetect() override;
   void RegisterGpsHandler(modes::ModePositionCallback callback, void* user) override;
   void UnregisterGpsHandler(modes::ModePositionCallback callback, void* user) override;
+  void SendCurrentPosition(modes::ModePositionCallback callback, void* user) override;
   bool CanStartGpsSiteWork() override;
 };
 

@@ -8,7 +8,9 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/alignment/Alignment.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/ui/InstrumentHooks.h"
 #include "app/gnss/GpsConnectMsgDlg.h"
 #include "common/values/NullValue.h"
 #include "libs/roverlink/export/Roverlink.h"
@@ -88,6 +90,14 @@ CLocation GridOf(const RTK_POSITION& position) {
   return CLocation(east, north, elevation);
 }
 
+// The screens follow the instrument of the measuring method in use (0 to 3 GNSS, 4 to 9 the total
+// station): the other instrument's positions do not replace its own while it is there.
+bool TotalStationMethodInUse() { return MeasurementMode() >= 4; }
+bool GnssPositionsShown() {
+  return !TotalStationMethodInUse() || !marvek::ui::InstrumentHooksInUse().HasTsConnection();
+}
+bool TsPositionsShown() { return TotalStationMethodInUse() || !TheGpsPositionService().UpdatesRunning(); }
+
 }  // namespace
 
 void RegisterGpsHandler(GpsPositionCallback callback, void* user) {
@@ -134,6 +144,22 @@ void DispatchGpsPosition(const MEASURED_POSITION& record, const CLocation& posit
 
 int GpsDispatchDepth() { return Handlers().depth; }
 
+void SendCurrentPosition(GpsPositionCallback callback, void* user) {
+  const PositionState& s = Positions();
+  if (callback == nullptr || !s.currentValid || !s.currentGrid.IsValid()) return;
+  // Copies: the handler may take a new position meanwhile.
+  MEASURED_POSITION record;
+  CopyMeasuredPosition(record, s.current);
+  const CLocation grid = s.currentGrid;
+  HandlerList& list = Handlers();
+  ++list.depth;
+  callback(&record, &grid, record.rtkPosition.solutionType, 1, user);
+  if (--list.depth == 0 && list.removedDuringDispatch) {
+    std::erase_if(list.entries, [](const GPSHANDLER& entry) { return entry.callback == nullptr; });
+    list.removedDuringDispatch = false;
+  }
+}
+
 // ---- the current position ---------------------------------------------------------------------
 
 const MEASURED_POSITION& CurrentPositionRecord() { return Positions().current; }
@@ -143,6 +169,7 @@ const MEASURED_POSITION& LastGnssPositionRecord() { return Positions().lastGnss;
 bool IsLastGnssPositionValid() { return Positions().lastGnssValid; }
 
 void PublishTsPosition(const TSOBSERVATION& observation, const CLocation& grid) {
+  if (!TsPositionsShown()) return;
   PositionState& s = Positions();
   MEASURED_POSITION record;
   InitMeasuredPosition(record);
@@ -335,7 +362,7 @@ void GpsPositionService::Stop() {
   m_updatesRunning = false;
   if (!running) return;
   StopTimers();
-  InvalidateCurrentPosition();
+  if (GnssPositionsShown()) InvalidateCurrentPosition();
 }
 
 void GpsPositionService::BeginPause() {
@@ -387,15 +414,16 @@ void GpsPositionService::Publish(const MEASURED_POSITION& record, const CLocatio
   PositionState& s = Positions();
   const bool changed = !s.currentValid || !SamePosition(record.rtkPosition, s.current.rtkPosition) ||
                        grid.x != s.currentGrid.x || grid.y != s.currentGrid.y || grid.z != s.currentGrid.z;
-  CopyMeasuredPosition(s.current, record);
-  s.currentGrid = grid;
-  s.currentValid = true;
   if (fromReceiver) {
     CopyMeasuredPosition(s.lastGnss, record);
     s.lastGnssValid = true;
     m_simulation.Record(grid);
   }
   NoteUpdateTime(GetTickCount());
+  if (!GnssPositionsShown()) return;
+  CopyMeasuredPosition(s.current, record);
+  s.currentGrid = grid;
+  s.currentValid = true;
   DispatchGpsPosition(s.current, s.currentGrid, record.rtkPosition.solutionType, changed);
 }
 

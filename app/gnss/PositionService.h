@@ -2,7 +2,10 @@
 // The program-wide GNSS position service: a timer on the user-interface thread at the receiver's
 // position rate reads the receiver's position (its background updates running meanwhile) into
 // the current measured position and the current grid position (through the site's projection),
-// and hands every new position to the position handlers in order. Beside it: the nesting pause
+// and hands every new position to the position handlers in order. The current position follows
+// the instrument of the measuring method in use: with a total-station method and a station
+// connected the receiver's positions are kept as the last GNSS position only, and with a GNSS
+// method and the receiver's updates running the station's shots are not published. Beside it: the nesting pause
 // of the updates, the last valid GNSS position, the times of the last updates, the position
 // warning, the simulated receiver of the test keys and the map, the total-station shot published
 // as the current position, the connection message shown after a moment, and the program's current
@@ -47,6 +50,9 @@ std::vector<GPSHANDLER> GpsHandlers();
 void DispatchGpsPosition(const MEASURED_POSITION& record, const CLocation& position, std::intptr_t value,
                          bool changed);
 int GpsDispatchDepth();
+// Calls one handler with the current position as a changed one (nothing while there is none), as
+// a dispatch does: a screen shown anew computes from where the instrument already is.
+void SendCurrentPosition(GpsPositionCallback callback, void* user);
 
 // ---- the current position ------------------------------------------------------------------------
 

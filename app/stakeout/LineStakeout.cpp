@@ -262,6 +262,7 @@ void CFSStakeoutLineMode::SetOption(int option) {
   const ZtRefPtr<CAlignment> line = GetDesignLine();
   m_stationOffsetBar.SetValues(line.Get(), line ? line->GetStakeStation() : kNullValue,
                                line ? line->GetStakeOffset() : kNullValue);
+  ComputeAtCurrentPosition();
 }
 
 void CFSStakeoutLineMode::SetStation(double station, double offset, const CLocation& stake, const CLocation& line) {
@@ -290,6 +291,7 @@ void CFSStakeoutLineMode::SetStation(double station, double offset, const CLocat
     stakeAt.y = stakeAt.z = kNullValue;
   }
   ClearMapObjects();
+  ComputeAtCurrentPosition();
 }
 
 bool CFSStakeoutLineMode::ChooseStationFromPosition(double station, double offset, const CLocation& stake,
@@ -356,9 +358,9 @@ void CFSStakeoutLineMode::OnPosition(const void* record, const void* position, s
   // One search along the line gives the position's station and offset and, in line staking, the
   // nearest point (the line's point at that station).
   m_positionStation = m_positionOffset = kNullValue;
-  if (line && at.IsValid() && changed && !line->StationOffsetOfPoint(at, m_positionStation, m_positionOffset, true))
+  if (line && at.IsValid() && !line->StationOffsetOfPoint(at, m_positionStation, m_positionOffset, true))
     m_positionStation = m_positionOffset = kNullValue;
-  if (!at.IsValid() || !changed) {
+  if (!at.IsValid()) {
     if (IsLineStaking()) {
       m_stakePoint = NullLocation();
       ClearMapTargetPosition();

@@ -156,7 +156,6 @@ void CFSStakeoutPlaneMode::OnPosition(const void* record, const void* position, 
     return;
   }
   if (at.IsValid3D()) {
-    if (!changed) return;
     StakeoutServicesInUse().CheckGpsReadyToMeasure();
     values.SetCutFill(GetCutFill(at));
     values.SetDesignElevation(GetDesignElevation(at));

@@ -146,6 +146,7 @@ void CFSStakeoutPointMode::SetTarget(CPointRecord* point) {
   GetGlobalMap().SetMapTargetPosition(point->GetPosition());
   if (Toolbar()) Toolbar()->SetTitleText(Formatted(kTitleText, m_targetName));
   ClearMapObjects();
+  ComputeAtCurrentPosition();
 }
 
 bool CFSStakeoutPointMode::SelectNextPoint(bool preselect) {
@@ -178,7 +179,7 @@ CLocation CFSStakeoutPointMode::GetStakeDesignPosition() {
 void CFSStakeoutPointMode::OnPosition(const void* record, const void* position, std::intptr_t value,
                                       std::uint8_t changed) {
   CFSStakeoutObjMode::OnPosition(record, position, value, changed);
-  if (!changed) return;
+  // A position that did not change still shows its values (a still prism, a steady receiver).
   const CLocation at = position ? *static_cast<const CLocation*>(position) : CLocation(kNullValue, kNullValue);
   const CLocation design = GetStakeDesignPosition();
   CFieldWorkValues& values = Values();
@@ -248,6 +249,7 @@ void CFSStakeoutPointMode::ChangeStakeElevation() {
     }
   }
   Values().SetDesignElevation(m_stakeElevation);
+  ComputeAtCurrentPosition();
 }
 
 bool CFSStakeoutPointMode::OnModeCommand(unsigned code, std::intptr_t argument) {

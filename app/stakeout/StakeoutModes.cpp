@@ -109,6 +109,7 @@ bool CFSStakeoutMode::AdvanceStation(double station, const CLocation& position, 
 void CFSStakeoutMode::EditDesignOffset() {
   marvek::AlignmentHooksInUse().EditVerticalOffset();
   if (HostIsCrossSectionViewActive()) HostZoomExtents();
+  ComputeAtCurrentPosition();
 }
 
 void CFSStakeoutMode::FillOptionMenu(std::intptr_t menu, std::initializer_list<OptionItem> items) {
@@ -193,7 +194,7 @@ void CFSStakeoutObjMode::OnPosition(const void* record, const void* position, st
     if (CFSModeKeyBar* keys = KeyBar()) CKeyBar::SetOkKeyText(keys, m_okKeyText, true);
   }
   ShowOkKey(true);
-  if (!at.IsValid3D() || !changed) return;
+  if (!at.IsValid3D()) return;
   double distance = 0.0;
   bool within = false;
   const CLocation target = GetGlobalMap().GetTargetPosition();

@@ -176,7 +176,6 @@ void CFSStakeoutSurfaceMode::OnPosition(const void* record, const void* position
     ShowMapPopupById(kNoPositionPopupMs, kNoPositionText);
     return;
   }
-  if (!changed) return;
   ShowPositionValues(at, false);
   Refresh();
 }
@@ -211,6 +210,7 @@ bool CFSStakeoutSurfaceMode::SelectSurfaceDesignLine() {
   SetCurrentObjectAndStation(line);
   LayoutByDisplayMode();
   SetAlignmentLayerObject(1, line.Get());
+  ComputeAtCurrentPosition();
   return true;
 }
 
@@ -322,7 +322,6 @@ void CFSDisplayCutFillMode::OnPosition(const void* record, const void* position,
     ShowMapPopupById(kNoPositionPopupMs, kNoPositionText);
     return;
   }
-  if (!changed) return;
   m_lastPosition = at;
   ShowPositionValues(at, true);
   m_roadSection = nullptr;

@@ -238,7 +238,8 @@ bool CFSModeController::EnterMode(CFSBaseMode* mode, CFSBaseMode* previous) {
   }
   if (mode->IsActive()) {
     if (mode->TakesPositionEvents()) Subscribe(mode);
-    mode->AfterEnter();
+    SendCurrentPosition(mode);
+    if (mode->IsActive()) mode->AfterEnter();
   }
   return ok;
 }
@@ -250,7 +251,10 @@ bool CFSModeController::ResumeMode(CFSBaseMode* mode) {
     LayoutHeld layout(m_host);
     ok = mode->Resume();
   }
-  if (mode->IsActive() && mode->TakesPositionEvents()) Subscribe(mode);
+  if (mode->IsActive() && mode->TakesPositionEvents()) {
+    Subscribe(mode);
+    SendCurrentPosition(mode);
+  }
   return ok;
 }
 
@@ -295,6 +299,12 @@ void CFSModeController::Unsubscribe(CFSBaseMode* mode) {
   if (it == m_subscribed.end()) return;
   m_subscribed.erase(it);
   ModeGnssInUse().UnregisterGpsHandler(&CFSModeController::OnPositionEvent, mode);
+}
+
+void CFSModeController::SendCurrentPosition(CFSBaseMode* mode) {
+  if (std::find(m_subscribed.begin(), m_subscribed.end(), mode) == m_subscribed.end()) return;
+  if (!mode->IsActive() || !mode->TakesPositionEvents()) return;
+  ModeGnssInUse().SendCurrentPosition(&CFSModeController::OnPositionEvent, mode);
 }
 
 void CFSModeController::OnPositionEvent(const void* record, const void* position, std::intptr_t value,

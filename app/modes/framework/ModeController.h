@@ -62,6 +62,8 @@ class CFSModeController {
   void TrimStack();
   void ClearStack();
   void Subscribe(CFSBaseMode* mode);
+  // The current position to a subscribed, active mode (it computes from it at once).
+  void SendCurrentPosition(CFSBaseMode* mode);
   void Unsubscribe(CFSBaseMode* mode);
   static void OnPositionEvent(const void* record, const void* position, std::intptr_t value, std::uint8_t changed,
                               void* user);

@@ -29,6 +29,12 @@ class ModeGnss {
     (void)callback;
     (void)user;
   }
+  // Calls the handler once with the current position, when there is one, as a position event
+  // that changed: a mode shown anew computes from where the instrument already is.
+  virtual void SendCurrentPosition(ModePositionCallback callback, void* user) {
+    (void)callback;
+    (void)user;
+  }
   // GNSS work on the site may start now (the site set-up menu's receiver item).
   virtual bool CanStartGpsSiteWork() { return false; }
 };

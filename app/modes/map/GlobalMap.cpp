@@ -642,17 +642,15 @@ ZtBitmap* CFSMap::GetPositionIcon(bool sectionVariant) {
 
 double CFSMap::GetTargetDirectionAngle() const {
   if (!m_targetPosition.IsValid() || !m_currentPosition.IsValid()) return 0.0;
-  const double direction =
-      BearingFromDeltas(m_currentPosition.y - m_targetPosition.y, m_currentPosition.x - m_targetPosition.x);
-  if (!IsValidValue(direction)) return 0.0;
-  const double c = kHalfPi - AzimuthToDisplay(direction);
-  const int axes = GetCurrentUnitContext().GetGridDirection();
-  double angle;
-  if (axes == 3 || axes == 4)
-    angle = m_rotation.GetOrientationMode() != kNorthUp ? c + m_heading : (c + kPi) - m_heading;
-  else
-    angle = c - m_heading;
-  return NormalizeAngle(angle);
+  // The direction from the current position to the target as the plan view draws it, its
+  // rotation and mirrored axes included, clockwise from the screen's up: the guide arrow's
+  // picture points up and is turned clockwise on the screen by this angle.
+  const CViewTransform& plan = m_views[kPlanView];
+  const ScreenPointF from = plan.WorldToScreenExact(m_currentPosition.x, m_currentPosition.y);
+  const ScreenPointF to = plan.WorldToScreenExact(m_targetPosition.x, m_targetPosition.y);
+  const double right = to.x - from.x, down = to.y - from.y;
+  if (right == 0.0 && down == 0.0) return 0.0;
+  return NormalizeAngle(std::atan2(right, -down));
 }
 
 // ---- picking ----

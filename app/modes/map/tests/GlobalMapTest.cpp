@@ -279,7 +279,11 @@ TEST_F(GlobalMapTest, AxisMirrorsFollowTheAxisSettingAndTheSectionFlag) {
 }
 
 TEST_F(GlobalMapTest, TargetDirectionAngleByAxisSettingAndOrientation) {
-  // The current position moved north to (10, 0); the target lies due west of it at (0, 0).
+  // The current position moved to (10, 0) along +y; the target lies at (0, 0), along -x. The
+  // angle is the target's direction on the screen, clockwise from up. North up, -x is drawn to
+  // the left unless the axis setting mirrors x (2 and 3). Turned with the travel up, the target
+  // lies to the left of the travel unless one axis alone is mirrored (3 and 4), which swaps the
+  // sides.
   struct Case {
     int axes;
     bool rotated;
@@ -287,13 +291,14 @@ TEST_F(GlobalMapTest, TargetDirectionAngleByAxisSettingAndOrientation) {
     double angle;
   };
   const std::vector<Case> cases = {
-      {1, false, kPi, 3 * kHalfPi},     {2, false, 0.0, 3 * kHalfPi}, {3, false, 0.0, kHalfPi},
-      {4, false, kPi, kHalfPi},         {1, true, kPi, 3 * kHalfPi},  {2, true, 0.0, 3 * kHalfPi},
+      {1, false, kPi, 3 * kHalfPi},     {2, false, 0.0, kHalfPi},    {3, false, 0.0, kHalfPi},
+      {4, false, kPi, 3 * kHalfPi},     {1, true, kPi, 3 * kHalfPi}, {2, true, 0.0, 3 * kHalfPi},
       {3, true, kPi, kHalfPi},          {4, true, 2 * kPi, kHalfPi},
   };
   for (const Case& c : cases) {
     AxisSetting axes(c.axes);
     CFSMap fresh;
+    fresh.ApplyAxisMirrors();
     EXPECT_EQ(fresh.GetTargetDirectionAngle(), 0.0);  // no target, no position
     if (c.rotated) fresh.SetMapOrientation(kTravelUp);
     fresh.UpdateCurrentPosition(CLocation(10, -5), true, kNullValue);
@@ -301,7 +306,7 @@ TEST_F(GlobalMapTest, TargetDirectionAngleByAxisSettingAndOrientation) {
     fresh.SetMapTargetPosition(CLocation(0, 0));
     const std::string what = "axes " + std::to_string(c.axes) + (c.rotated ? " rotated" : "");
     EXPECT_NEAR(fresh.GetHeading(), c.heading, 1e-12) << what;
-    EXPECT_NEAR(fresh.GetTargetDirectionAngle(), c.angle, 1e-12) << what;
+    EXPECT_NEAR(fresh.GetTargetDirectionAngle(), c.angle, 1e-9) << what;
   }
 }
 

@@ -126,31 +126,76 @@ TEST_F(MapOverlaysTest, TheTargetLineRunsFromThePositionToTheTarget) {
   }
 }
 
-TEST_F(MapOverlaysTest, TheGuideArrowPointsAtTheTargetAsSeenWhileTravelling) {
+// The arrow's tip lies ahead of its centre in the direction it points: clockwise from the
+// screen's up, in radians.
+double TipDirection(const std::vector<POINT>& corners, int cx, int cy) {
+  return NormalizeAngle(std::atan2(static_cast<double>(corners[0].x - cx), static_cast<double>(cy - corners[0].y)));
+}
+
+TEST_F(MapOverlaysTest, TheGuideArrowPointsFromThePositionTowardTheTarget) {
   const std::vector<POINT> arrow = {{0, -32}, {15, -10}, {6, -10}, {6, 32}, {-6, 32}, {-6, -10}, {-15, -10}, {0, -32}};
   // The centre: W/4 + W/2 + 26, H/4 + 4.
   const int cx = kWidth / 4 + kWidth / 2 + 26, cy = kHeight / 4 + 4;
-  // Travelling north, the target due west: the arrow points left; due north: up.
-  map.UpdateCurrentPosition(CLocation(50, 20), true, kNullValue);
-  map.UpdateCurrentPosition(CLocation(50, 30), true, kNullValue);
-  struct Direction {
-    CLocation target;
-    double angle;
+  // Targets in the four quadrants around the position (50, 30), and due north, west and east;
+  // the arrow's direction on the screen is the target's azimuth (clockwise from north), less the
+  // azimuth the turned map shows up (east while travelling east).
+  struct Target {
+    const char* what;
+    CLocation at;
+    double azimuth;
   };
-  for (const Direction& d : {Direction{{20, 30}, 3 * kHalfPi}, Direction{{50, 60}, 0.0}, Direction{{80, 30}, kHalfPi}}) {
-    SCOPED_TRACE(d.angle);
-    map.SetMapTargetPosition(d.target);
-    EXPECT_NEAR(map.GetTargetDirectionAngle(), d.angle, 1e-9);
-    RecordingDC dc(kWidth, kHeight);
-    DrawGuideArrow(map, kPlanView, &dc, false);
-    const auto polygons = dc.Calls("Polygon");
-    ASSERT_EQ(polygons.size(), 1u);
-    ExpectCorners(polygons[0].points, Turned(arrow, d.angle, cx, cy));
-    EXPECT_EQ(polygons[0].pen.lopnWidth.x, 3);
-    EXPECT_EQ(polygons[0].pen.lopnColor, RGB(0, 0, 0));
-    EXPECT_EQ(polygons[0].brush.lbStyle, static_cast<UINT>(BS_SOLID));
-    EXPECT_EQ(polygons[0].brush.lbColor, RGB(255, 255, 255));
+  const Target targets[] = {{"north-east", {60, 40}, kPi / 4},      {"south-east", {60, 20}, 3 * kPi / 4},
+                            {"south-west", {40, 20}, 5 * kPi / 4},  {"north-west", {40, 40}, 7 * kPi / 4},
+                            {"north", {50, 60}, 0.0},               {"west", {20, 30}, 3 * kHalfPi},
+                            {"east", {80, 30}, kHalfPi}};
+  struct View {
+    const char* what;
+    bool turned;
+    CLocation from;  // the position before (50, 30)
+    double up;       // the azimuth shown up the screen
+  };
+  for (const View& v : {View{"north up, standing", false, {kNullValue, kNullValue}, 0.0},
+                        View{"north up, travelling north", false, {50, 20}, 0.0},
+                        View{"north up, travelling west", false, {60, 30}, 0.0},
+                        View{"turned, travelling east", true, {40, 30}, kHalfPi}}) {
+    CFSMap turned;
+    CFSMap& m = v.turned ? turned : map;
+    if (v.turned) {
+      m.SetViewSize(kWidth, kHeight, kPlanView);
+      Extents2D box;
+      box.Set(200.0 / 3.0, 0, 0, 100);
+      m.ZoomViewToWindow(box, false, kPlanView);
+      m.SetMapOrientation(kTravelUp);
+    }
+    m.UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, kNullValue);
+    if (v.from.IsValid()) m.UpdateCurrentPosition(v.from, true, kNullValue);
+    m.UpdateCurrentPosition(CLocation(50, 30), true, kNullValue);
+    if (v.turned) {
+      // The map shows the way of travel up: a point ahead of the position is drawn above it.
+      const CViewTransform& plan = m.GetViewConverter(kPlanView);
+      const POINT at = plan.WorldToScreen(50, 30), ahead = plan.WorldToScreen(60, 30);
+      ASSERT_EQ(ahead.x, at.x) << v.what;
+      ASSERT_LT(ahead.y, at.y) << v.what;
+    }
+    for (const Target& t : targets) {
+      SCOPED_TRACE(std::string(v.what) + ", target " + t.what);
+      m.SetMapTargetPosition(t.at);
+      const double expected = NormalizeAngle(t.azimuth - v.up);
+      RecordingDC dc(kWidth, kHeight);
+      DrawGuideArrow(m, kPlanView, &dc, false);
+      const auto polygons = dc.Calls("Polygon");
+      ASSERT_EQ(polygons.size(), 1u);
+      ExpectCorners(polygons[0].points, Turned(arrow, expected, cx, cy));
+      // Within the 2 degrees the truncated corners leave.
+      const double off = std::remainder(TipDirection(polygons[0].points, cx, cy) - expected, 2 * kPi);
+      EXPECT_LT(std::fabs(off), 2 * kPi / 180);
+      EXPECT_EQ(polygons[0].pen.lopnWidth.x, 3);
+      EXPECT_EQ(polygons[0].pen.lopnColor, RGB(0, 0, 0));
+      EXPECT_EQ(polygons[0].brush.lbStyle, static_cast<UINT>(BS_SOLID));
+      EXPECT_EQ(polygons[0].brush.lbColor, RGB(255, 255, 255));
+    }
   }
+  map.SetMapTargetPosition(CLocation(20, 30));
   // The overlays draw it hollow.
   {
     RecordingDC dc(kWidth, kHeight);
