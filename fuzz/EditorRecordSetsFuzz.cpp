@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the editor's reader of clipboard records, as one list (ellipsoids or
 // geoid models) and as six lists (every other kind). Reading must either end with
 // `RecordSetReadError` or give records whose references each name a record of the same read or
-// none; what was read writes and reads again to as many records.
+// none; what was read writes and reads again to as many records. The class objects the records'
+// components came from are let go after each input, as the program lets go of them when it ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "csys/database/ComponentAccess.h"
 #include "csys/editor/program/RecordSets.h"
 #include "platform/ui/Clipboard.h"
 
@@ -34,9 +36,14 @@ int CountAndCheck(CDependantRecordSet& set) {
   return static_cast<int>(read.size());
 }
 
+struct FactoriesReleased {
+  ~FactoriesReleased() { ReleaseClassFactoryCache(); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const FactoriesReleased released;
   const std::vector<uint8_t> bytes(data, data + size);
   try {
     CSimpleRecordSet* simple = new CSimpleRecordSet(bytes, nullptr);

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the date/time parser: the first bytes choose the mask, lenient and
 // Julian-day parsing and the century window, the rest is the text. No input may fault; a date
-// that parses lies in the DATE range and formats.
+// that parses lies within the first and the last day of the DATE range and formats.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(engine.Parse(input, &date, &success) == S_OK);
   SysFreeString(input);
   if (!success) return 0;
-  Require(date >= quantix::kFirstDate && date <= quantix::kLastDate + 1);
+  Require(date > quantix::kFirstDate - 1 && date < quantix::kLastDate + 1);
   BSTR written = nullptr;
   Require(engine.Format(date, &written) == S_OK);
   SysFreeString(written);

@@ -150,8 +150,10 @@ void ParseNetworkListText(std::u16string_view text, CRadioNetworkList& list, int
     } else if (current != list.current && differing) {
       ++*differing;
     }
+    // A name with a NUL character in it is no machine's name (as text it ends at the NUL).
     const std::u16string_view name = line.substr(0, firstComma);
-    if (!name.empty()) list.Add(CString(std::u16string(name).c_str()), network);
+    if (!name.empty() && name.find(u'\0') == std::u16string_view::npos)
+      list.Add(CString(std::u16string(name).c_str()), network);
   }
 }
 

@@ -42,6 +42,11 @@ TEST(NetworkListFile, LinesAsTheyRead) {
       {"a name with commas", u"Dozer, north side,43,9\r\n", {{"Dozer, north side", 43}}, 9, 0},
       {"a differing current network is counted", u"A,41,7\r\nB,42,8\r\n", {{"A", 41}, {"B", 42}}, 7, 1},
       {"missing fields", u"A,41\r\nB\r\n,\r\n", {}, -1, 0},
+      {"a name with a NUL character is skipped",
+       std::u16string(u"Paver 2,41,7\r\n") + u'\0' + u"ozer,42,7\r\nGra" + u'\0' + u"der,43,7\r\n",
+       {{"Paver 2", 41}},
+       7,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -175,8 +175,9 @@ HRESULT DateTimeEngine::put_ParseJulianDays(VARIANT_BOOL value) {
 
 HRESULT DateTimeEngine::ConvertFromDate(double date, LONG* dayOfWeek, LONG* year, LONG* month, LONG* dayOfMonth,
                                         LONG* hour, LONG* minute, LONG* second, LONG* millisecond) {
-  if (!(date >= kFirstDate && date <= kLastDate)) return E_INVALIDARG;
+  // Every time of the first and the last day: ConvertToDate makes them, Parse gives them.
   const double half = 0.5 / 86400000;
+  if (!(date > kFirstDate - 1 && date < kLastDate + 1 - half)) return E_INVALIDARG;
   const double rounded = date > 0 ? date + half : date - half;
   long day = static_cast<long>(std::trunc(rounded));
   long ms = 0;

@@ -60,7 +60,7 @@ class DateTimeEngine : public DoubleConverterBase {
   HRESULT get_DefaultDateTime(double* value);
   // The calendar fields (day of week 1 = Sunday) of a DATE, rounded to the millisecond; a
   // negative DATE within half a millisecond of midnight is midnight of the day it ends. E_INVALIDARG
-  // outside the DATE range.
+  // outside the DATE range, whose first and last days count with all their times.
   HRESULT ConvertFromDate(double date, LONG* dayOfWeek, LONG* year, LONG* month, LONG* dayOfMonth, LONG* hour,
                           LONG* minute, LONG* second, LONG* millisecond);
   HRESULT ConvertToDate(LONG year, LONG month, LONG dayOfMonth, LONG hour, LONG minute, LONG second,

@@ -78,7 +78,12 @@ double RoundHalfUp(double x, long n) {
   return r < step / 2 ? x - r : x - r + step;
 }
 
-int DigitCount(double field) { return field <= 0 ? 0 : static_cast<int>(std::floor(std::log10(field))) + 1; }
+// The digits of a whole field in the double range (a field past it counts as past any budget).
+int DigitCount(double field) {
+  if (!(field > 0)) return 0;
+  if (!std::isfinite(field)) return std::numeric_limits<int>::max();
+  return static_cast<int>(std::floor(std::log10(field))) + 1;
+}
 
 }  // namespace
 
@@ -144,6 +149,12 @@ HRESULT DurationEngine::LoadRegionalSettings(LCID locale) {
   return LoadLocaleString(locale, LOCALE_STIME, &m_timeSeparator);
 }
 
+bool DurationEngine::FitsLargestField(double days) const {
+  for (int u = 0; u < kUnits; ++u)
+    if (m_unitPresent[u]) return std::isfinite(days * kUnitsPerDay[u]);
+  return true;
+}
+
 HRESULT DurationEngine::FormatTo(double duration, TextBuilder& builder) {
   if (!m_customMask) return S_OK;
   if (!std::isfinite(duration)) {
@@ -158,6 +169,12 @@ HRESULT DurationEngine::FormatTo(double duration, TextBuilder& builder) {
   m_number.get_DecimalPlaces(&decimals);
   m_number.get_TrailingZeros(&trailing);
   m_number.get_LeadingZeros(&leading);
+  // The largest field shown must itself be a double: a duration of some 1e308 days has no
+  // number of milliseconds.
+  if (!FitsLargestField(duration)) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return E_INVALIDARG;
+  }
   // The fields under a budget of fifteen significant digits, the last one rounded.
   double fields[kUnits] = {};
   double remaining = duration;
@@ -300,9 +317,9 @@ HRESULT DurationEngine::ParseFrom(TextScanner& scanner, double* duration, VARIAN
     }
     for (const Value& v : values) sum += v.number * kDaysPerUnit[v.unit];
   }
-  if (!std::isfinite(sum)) {
+  if (!std::isfinite(sum) || !FitsLargestField(sum)) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    return S_OK;  // a sum past the double range is refused, not handed out
+    return S_OK;  // a sum past the double range, or one that Format could not show, is refused
   }
   *duration = negative ? -sum : sum;
   *success = VARIANT_TRUE;

@@ -52,6 +52,9 @@ class DurationEngine : public DoubleConverterBase {
   const OwnedString& TimeSeparator() const { return m_timeSeparator; }
 
  private:
+  // Whether the duration (days, either sign) in the mask's largest unit is a finite number.
+  bool FitsLargestField(double days) const;
+
   RealEngine m_number;
   OwnedString m_customMask = u"w'w'd'd'h'h'm'm's's'n'ms'";
   bool m_unitPresent[kUnits] = {true, true, true, true, true, true};

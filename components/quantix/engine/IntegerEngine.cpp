@@ -26,16 +26,33 @@ IntegerEngine& IntegerEngine::operator=(const IntegerEngine& other) {
   return *this;
 }
 
+namespace {
+
+// A negative prefix or suffix that is the grouping separator would make a grouped number read as
+// a negative one (and the reverse): such a pair is refused, whichever of the two is set last.
+bool SameText(const OLECHAR* text, const OwnedString& other) {
+  return text && *text && other && *other == std::u16string_view(text);
+}
+
+}  // namespace
+
 HRESULT IntegerEngine::get_PositivePrefix(BSTR* value) { return StringToBSTR(m_positivePrefix, value); }
 HRESULT IntegerEngine::put_PositivePrefix(const OLECHAR* value) { return PutString(value, &m_positivePrefix); }
 HRESULT IntegerEngine::get_NegativePrefix(BSTR* value) { return StringToBSTR(m_negativePrefix, value); }
-HRESULT IntegerEngine::put_NegativePrefix(const OLECHAR* value) { return PutString(value, &m_negativePrefix); }
+HRESULT IntegerEngine::put_NegativePrefix(const OLECHAR* value) {
+  if (SameText(value, m_groupingSeparator)) return E_INVALIDARG;
+  return PutString(value, &m_negativePrefix);
+}
 HRESULT IntegerEngine::get_PositiveSuffix(BSTR* value) { return StringToBSTR(m_positiveSuffix, value); }
 HRESULT IntegerEngine::put_PositiveSuffix(const OLECHAR* value) { return PutString(value, &m_positiveSuffix); }
 HRESULT IntegerEngine::get_NegativeSuffix(BSTR* value) { return StringToBSTR(m_negativeSuffix, value); }
-HRESULT IntegerEngine::put_NegativeSuffix(const OLECHAR* value) { return PutString(value, &m_negativeSuffix); }
+HRESULT IntegerEngine::put_NegativeSuffix(const OLECHAR* value) {
+  if (SameText(value, m_groupingSeparator)) return E_INVALIDARG;
+  return PutString(value, &m_negativeSuffix);
+}
 HRESULT IntegerEngine::get_GroupingSeparator(BSTR* value) { return StringToBSTR(m_groupingSeparator, value); }
 HRESULT IntegerEngine::put_GroupingSeparator(const OLECHAR* value) {
+  if (SameText(value, m_negativePrefix) || SameText(value, m_negativeSuffix)) return E_INVALIDARG;
   return PutNonEmptyString(value, &m_groupingSeparator);
 }
 

@@ -189,6 +189,15 @@ TEST(IntegerConverter, EdgeCases) {
   EXPECT_EQ(FormatInteger(integer.Get(), -1234567), u"-1.234.567");
   EXPECT_EQ(integer->put_GroupingSize(10), E_INVALIDARG);
   EXPECT_EQ(integer->put_GroupingSeparator(const_cast<BSTR>(u"")), E_INVALIDARG);
+  // A negative prefix or suffix that is the grouping separator would read a grouped number as a
+  // negative one: refused whichever is set last, the settings as they were.
+  EXPECT_EQ(integer->put_NegativePrefix(const_cast<BSTR>(u".")), E_INVALIDARG);
+  EXPECT_EQ(integer->put_NegativeSuffix(const_cast<BSTR>(u".")), E_INVALIDARG);
+  EXPECT_EQ(integer->put_GroupingSeparator(const_cast<BSTR>(u"-")), E_INVALIDARG);
+  EXPECT_EQ(FormatInteger(integer.Get(), -1234567), u"-1.234.567");
+  ASSERT_EQ(integer->put_NegativeSuffix(const_cast<BSTR>(u",")), S_OK);
+  EXPECT_EQ(integer->put_GroupingSeparator(const_cast<BSTR>(u",")), E_INVALIDARG);
+  ASSERT_EQ(integer->put_NegativeSuffix(const_cast<BSTR>(u"")), S_OK);
 
   ComPtr<IDoubleConverter> asDouble;
   EXPECT_EQ(integer.As(asDouble), E_NOINTERFACE);

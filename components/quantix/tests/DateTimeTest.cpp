@@ -118,6 +118,9 @@ TEST(DateTimeEngine, SettingsAndConversions) {
       {"-0.9999999999", -0.9999999999, 1, 1899, 12, 31, 0, 0, 0, 0},
       {"the first day", -657434.0, 6, 100, 1, 1, 0, 0, 0, 0},
       {"the last day", 2958465.0, 6, 9999, 12, 31, 0, 0, 0, 0},
+      // Every time of the first and the last day, as ConvertToDate makes them.
+      {"the first day's last millisecond", -657434.9999999885, 6, 100, 1, 1, 23, 59, 59, 999},
+      {"the last day's last millisecond", 2958465.9999999884, 6, 9999, 12, 31, 23, 59, 59, 999},
   };
   for (const Split& s : splits) {
     SCOPED_TRACE(s.what);
@@ -126,6 +129,20 @@ TEST(DateTimeEngine, SettingsAndConversions) {
     EXPECT_EQ(std::vector<LONG>(v, v + 8),
               (std::vector<LONG>{s.dow, s.year, s.month, s.day, s.hour, s.minute, s.second, s.ms}));
   }
+  LONG v[8] = {};
+  for (double outside : {-657435.0, 2958466.0, 2958465.9999999999})
+    EXPECT_EQ(e.ConvertFromDate(outside, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]), E_INVALIDARG)
+        << outside;
+  // What Parse gives on the first day, Format writes.
+  DateTimeEngine parser;
+  ASSERT_EQ(parser.put_CustomMask(u"dd/MM/yyyy HH:mm"), S_OK);
+  const std::optional<double> first = Parse(parser, u"01/01/0100 02:00");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_NEAR(*first, -657434.0 - 2.0 / 24, 1e-9);
+  const std::string written = Format(parser, *first);
+  ASSERT_NE(written, "<failed>");
+  const std::u16string again = marvek::Utf8ToUtf16(written);
+  EXPECT_EQ(Parse(parser, again.c_str()), first) << written;
 }
 
 // Every day from 1 January 100 to 31 December 9999, and the milliseconds round midnight on both

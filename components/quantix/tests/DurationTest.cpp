@@ -58,12 +58,19 @@ TEST(DurationEngine, Formatting) {
       {"negative", [](DurationEngine&) {}, -0.25, "-0w0d6h0m0s0ms"},
       {"59 s and 1000 ms carry to a minute", Mask(u"m'm's's'n'ms'"), (59 * 1000 + 999.6) / 86400000.0, "1m0s0ms"},
       {"not finite", [](DurationEngine&) {}, INFINITY, "<failed>"},
+      // Some 1e307 days have no number of hours: refused, not counted through infinity.
+      {"hours past the double range", Mask(u"hh'h 'mm'm'"), 1e307, "<failed>"},
+      {"negative hours past the double range", Mask(u"hh'h 'mm'm'"), -1e307, "<failed>"},
+      {"as many weeks", [](DurationEngine&) {}, 1e307, "<not failed>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DurationEngine e;
     c.setup(e);
-    EXPECT_EQ(Format(e, c.days), c.expected);
+    if (std::string(c.expected) == "<not failed>")
+      EXPECT_NE(Format(e, c.days), "<failed>");
+    else
+      EXPECT_EQ(Format(e, c.days), c.expected);
   }
 }
 
@@ -108,6 +115,12 @@ TEST(DurationEngine, Parsing) {
       {u"-2h", lenient, -2 / 24.0},
       // A count of weeks past the double range is refused, not infinity.
       {u"1" + std::u16string(308, u'0') + u"w", lenient, std::nullopt},
+      // So is a count of hours that is a double while its days in the mask's largest unit are not.
+      {u"1" + std::u16string(307, u'0') + u"h", [](DurationEngine& e) {
+         e.put_LenientParsing(VARIANT_TRUE);
+         e.put_CustomMask(u"mm'm'");
+       },
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(marvek::Utf16ToUtf8(c.text));

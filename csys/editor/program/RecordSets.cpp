@@ -2,6 +2,7 @@
 
 #include "csys/editor/program/RecordSets.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "csys/database/ComText.h"
@@ -254,7 +255,7 @@ void CKARTDBRecordSet::WriteList(const CKARTDBRecordArray& list, tOutputStream& 
   }
 }
 
-void CKARTDBRecordSet::ReadList(tInputStream& stream, CKARTDBRecordArray& list) {
+void CKARTDBRecordSet::ReadList(tInputStream& stream, CKARTDBRecordArray& list, std::initializer_list<int> kinds) {
   int32_t count = 0;
   stream.ReadLong(count);
   if (stream.HasError()) throw RecordSetReadError(RecordSetReadError::Kind::kTruncated, "record list ends early");
@@ -267,6 +268,9 @@ void CKARTDBRecordSet::ReadList(tInputStream& stream, CKARTDBRecordArray& list) 
     if (stream.HasError()) throw RecordSetReadError(RecordSetReadError::Kind::kTruncated, "record entry ends early");
     RecordReader read = ReaderOf(code);
     if (!read) throw RecordSetReadError(RecordSetReadError::Kind::kUnknownCode, "unknown record code");
+    const int kind = static_cast<int>(static_cast<uint32_t>(code) >> 28);
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+      throw RecordSetReadError(RecordSetReadError::Kind::kWrongKind, "record of another kind in the list");
     std::unique_ptr<tKartlibDatabaseRecord> record(read(stream));
     if (stream.HasError()) throw RecordSetReadError(RecordSetReadError::Kind::kTruncated, "record ends early");
     record->isHidden = 0;
@@ -292,7 +296,7 @@ CSimpleRecordSet::CSimpleRecordSet(CKARTDBDoc2* document_, const std::vector<CKA
 CSimpleRecordSet::CSimpleRecordSet(const std::vector<uint8_t>& bytes, CKARTDBDoc2* document_)
     : CKARTDBRecordSet(document_) {
   tMemoryInputStream stream = StreamOver(bytes);
-  ReadList(stream, records);
+  ReadList(stream, records, {1, 2});
   addressMap.clear();
 }
 
@@ -362,8 +366,12 @@ void CDependantRecordSet::AddWithDependants(CKARTDBRecord* wrapper) {
 CDependantRecordSet::CDependantRecordSet(const std::vector<uint8_t>& bytes, CKARTDBDoc2* document_)
     : CKARTDBRecordSet(document_) {
   tMemoryInputStream stream = StreamOver(bytes);
-  CKARTDBRecordArray* lists[] = {&ellipsoids, &geoids, &datums, &zones, &groups, &records};
-  for (CKARTDBRecordArray* list : lists) ReadList(stream, *list);
+  ReadList(stream, ellipsoids, {1});
+  ReadList(stream, geoids, {2});
+  ReadList(stream, datums, {4});
+  ReadList(stream, zones, {6});
+  ReadList(stream, groups, {5});
+  ReadList(stream, records, {7});
   // References to what travelled become the records read; any other is none.
   for (CKARTDBRecordArray* list : {&datums, &zones, &groups, &records})
     for (int i = 0; i < list->GetCount(); ++i) list->GetAt(i)->RemapReferences(addressMap);

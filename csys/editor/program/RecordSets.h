@@ -15,6 +15,7 @@
 // one key per line, a NUL after the last.
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -40,7 +41,7 @@ inline constexpr unsigned kTextCsibTooLong = 56000;
 // (`kUnknownCode`). What was read is released with the set.
 class RecordSetReadError : public std::runtime_error {
  public:
-  enum class Kind { kTruncated, kUnknownCode };
+  enum class Kind { kTruncated, kUnknownCode, kWrongKind };
   RecordSetReadError(Kind kind_, const char* what) : std::runtime_error(what), kind(kind_) {}
   Kind kind;
 };
@@ -105,8 +106,11 @@ class CKARTDBRecordSet {
   // The count and every record of the list with its references as identities.
   static void WriteList(const CKARTDBRecordArray& list, tOutputStream& stream);
   // Reads a list into `list` (new wrappers owning their records, hidden flags cleared) and
-  // learns each identity; throws `RecordSetReadError`.
-  void ReadList(tInputStream& stream, CKARTDBRecordArray& list);
+  // learns each identity; throws `RecordSetReadError`. Every record is of a kind `kinds` names (a
+  // record code's top four bits: 1 ellipsoids, 2 geoids, 4 datums, 5 zone groups, 6 zones, 7
+  // sites): a record of another kind is a read error, as the list's users take its records for
+  // their kind's class.
+  void ReadList(tInputStream& stream, CKARTDBRecordArray& list, std::initializer_list<int> kinds);
   // A reference for the list when the wrapper is not in it yet.
   static void AddOnce(CKARTDBRecordArray& list, CKARTDBRecord* wrapper);
 

@@ -289,6 +289,49 @@ TEST_F(RecordSetTest, AReferenceToARecordOfAnotherKindArrivesAsNone) {
   EXPECT_EQ(read->GetZone(0, false)->record->Referenced(RecordRole::kDatum), nullptr);
 }
 
+// A pasted block (any program of the session may fill the clipboard) whose list holds a record
+// of another kind is refused as a whole: each list's users take its records for their kind.
+TEST_F(RecordSetTest, ARecordOfAnotherKindInAListIsAReadError) {
+  std::unique_ptr<tKartlibDatabaseRecord> zone(Database::Zone(u"Odd", "ODD", nullptr, nullptr, nullptr));
+  // `lists` lists, the record with its code in the one at `at`, the others empty.
+  auto block = [](int lists, int at, int32_t code, const tKartlibDatabaseRecord& record) {
+    tDynamicMemoryOutputStream stream(512);
+    for (int i = 0; i < lists; ++i) {
+      stream.WriteLong(i == at ? 1 : 0);
+      if (i != at) continue;
+      stream.WriteLong(70);
+      stream.WriteLong(code);
+      record.Write(stream);
+    }
+    return std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetLength());
+  };
+  // The dependant set's lists: ellipsoids, geoid models, datums, systems, groups, sites.
+  for (int at = 1; at < 6; ++at) {
+    SCOPED_TRACE(at);
+    try {
+      Held<CDependantRecordSet> read(new CDependantRecordSet(block(6, at, 0x10000000, *source.grs), &source.document));
+      ADD_FAILURE() << "an ellipsoid was read into list " << at;
+    } catch (const RecordSetReadError& error) {
+      EXPECT_EQ(error.kind, RecordSetReadError::Kind::kWrongKind);
+    }
+  }
+  const std::vector<uint8_t> systemAmongEllipsoids = block(6, 0, 0x60000010, *zone);
+  for (bool simple : {false, true}) {
+    try {
+      if (simple)
+        Held<CSimpleRecordSet>(new CSimpleRecordSet(block(1, 0, 0x60000010, *zone), &source.document));
+      else
+        Held<CDependantRecordSet>(new CDependantRecordSet(systemAmongEllipsoids, &source.document));
+      ADD_FAILURE() << "a system was read as an ellipsoid, simple " << simple;
+    } catch (const RecordSetReadError& error) {
+      EXPECT_EQ(error.kind, RecordSetReadError::Kind::kWrongKind);
+    }
+  }
+  // The system in its own list reads.
+  Held<CDependantRecordSet> read(new CDependantRecordSet(block(6, 3, 0x60000010, *zone), &source.document));
+  EXPECT_EQ(read->GetZoneCount(), 1);
+}
+
 TEST_F(RecordSetTest, PastingEllipsoids) {
   CKARTDBRecord* grs = source.Wrapper(source.grs);
   CKARTDBRecord* bessel = source.document.ellipsoidWrappers[1];
