@@ -192,6 +192,13 @@ void ProgramDocumentServices::SetDesignLayerVisible(const CString& layer, bool v
   m_map->SetDesignLayerVisible(layer, visible);
 }
 bool ProgramDocumentServices::BuildRoadMapLayers() { return m_map->BuildRoadMapLayers(); }
+bool ProgramDocumentServices::GetMapViewRect(Extents2D& box, int choice) { return m_map->GetMapViewRect(box, choice); }
+double ProgramDocumentServices::PixelsToWorldDistance(int pixels) { return m_map->PixelsToWorldDistance(pixels); }
+uint32_t ProgramDocumentServices::PickableObjectKinds() { return m_map->PickableObjectKinds(); }
+CPointRecord* ProgramDocumentServices::MapHitTest(const CLocation& position, double tolerance, uint32_t kinds,
+                                                  bool& stop) {
+  return m_map->MapHitTest(position, tolerance, kinds, stop);
+}
 
 // ---- the road design ------------------------------------------------------------------------------
 

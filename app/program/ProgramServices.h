@@ -158,6 +158,10 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   void RefreshCoverageMap() override;
   void SetDesignLayerVisible(const CString& layer, bool visible) override;
   bool BuildRoadMapLayers() override;
+  bool GetMapViewRect(Extents2D& box, int choice) override;
+  double PixelsToWorldDistance(int pixels) override;
+  uint32_t PickableObjectKinds() override;
+  CPointRecord* MapHitTest(const CLocation& position, double tolerance, uint32_t kinds, bool& stop) override;
 
   // ---- the road design: the open design's road project (ProgramRoad.h) ----
   bool LoadRoad(const CString& designFolder, bool& loaded) override;

@@ -118,6 +118,11 @@ class CViewTransform : public CDxfViewQuery {
   double GetWindowMinY() const noexcept { return m_windowMinY; }
   double GetWindowMaxY() const noexcept { return m_windowMaxY; }
   RECT GetClipRect() const noexcept { return {m_clipLeft, m_clipTop, m_clipRight, m_clipBottom}; }
+  // The screen rectangle of the last SetWindow: a transform set up with it and the same window
+  // shows the world at the same scale and pixels.
+  RECT GetScreenRect() const noexcept {
+    return {m_clipLeft + kClipMargin, m_clipTop + kClipMargin, m_clipRight - kClipMargin, m_clipBottom - kClipMargin};
+  }
   const Extents2D& GetVisibleExtents() const noexcept { return m_visibleExtents; }
   bool IsValid() const noexcept { return m_valid; }
   // Until the next SetWindow the view counts as not set up (its owner sets it up on next use).

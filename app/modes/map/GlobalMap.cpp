@@ -707,7 +707,8 @@ void CFSMap::CollectPointsNear(const CLocation& position, double tolerance, std:
   CPointTapIndex::Scan(points, position, tolerance, out);
 }
 
-CPointRecord* CFSMap::HitTest(const CLocation& position, double tolerance, std::uint32_t kindMask) {
+CPointRecord* CFSMap::HitTest(const CLocation& position, double tolerance, std::uint32_t kindMask, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   kindMask &= GetPickableObjectKinds();
   if (tolerance <= 0.0) tolerance = PixelsToWorldDistance(m_views[kPlanView], kDefaultTapPixels);
   std::vector<CPointRecord*> candidates;
@@ -727,7 +728,11 @@ CPointRecord* CFSMap::HitTest(const CLocation& position, double tolerance, std::
     }
     if (box.right == box.left || box.top == box.bottom) box.SetEmpty();
   }
-  if (box.IsEmpty()) return ChoosePointFromList(candidates);
+  if (box.IsEmpty()) {
+    CPointRecord* chosen = ChoosePointFromList(candidates);
+    if (cancelled) *cancelled = !chosen && !candidates.empty();
+    return chosen;
+  }
   CPointRecord* nearest = nullptr;
   double best = 0.0;
   for (CPointRecord* point : candidates) {

@@ -300,8 +300,9 @@ class CFSMap {
   // ---- picking ----
   // The one point near the position (within `tolerance`, 24 pixels of the plan view when 0 or
   // less) of the shown kinds in `kindMask`: the nearer of spread-out candidates, the user's
-  // choice of coinciding ones (null when cancelled), null when none.
-  CPointRecord* HitTest(const CLocation& position, double tolerance, std::uint32_t kindMask);
+  // choice of coinciding ones (null when cancelled, and `cancelled` set when given), null when none.
+  CPointRecord* HitTest(const CLocation& position, double tolerance, std::uint32_t kindMask,
+                        bool* cancelled = nullptr);
   // The points of the kinds closer than `tolerance` to the position, in collection order: the
   // site lists' from an index of them built again when their version changes, the job's by a scan.
   void CollectPointsNear(const CLocation& position, double tolerance, std::uint32_t kindMask,

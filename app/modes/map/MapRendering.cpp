@@ -109,7 +109,7 @@ CViewTransform CFSMap::MakeProjectUnitTransform(const CViewTransform& view) cons
   CViewTransform units;
   units.SetRotation(view.GetRotationState());
   units.SetWindow(ToProjectUnits(view.GetWindowMinX()), ToProjectUnits(view.GetWindowMaxX()),
-                  ToProjectUnits(view.GetWindowMaxY()), ToProjectUnits(view.GetWindowMinY()), true, view.GetClipRect());
+                  ToProjectUnits(view.GetWindowMaxY()), ToProjectUnits(view.GetWindowMinY()), true, view.GetScreenRect());
   const int axes = GetCurrentUnitContext().GetGridDirection();
   units.SetMirrorX(axes == 2 || axes == 3);
   units.SetMirrorY(axes == 2 || axes == 4);

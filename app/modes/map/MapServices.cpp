@@ -2,6 +2,7 @@
 
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/pickers/PointPickers.h"
+#include "app/view/ViewTransform.h"
 #include "app/sitedata/records/PointRecord.h"
 
 void CMapDocumentServices::ZoomMapToSite() { GetGlobalMap().ZoomViewToBox(0, nullptr, kPlanView); }
@@ -14,6 +15,24 @@ void CMapDocumentServices::SetDesignLayerVisible(const CString& layer, bool visi
   GetGlobalMap().SetDesignLayerVisible(layer, visible);
 }
 bool CMapDocumentServices::BuildRoadMapLayers() { return GetGlobalMap().BuildRoadwayLayer(); }
+
+bool CMapDocumentServices::GetMapViewRect(Extents2D& box, int choice) {
+  CFSMap& map = GetGlobalMap();
+  if (choice < 0 || choice >= kMapViewCount || !map.GetViewConverter(choice).IsValid()) return false;
+  box = map.GetVisibleExtents(choice);
+  return !box.IsEmpty();
+}
+
+double CMapDocumentServices::PixelsToWorldDistance(int pixels) {
+  return ::PixelsToWorldDistance(GetGlobalMap().GetViewConverter(kPlanView), pixels);
+}
+
+uint32_t CMapDocumentServices::PickableObjectKinds() { return GetGlobalMap().GetPickableObjectKinds(); }
+
+CPointRecord* CMapDocumentServices::MapHitTest(const CLocation& position, double tolerance, uint32_t kinds,
+                                              bool& stop) {
+  return GetGlobalMap().HitTest(position, tolerance, kinds, &stop);
+}
 
 void CMapWorkOrderHooks::RedrawMap() { ::RedrawMap(); }
 void CMapWorkOrderHooks::RefreshCoverageMap() { GetGlobalMap().RefreshCoverageMap(); }

@@ -19,6 +19,13 @@ class CMapDocumentServices : public marvek::DocumentServices {
   void RefreshCoverageMap() override;
   void SetDesignLayerVisible(const CString& layer, bool visible) override;
   bool BuildRoadMapLayers() override;
+  // Picking through the plan view: the visible extents of the view `choice`, the world length of
+  // screen pixels (24 for none), the kinds the display options show, the map's hit test (`stop`
+  // when the operator cancelled the choice among coinciding points).
+  bool GetMapViewRect(Extents2D& box, int choice) override;
+  double PixelsToWorldDistance(int pixels) override;
+  uint32_t PickableObjectKinds() override;
+  CPointRecord* MapHitTest(const CLocation& position, double tolerance, uint32_t kinds, bool& stop) override;
 };
 
 // The redraws loading a work order asks for.

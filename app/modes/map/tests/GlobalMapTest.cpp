@@ -120,6 +120,7 @@ TEST_F(GlobalMapTest, HitTestPicksTheNearerOfSpreadPointsAndAsksForCoincidingOne
       {"1 apart on a diagonal: the nearer", {50, 50}, {51, 51}, {50.8, 50.8}, 0, 1, false},
       {"1 apart at the same y: asks", {50, 50}, {51, 50}, {50.9, 50}, 0, 0, true},
       {"equal distances: the later", {50, 50}, {51, 51}, {50.5, 50.5}, 0, 1, false},
+      {"nothing within the tolerance", {50, 50}, {51, 51}, {80, 80}, 0, -1, false},
   };
   for (const Case& c : cases) {
     points.clear();
@@ -127,8 +128,10 @@ TEST_F(GlobalMapTest, HitTestPicksTheNearerOfSpreadPointsAndAsksForCoincidingOne
     answer = c.answer;
     CPointRecord* a = AddPoint(c.a.x, c.a.y, u"A");
     CPointRecord* b = AddPoint(c.b.x, c.b.y, u"B");
-    CPointRecord* hit = map.HitTest(c.tap, 5, 0xFFFFFFFF);
+    bool cancelled = true;
+    CPointRecord* hit = map.HitTest(c.tap, 5, 0xFFFFFFFF, &cancelled);
     EXPECT_EQ(hit, c.expected < 0 ? nullptr : c.expected == 0 ? a : b) << c.what;
+    EXPECT_EQ(cancelled, c.expected < 0 && c.asks) << c.what << ": only a cancelled choice stops the pick";
     EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << c.what;
     if (c.asks) {
       EXPECT_EQ(asked[0], static_cast<unsigned>(IDS_CHOOSE_POINT_TITLE));

@@ -446,4 +446,49 @@ TEST_F(MapRenderingTest, TheContoursAndTheDrawingsInProjectUnitsMakeTheMapExtent
   SetCurrentUnitContext(nullptr);
 }
 
+// The design drawings, held in project units, are drawn where the plan view shows their metres:
+// the pixels that a tap is read through, whatever the size, zoom, pan and unit.
+TEST_F(MapRenderingTest, TheDrawingsInProjectUnitsLieUnderThePlanViewsPixels) {
+  FeetSite units;
+  SetCurrentUnitContext(&units);
+  auto& d = gSite.Display;
+  d.DrawControlPts = d.DrawStakeoutPts = d.DrawSurveyData = d.DrawSurfaceData = false;
+  const CLocation marks[] = {{20, 10}, {80, 55}, {47, 30}};
+  struct Case {
+    int distanceUnit;
+    int width, height;
+    int zoomIns;
+    double panX;
+  };
+  const Case cases[] = {
+      {0, kWidth, kHeight, 0, 0}, {0, 292, 160, 0, 0}, {0, 292, 160, 2, 0},  {0, 318, 176, 1, 7.5},
+      {1, kWidth, kHeight, 0, 0}, {1, 292, 160, 1, 0}, {1, 240, 300, 0, -4}, {2, 292, 160, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "unit " << c.distanceUnit << " " << c.width << "x" << c.height << " zoom "
+                                    << c.zoomIns << " pan " << c.panX);
+    units.distance = c.distanceUnit;
+    CDxfFile inUnits;
+    for (const CLocation& m : marks) {
+      auto point = std::make_unique<CDxfPoint>();
+      point->m_location = CLocation(ToProjectUnits(m.x), ToProjectUnits(m.y), 0);
+      inUnits.ModelSpace().AddEntity(std::move(point));
+    }
+    site.background = {&inUnits};
+    ShowWidth(50, 33, 100);
+    map.SetViewSize(c.width, c.height, kPlanView);
+    for (int i = 0; i < c.zoomIns; ++i) map.ZoomIn(kPlanView);
+    if (c.panX != 0) map.PanBy(kPlanView, c.panX, 0);
+    RebuildWhole();
+    CDC* layer = map.GetBackground().GetMemoryDC();
+    const CViewTransform& plan = map.GetViewConverter(kPlanView);
+    for (const CLocation& m : marks) {
+      const POINT p = plan.WorldToScreen(m.x, m.y);
+      EXPECT_NE(layer->GetPixel(p.x, p.y), RGB(255, 255, 255)) << m.x << "," << m.y << " at " << p.x << "," << p.y;
+    }
+  }
+  site.background.clear();
+  SetCurrentUnitContext(nullptr);
+}
+
 }  // namespace
