@@ -104,6 +104,11 @@ uint32_t JobFixedLength(uint32_t storedType) noexcept {
   }
 }
 
+bool IsCurrentJobHead(const uint8_t* bytes, size_t n) noexcept {
+  return n >= kSignatureSize + 2 && std::memcmp(bytes, kSignature, kSignatureSize) == 0 &&
+         Get<uint16_t>(bytes + kSignatureSize) == kJobVersion;
+}
+
 void SetJobName(char16_t (&field)[kJobNameUnits], const char16_t* text) {
   int i = 0;
   for (; text != nullptr && i < kJobNameUnits - 1 && text[i] != 0; ++i) field[i] = text[i];
@@ -364,7 +369,7 @@ bool CJobFile::Commit() {
   return false;
 }
 
-bool CJobFile::Create(const CString& path, bool newName) {
+bool CJobFile::Create(const CString& path, bool newName, const SYSTEMTIME* created) {
   Close();
   if (path.IsEmpty() || path.GetLength() >= kMaxPathLength) return false;
   const unsigned create = newName ? CFileCE::modeCreateNew : CFileCE::modeCreate;
@@ -377,7 +382,11 @@ bool CJobFile::Create(const CString& path, bool newName) {
   m_infoSize = kJobInfoSize;
   m_settingsSize = kJobSettingsSize;
   SYSTEMTIME now{};
-  GetLocalTime(&now);
+  if (created != nullptr) {
+    now = *created;
+  } else {
+    GetLocalTime(&now);
+  }
   m_info.SetCreationTime(now);
   std::vector<uint8_t> bytes(kJobFirstRecord, 0);
   std::memcpy(&bytes[0], kSignature, kSignatureSize);
@@ -442,6 +451,24 @@ bool CJobFile::Open(const CString& path) {
   BuildIndex();
   ReadThrough(false);
   return SeekToFirstRecord() || fail();
+}
+
+bool CJobFile::ReadUnreadableBytes(std::vector<uint8_t>& out) {
+  out.clear();
+  if (!IsOpen()) return false;
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  for (const auto& [position, entry] : m_records) {
+    if (entry.type == kDamaged && position < m_chainEnd) {
+      ranges.emplace_back(position, std::min(kJobRecordHeadSize + entry.length, m_chainEnd - position));
+    }
+  }
+  if (m_chainEnd < m_length) ranges.emplace_back(m_chainEnd, m_length - m_chainEnd);
+  for (const auto& [position, n] : ranges) {
+    const size_t at = out.size();
+    out.resize(at + n);
+    if (!SeekTo(position) || !ReadExactly(out.data() + at, n)) return false;
+  }
+  return true;
 }
 
 void CJobFile::BuildIndex() {

@@ -128,6 +128,9 @@ struct JobLayerData {
   uint32_t flags = 0;
 };
 
+// Whether `n` bytes begin as a file of the current version does (its signature and version).
+bool IsCurrentJobHead(const uint8_t* bytes, size_t n) noexcept;
+
 // Copies at most 16 characters of `text` into a name field and terminates it.
 void SetJobName(char16_t (&field)[kJobNameUnits], const char16_t* text);
 
@@ -162,8 +165,9 @@ class CJobFile {
 
   // Creates the file with its header and blocks, synced to the disk. With `newName` the name must
   // be free (a file or a link of that name fails the call), and a failure removes the file: for
-  // temporary files.
-  bool Create(const CString& path, bool newName = false);
+  // temporary files. `created` is the creation time the information block starts with (now
+  // when null): a rewrite's new file carries its job's from its first write.
+  bool Create(const CString& path, bool newName = false, const SYSTEMTIME* created = nullptr);
   bool Open(const CString& path);
   bool Close();
   bool IsOpen() const;
@@ -241,6 +245,11 @@ class CJobFile {
   size_t GetSegmentRecords(uint32_t segmentType, int32_t lineId, uint32_t& last) const;
   // False when a head was found damaged while the file was opened.
   bool IsIntact() const { return m_intact; }
+  // True when the readable records end before the file does: its last write was cut off (a
+  // full card, a power cut) and nothing can be appended until the file is written anew.
+  bool HasTornEnd() const { return IsOpen() && m_chainEnd < m_length; }
+  // The bytes that no readable record holds (damaged records, then the torn end), in file order.
+  bool ReadUnreadableBytes(std::vector<uint8_t>& out);
   // Positions of the deleted records (type 0 and types read as 0) with their lengths, in file
   // order; damaged records are not among them.
   std::vector<std::pair<uint32_t, uint32_t>> GetDeletedRecords() const;

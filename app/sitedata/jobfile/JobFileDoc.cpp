@@ -116,6 +116,7 @@ bool CJobFileDoc::CreateJob(const CString& path) {
 
 bool CJobFileDoc::OpenJob(const CString& path) {
   CJobFileDoc::DeleteContents();
+  m_conversionPending = false;
   m_lastPointName = GetDefaultFirstPointName();
   if (path.IsEmpty() || !m_file.Open(path)) return false;
   if (m_file.GetVersion() < 3 || m_file.GetVersion() > kJobVersion) {
@@ -743,6 +744,9 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   }
 
   if (hasLines && !LoadLines(file, keepPositions)) return fail();
+  // A job whose last write was cut off is made whole before anything is stored in it; one that
+  // cannot be mended now opens as it is (its records read, its stores refused).
+  if (!merge && &file == &m_file) MendOpenedJob();
   // New lines never take the id of segment records already in the file, even of a lost line.
   if (!merge) RaiseLineIdCounter(file.GetLargestSegmentLineId());
   if (!merge) m_layers.EnsureDefaultLayer(keepPositions);

@@ -28,6 +28,7 @@ enum : unsigned {
   IDS_REFERENCE_POINT_NAME_USED = 30031,
   IDS_LIBRARY_MISSING = 30038,
   IDS_LIBRARY_UNREADABLE = 30039,
+  IDS_JOB_END_MENDED = 30040,
 };
 
 class CJobFileDoc : public CRecordOwner {
@@ -64,6 +65,13 @@ class CJobFileDoc : public CRecordOwner {
   // the open one's place. The new file replaces the old one atomically: until it is complete and
   // on disk, the old file stays as it was; on a failure the new file is removed.
   bool RewriteJobFile();
+  // After the open job file is loaded: removes the temporaries that an interrupted rewrite of
+  // this job left beside it, and when the file's last write was cut off, sets the bytes that no
+  // record holds readably aside in a new file beside the job ("<job>.torn", then ".torn2" ...),
+  // rewrites the job from what was loaded (every whole record), so that it stores again, and
+  // tells the operator (text 30040). False when a torn job could not be mended; it then stays
+  // as it was.
+  bool MendOpenedJob();
   // Removes the point-linked lines, deletes every record, empties the databases and closes the
   // job file.
   virtual void DeleteContents();
@@ -184,6 +192,9 @@ class CJobFileDoc : public CRecordOwner {
   bool DeleteAt(uint32_t position, bool free);
   void Unqueue(CRecord& record);
   bool LoadLines(CJobFile& file, bool keepPositions);
+  void RemoveStaleTemporaries();
+  // Writes the unreadable bytes of the open file into a new file beside it; its name in `aside`.
+  bool SetAsideUnreadable(CString& aside, size_t& bytes);
 
   void ReadJobLibrary();
   bool HasAttributeRecords();

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -54,11 +55,117 @@ bool NameTaken(const CString& path) {
          std::filesystem::file_type::not_found;
 }
 
+// Whether `name` is one a rewrite gives its temporary: "temp" and a decimal number.
+bool IsTemporaryName(const std::string& name) {
+  if (name.size() <= 4 || name.compare(0, 4, "temp") != 0) return false;
+  return std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the regular file `path` begins as a rewrite of the job created at `created` begins: a
+// current job file's header and an information block with the job's creation time.
+bool IsTemporaryOfJob(const std::string& path, const SYSTEMTIME& created) {
+  marvek::FileOps& ops = marvek::CurrentFileOps();
+  constexpr size_t kCreatedAt = 42;  // the information block, which starts with the creation time
+  uint8_t head[kCreatedAt + sizeof(SYSTEMTIME)] = {};
+  const int fd = ops.Open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  size_t got = 0;
+  while (got < sizeof head) {
+    const std::int64_t n = ops.Read(fd, head + got, sizeof head - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ops.Close(fd);
+  return got == sizeof head && IsCurrentJobHead(head, got) && std::memcmp(head + kCreatedAt, &created, sizeof created) == 0;
+}
+
 }  // namespace
 
 void CJobFileDoc::Init() {
   m_lastPointName = GetDefaultFirstPointName();
   m_referenceLoaded = false;
+}
+
+void CJobFileDoc::RemoveStaleTemporaries() {
+  const CString folder = GetFolderPart(m_file.GetFilePath());
+  const auto native = marvek::NativePath(folder.IsEmpty() ? CString(u".") : folder);
+  const SYSTEMTIME created = m_file.GetCreationTime();
+  for (const marvek::FolderEntry& entry : marvek::ListFolder(native, "temp*", marvek::kListFiles)) {
+    if (entry.isLink || !IsTemporaryName(entry.name)) continue;
+    const std::string path = (native / entry.name).string();
+    if (IsTemporaryOfJob(path, created)) marvek::CurrentFileOps().Unlink(path);
+  }
+}
+
+bool CJobFileDoc::SetAsideUnreadable(CString& aside, size_t& bytes) {
+  std::vector<uint8_t> unreadable;
+  if (!m_file.ReadUnreadableBytes(unreadable)) return false;
+  bytes = unreadable.size();
+  marvek::FileOps& ops = marvek::CurrentFileOps();
+  const CString job = m_file.GetFilePath();
+  constexpr int kNamesToTry = 100;
+  for (int n = 1; n <= kNamesToTry; ++n) {
+    aside = job + u".torn";
+    if (n > 1) aside.AppendFormat(u"%d", n);
+    const std::string path = marvek::NativePath(aside).string();
+    // A new name only: nothing there, not even a link, is written through.
+    const int fd = ops.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd == -EEXIST) continue;
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < unreadable.size()) {
+      const std::int64_t w = ops.Write(fd, unreadable.data() + done, unreadable.size() - done);
+      if (w <= 0) break;
+      done += static_cast<size_t>(w);
+    }
+    const bool ok = done == unreadable.size() && ops.Sync(fd) >= 0;
+    if (ops.Close(fd) < 0 || !ok) {
+      ops.Unlink(path);
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CJobFileDoc::MendOpenedJob() {
+  if (!m_file.IsOpen()) return false;
+  RemoveStaleTemporaries();
+  if (!m_file.HasTornEnd()) return true;
+  // An older job is rewritten by its conversion; one that is not to be converted is only read.
+  const bool rewrite = m_file.GetVersion() == kJobVersion && !m_conversionPending;
+  if (!rewrite && !m_conversionPending) return true;
+  CString aside;
+  size_t bytes = 0;
+  if (!SetAsideUnreadable(aside, bytes)) return false;
+  if (rewrite) {
+    // A failed rewrite leaves the job as it was: the records keep their places in it.
+    struct Places {
+      CRecord* record;
+      uint32_t at, attributes;
+    };
+    std::vector<Places> places;
+    for (RecordIterator it = m_records.GetHeadPosition(0); it.HasNext();) {
+      CRecord* record = m_records.GetNext(it);
+      places.push_back({record, record->GetFilePosition(), record->GetAttributePosition()});
+    }
+    const std::list<uint32_t> free = m_free;
+    const CString path = m_file.GetFilePath();
+    m_free.clear();  // places in the file that the rewrite replaces
+    if (!RewriteJobFile()) {
+      for (const Places& p : places) {
+        p.record->SetFilePosition(p.at);
+        p.record->GetHeader()->attributePosition = p.attributes;
+      }
+      m_free = free;
+      if (!m_file.IsOpen()) m_file.Open(path);
+      return false;
+    }
+  }
+  CString message;
+  message.Format(IDS_JOB_END_MENDED, m_file.GetFileName(), static_cast<unsigned>(bytes), GetFileNamePart(aside));
+  ShowMessage(IDS_JOB_END_MENDED, message);
+  return true;
 }
 
 bool CJobFileDoc::OnOpenDocument(const CString& given) {
@@ -163,9 +270,11 @@ bool CJobFileDoc::RewriteJobFile() {
   CJobFile target;
   constexpr unsigned kNamesToTry = 1000;
   const auto tick = static_cast<unsigned>(GetTickCount());
+  // The job's creation time from the first write on marks the temporary as this job's own.
+  const SYSTEMTIME created = m_file.GetCreationTime();
   for (unsigned n = 0;; ++n) {
     temporary.Format(u"%stemp%u", folder, tick + n);
-    if (target.Create(temporary, true)) break;
+    if (target.Create(temporary, true, &created)) break;
     if (n + 1 == kNamesToTry || !NameTaken(temporary)) return false;
   }
   bool ok = WriteJobInfo(target);

@@ -217,6 +217,39 @@ TEST(FieldDocument, WorkOrderWithoutJobRecordsTellsTheOperator) {
   }
 }
 
+// The work order's job lost the end of its last write (the program was killed while it stored a
+// point): the work order opens with every whole record, tells the operator once where the cut-off
+// bytes went, and stores on.
+TEST(FieldDocument, WorkOrderWhoseJobWasCutOffStoresOn) {
+  Fixture f;
+  int32_t survey = -1;
+  ASSERT_TRUE(f.Open());
+  ASSERT_TRUE(f.doc.GetSurveyLayerId(true, survey));
+  for (int i = 0; i < 3; ++i) ASSERT_NE(f.doc.AddPoint(survey, CLocation(i, 2, 3), CString(), CString()), nullptr);
+  f.doc.DeleteContents();
+  const auto size = fs::file_size(f.tree.Job());
+  fs::resize_file(f.tree.Job(), size - 30);
+  const size_t told = f.app.messages().size();
+
+  ASSERT_TRUE(f.Open());
+  EXPECT_FALSE(f.doc.IsJobMissing());
+  EXPECT_EQ(f.doc.GetPointDatabase().GetCount(), 2);
+  ASSERT_EQ(f.app.messages().size(), told + 1);
+  CString expected;
+  expected.Format(u"The last write to the job file internal.fsj was cut off. Every complete record was kept and the "
+                  u"job stores again; the %u unreadable bytes are kept in internal.fsj.torn for support.",
+                  kJobRecordHeadSize + kJobPointLength - 30);
+  EXPECT_EQ(f.app.messages().back().text, expected);
+  EXPECT_TRUE(fs::exists(f.tree.workOrder / "internal.fsj.torn"));
+  EXPECT_NE(f.doc.AddPoint(survey, CLocation(5, 2, 3), CString(), CString()), nullptr);
+  EXPECT_EQ(f.doc.GetFailedWriteCount(), 0);
+  EXPECT_EQ(f.app.messages().size(), told + 1);
+  f.doc.DeleteContents();
+  ASSERT_TRUE(f.Open());
+  EXPECT_EQ(f.doc.GetPointDatabase().GetCount(), 3);
+  EXPECT_EQ(f.app.messages().size(), told + 1);
+}
+
 TEST(FieldDocument, SiteUnitsWinOverTheJobsStoredUnits) {
   Fixture f;
   MakeJob(f.tree.Job(), "current");  // stores feet (1) and degrees

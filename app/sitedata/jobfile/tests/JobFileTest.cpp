@@ -502,16 +502,17 @@ TEST_F(JobFileTest, DamagedSpaceIsNeverReusedAndNothingIsWrittenAfterADamagedTai
     b.Point(u"1", 1, 1);
     b.Record(kJobPoint, std::vector<uint8_t>(10, 0), 100);  // runs past the end
     b.Write("internal.fsj");
-    const size_t size = b.bytes.size();
     CJobFileDoc doc;
     ASSERT_TRUE(doc.OpenJob(PathText(path)));
     EXPECT_TRUE(doc.WasLoadDamaged());
-    const int failedBefore = doc.GetFailedWriteCount();
+    // The damaged tail is set aside and the job written anew before anything is appended.
+    EXPECT_FALSE(doc.GetJobFile().HasTornEnd());
+    EXPECT_EQ(fs::file_size(path.string() + ".torn"), kJobRecordHeadSize + 10);
     CPointRecord* p = doc.NewPointRecord(CString(u"2"), CString(), CLocation(1, 2, 3));
-    EXPECT_TRUE(doc.GetPointDatabase().AddPoint(p, true, false));  // kept in memory...
-    EXPECT_FALSE(p->IsStored());                                    // ...but not written
-    EXPECT_EQ(doc.GetFailedWriteCount(), failedBefore + 1);
-    EXPECT_EQ(Bytes().size(), size);
+    EXPECT_TRUE(doc.GetPointDatabase().AddPoint(p, true, false));
+    EXPECT_TRUE(p->IsStored());
+    EXPECT_EQ(doc.GetFailedWriteCount(), 0);
+    EXPECT_EQ(p->GetFilePosition(), Heads(Bytes()).back().position);
   }
 }
 
