@@ -36,7 +36,7 @@ std::string FileBase(std::string_view name) {
 }
 
 // The user's home: $HOME when absolute, else the password entry's; only a folder that is the
-// user's own and that other users may not write to (empty otherwise).
+// user's own and that neither its group nor other users may write to (empty otherwise).
 std::string OwnHome() {
   std::string home;
   if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
@@ -52,7 +52,7 @@ std::string OwnHome() {
   while (home.size() > 1 && home.back() == '/') home.pop_back();
   struct stat st {};
   if (home.empty() || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-      (st.st_mode & S_IWOTH) != 0)
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
     return std::string();
   return home;
 }

@@ -59,20 +59,26 @@ TEST_F(SingleInstanceTest, RuntimeFolderRefusesALink) {
 }
 
 // Without XDG_RUNTIME_DIR the folder lies in the user's own home, whatever another user made in
-// the shared temporary folder first; a home that is not the user's gives none.
+// the shared temporary folder first; a home that is not the user's, or that others (the group
+// among them) may write to, gives none: another could make the folder there first.
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardLivesInTheUsersOwnHome) {
   const uid_t other = ::geteuid() + 4242;
   struct Case {
     const char* what;
     bool homeOfAnother;
+    fs::perms mode;
     bool found;
   } const cases[] = {
-      {"the temporary folder's name taken by another user", false, true},
-      {"a home that belongs to another user", true, false},
+      {"the temporary folder's name taken by another user", false, fs::perms(0755), true},
+      {"a home that belongs to another user", true, fs::perms(0755), false},
+      {"a home that the group may write to", false, fs::perms(0775), false},
+      {"a home that the group may only write to", false, fs::perms(0730), false},
+      {"a home that all may write to", false, fs::perms(0757), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path home = marvek::testing::MakeTempSubdir("home");
+    fs::permissions(home, c.mode);
     const fs::path temp = marvek::testing::MakeTempSubdir("shared-temp");
     // Another user's folder where the shared folder's name would be, open to all.
     const fs::path taken = temp / ("marvek-" + std::to_string(::geteuid()));
