@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the job document as its job file. Opening and reading attribute sets
 // must neither crash nor read past the file; a file that opens must take a new point and a new
-// line, and open again with them and with every point it held before.
+// line, and open again with them and with every point it held before (a torn end is mended at
+// the first open).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,11 @@ const std::filesystem::path& JobPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   marvek::fuzz::SwitchSyncingOff();
+  // The bytes that a torn job's mending set aside beside it, from the inputs before.
+  for (const char* aside : {".torn", ".torn2"}) {
+    std::error_code ignored;
+    std::filesystem::remove(JobPath().string() + aside, ignored);
+  }
   if (!marvek::fuzz::WriteScratch(JobPath(), data, size)) return 0;
   const CString path(JobPath().string());
   int before = 0;
