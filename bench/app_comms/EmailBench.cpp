@@ -1,15 +1,22 @@
 // E-mail: zipping a synthetic site folder beside `zip -r -6` (goal: within 1.5 times zip's time,
 // memory independent of the folder's size; the folder's size in MB is the argument, 300 for the
-// goal's figure), and parsing a large received message with a base64 attachment (goal: linear in
+// goal's figure, 64 beside it for the memory; both archives are first checked to hold the same
+// members), and parsing a large received message with a base64 attachment (goal: linear in
 // its size, memory independent of it). Inputs are made in the temporary folder and removed.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/comms/email/Email.h"
 #include "app/comms/email/EmailProviders.h"
@@ -55,22 +62,93 @@ class FolderAttachment : public marvek::comms::ZtZipAttachment {
   std::filesystem::path m_root;
 };
 
+// The resident memory's peak is reset to the present size (Linux's clear_refs), so that the
+// peak read after a call is that call's own.
+long ResidentKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return -1;
+}
+void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The files of an archive as unzip lists them: name, length and CRC, sorted (folders left out:
+// zip stores them, we do not).
+std::string ArchiveMembers(const std::filesystem::path& archive) {
+  const std::string command = "unzip -v '" + archive.string() + "' 2>/dev/null";
+  std::string listing;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char line[1024];
+    std::vector<std::string> members;
+    while (std::fgets(line, sizeof line, pipe)) {
+      std::istringstream fields(line);
+      std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+      // Length Method Size Cmpr Date Time CRC-32 Name
+      if (f.size() == 8 && f[6].size() == 8 && f[7].back() != '/') members.push_back(f[7] + " " + f[0] + " " + f[6]);
+    }
+    ::pclose(pipe);
+    std::sort(members.begin(), members.end());
+    for (const auto& m : members) listing += m + "\n";
+  }
+  return listing;
+}
+
+// Our archive of the folder, and whether it holds what zip's archive of it holds (names, lengths
+// and CRCs as unzip lists them, and every member's data tested by unzip).
+bool SameAsZipProgram(const std::filesystem::path& root, std::string& why) {
+  ZtRefPtr<FolderAttachment> attachment(new FolderAttachment(root));
+  if (!attachment->CreateZipFile(u"Bench.zip", nullptr, nullptr)) {
+    why = "the archive was not made";
+    return false;
+  }
+  const std::filesystem::path ours = attachment->m_strPath.ToUtf8(), theirs = root.parent_path() / "bench-peer.zip";
+  const std::string zip = "cd '" + root.string() + "' && zip -q -r -6 '" + theirs.string() + "' Site";
+  const bool made = std::system(zip.c_str()) == 0;
+  const bool tested = std::system(("unzip -tqq '" + ours.string() + "'").c_str()) == 0;
+  const std::string a = ArchiveMembers(ours), b = ArchiveMembers(theirs);
+  std::filesystem::remove(ours);
+  std::filesystem::remove(theirs);
+  if (!made) why = "zip is not installed or failed";
+  else if (!tested) why = "unzip finds our archive damaged";
+  else if (a.empty() || a != b) why = "our archive lists other members than zip's";
+  return made && tested && !a.empty() && a == b;
+}
+
 void BM_ZipSiteFolder(benchmark::State& state) {
   const auto root = BenchFolder("zip-" + std::to_string(state.range(0)));
   MakeSiteFolder(root, static_cast<int>(state.range(0)));
+  std::string why;
+  if (!SameAsZipProgram(root, why)) {
+    state.SkipWithError(why.c_str());
+    std::filesystem::remove_all(root);
+    return;
+  }
+  long growth = 0;
   for (auto _ : state) {
+    ResetResidentPeak();
+    const long before = ResidentKilobytes("VmRSS:");
     ZtRefPtr<FolderAttachment> attachment(new FolderAttachment(root));
     if (!attachment->CreateZipFile(u"Bench.zip", nullptr, nullptr)) state.SkipWithError("the archive was not made");
+    growth = std::max(growth, ResidentKilobytes("VmHWM:") - before);
     std::filesystem::remove(attachment->m_strPath.ToUtf8());
   }
+  // The most the resident memory rose during one archive: the same for every folder size.
+  state.counters["peak_growth_MB"] = static_cast<double>(growth) / 1024.0;
   state.SetBytesProcessed(state.iterations() * state.range(0) * (1 << 20));
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_ZipSiteFolder)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZipSiteFolder)->Arg(64)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZipProgram(benchmark::State& state) {
   const auto root = BenchFolder("zipprogram-" + std::to_string(state.range(0)));
   MakeSiteFolder(root, static_cast<int>(state.range(0)));
+  std::string why;
+  if (!SameAsZipProgram(root, why)) {
+    state.SkipWithError(why.c_str());
+    std::filesystem::remove_all(root);
+    return;
+  }
   const std::string command = "cd '" + root.string() + "' && zip -q -r -6 ../bench-peer.zip Site";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("zip is not installed or failed");
@@ -79,7 +157,7 @@ void BM_ZipProgram(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0) * (1 << 20));
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_ZipProgram)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZipProgram)->Arg(64)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ParseLargeMessage(benchmark::State& state) {
   const auto folder = BenchFolder("mime");

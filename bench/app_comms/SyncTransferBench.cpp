@@ -10,15 +10,12 @@
 #include <string>
 
 #include "app/comms/sync/SyncEngine.h"
+#include "bench/app_comms/TemporaryRoot.h"
 #include "libs/cloudlink/tests/FileService.h"
 #include "platform/core/system/Module.h"
 #include "platform/testing/TestSupport.h"
 
 #include <unistd.h>
-
-namespace marvek::testing {
-std::filesystem::path& TempDirStorage();  // what TempDir() gives; the test main sets it for tests
-}
 
 namespace {
 
@@ -62,21 +59,8 @@ struct Peer {
   }
 };
 
-// The tests' temporary folder (device folders, the service's certificates) in the system's own.
-struct TemporaryRoot {
-  fs::path root = fs::temp_directory_path() / ("marvek-bench-" + std::to_string(::getpid()) + "-sync-transfer");
-  TemporaryRoot() {
-    fs::create_directories(root);
-    marvek::testing::TempDirStorage() = root;
-  }
-  ~TemporaryRoot() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-};
-
 void BM_UploadThenDownload(benchmark::State& state) {
-  static const TemporaryRoot temporary;  // one for the run: the service's certificates stay in it
+  static const bench_comms::TemporaryRoot temporary("sync-transfer");  // one for the run: the service's certificates stay in it
   const std::string absence = cloudlink::testing::FileServiceAbsence();
   if (!absence.empty()) {
     state.SkipWithError(absence.c_str());

@@ -16,13 +16,24 @@ namespace bench_fieldwork {
 
 inline constexpr double kX0 = 480000, kY0 = 5200000;
 
+// Installs the surface services for the job's life and puts back the ones it found, after the
+// document that uses them is gone.
+struct InstalledServices {
+  InstalledServices() : previous(marvek::SetDocumentServices(&services)) {}
+  ~InstalledServices() { marvek::SetDocumentServices(previous); }
+  InstalledServices(const InstalledServices&) = delete;
+  InstalledServices& operator=(const InstalledServices&) = delete;
+
+  marvek::SurfaceDocumentServices services;
+  marvek::DocumentServices* previous;
+};
+
 struct DesignedJob {
   explicit DesignedJob(const std::string& name)
       : folder(std::filesystem::temp_directory_path() / name) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path model = folder / "design.gxr";
     WriteTinFile(model, tin_test::GridSurface({201, 501, kX0, kY0, 0.5, 0.5, 120}), TinCoordinateOrder::kYFirst);
-    marvek::SetDocumentServices(&services);
     document.CreateJob(CString((folder / "internal.fsj").u16string().c_str()));
     document.LoadSurfaceModel(marvek::PathToCString(model), SurfaceSlot::kDesign);
   }
@@ -34,7 +45,7 @@ struct DesignedJob {
   DesignedJob(const DesignedJob&) = delete;
   DesignedJob& operator=(const DesignedJob&) = delete;
 
-  marvek::SurfaceDocumentServices services;
+  InstalledServices services;
   CFSDocument document;
   std::filesystem::path folder;
 };

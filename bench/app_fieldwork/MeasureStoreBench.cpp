@@ -10,6 +10,8 @@
 #include "app/fieldwork/MeasureMode.h"
 #include "app/fieldwork/MeasureServices.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "platform/core/files/File.h"
+#include "platform/core/files/FileOps.h"
 
 namespace {
 
@@ -43,11 +45,19 @@ void BM_StoreIntoALargeJob(benchmark::State& state) {
   std::int32_t layer = -1;
   document.GetSurfaceLayerId(true, layer);
   const int jobPoints = static_cast<int>(state.range(0));  // 400 a row, 2 m apart
-  for (int i = 0; i < jobPoints; ++i) {
-    CString name;
-    name.Format(u"J%d", i);
-    document.AddPoint(layer, CLocation(2.0 * (i % 400), 2.0 * (i / 400), 100.0), name, CString());
+  {
+    // Made without a sync per point (making the job is not what is measured), then synced once.
+    marvek::NoSyncFileOps noSync;
+    marvek::ScopedFileOps installed(noSync);
+    for (int i = 0; i < jobPoints; ++i) {
+      CString name;
+      name.Format(u"J%d", i);
+      document.AddPoint(layer, CLocation(2.0 * (i % 400), 2.0 * (i / 400), 100.0), name, CString());
+    }
+    document.FlushCommitQueue();
   }
+  marvek::File synced;
+  if (!synced.Open(folder / "internal.fsj", marvek::File::kRead) || !synced.Flush()) state.SkipWithError("no job made");
   Positions positions;
   CFSMeasureMode mode;
   mode.m_promptForName = false;

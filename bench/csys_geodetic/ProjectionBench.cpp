@@ -413,6 +413,27 @@ void BM_GeographicLibGeodesicInverse(benchmark::State& state) {
   const GeographicLib::Geodesic geod(kA, (kA - kB) / kA);
   auto pairs = Pairs();
   double d, a12, a21;
+  // The distance and both azimuths against ours: GeographicLib gives the forward azimuths at
+  // either end in degrees, ours the azimuths from each end to the other in radians. An azimuth's
+  // difference is compared as the sideways distance it makes over the line.
+  bench::Difference difference, sideways;
+  for (const auto& q : pairs) {
+    double distance, azimuth12, azimuth21;
+    GeodesicInverse(q[0], q[1], q[2], q[3], kA, kB, &distance, &azimuth12, &azimuth21);
+    geod.Inverse(q[0], q[1], q[2], q[3], d, a12, a21);
+    difference.Add(distance, d);
+    sideways.Add(distance * std::remainder(azimuth12 - a12 * kDeg, 2 * M_PI), 0);
+    sideways.Add(distance * std::remainder(azimuth21 - (a21 + 180) * kDeg, 2 * M_PI), 0);
+  }
+  // Ours is the normal section's problem: its length is the geodesic's within micrometres over
+  // these lines (up to 80 km), its azimuths leave at an angle of the order of e^2 s^2 / 8 to the
+  // geodesic's (s the line's angle at the centre): up to 7 mm sideways here.
+  state.counters["azimuth_difference"] = sideways.largest;
+  if (sideways.largest > 1e-2) {
+    state.SkipWithError("our azimuths part from GeographicLib's by more than the normal section's 1 cm");
+    return;
+  }
+  if (!bench::PeerAgrees(state, difference, 1e-4, "m")) return;
   for (auto _ : state) {
     for (const auto& q : pairs) {
       geod.Inverse(q[0], q[1], q[2], q[3], d, a12, a21);

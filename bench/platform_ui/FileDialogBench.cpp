@@ -24,7 +24,9 @@ void BM_OpenDialogOnTenThousandFiles(benchmark::State& state) {
   marvek::ui::RegisterStandardControls();
   const fs::path folder = fs::temp_directory_path() / ("marvek-bench-open-dialog-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  for (int i = 0; i < 10000; ++i) std::ofstream(folder / ("grid" + std::to_string(i) + (i % 2 ? ".ggf" : ".txt"))) << "x";
+  // Every file matches the dialog's first filter, so that all 10,000 are listed.
+  constexpr std::size_t kFiles = 10000;
+  for (std::size_t i = 0; i < kFiles; ++i) std::ofstream(folder / ("grid" + std::to_string(i) + ".ggf")) << "x";
   const std::u16string initial = marvek::Utf8ToUtf16(folder.string());
   std::size_t shown = 0;
   for (auto _ : state) {
@@ -38,6 +40,8 @@ void BM_OpenDialogOnTenThousandFiles(benchmark::State& state) {
     });
     dialog.DoModal();
   }
+  // The files and the entry of the parent folder.
+  if (shown != kFiles + 1) state.SkipWithError(("the dialog listed " + std::to_string(shown) + " entries").c_str());
   state.counters["entries"] = static_cast<double>(shown);
   std::error_code error;
   fs::remove_all(folder, error);

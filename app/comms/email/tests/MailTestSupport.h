@@ -142,8 +142,8 @@ inline bool MakeTestCertificates(const std::filesystem::path& folder, const std:
 }
 
 // Debian's aiosmtpd on a free port of 127.0.0.1: the user "ana" with the password "s3cret", each
-// message's data written to argv[1], a recipient "refused@..." refused (550); with a certificate
-// and key, STARTTLS is required and the log-in offered only after it.
+// message's data (of any size) written to argv[1], a recipient "refused@..." refused (550); with
+// a certificate and key, STARTTLS is required and the log-in offered only after it.
 inline constexpr const char* kAiosmtpd = R"(
 import socket, ssl, sys, time
 from aiosmtpd.controller import Controller
@@ -164,7 +164,7 @@ class Handler:
 def authenticate(server, session, envelope, mechanism, data):
     return AuthResult(success=isinstance(data, LoginPassword) and data.login == b'ana' and data.password == b's3cret')
 s = socket.socket(); s.bind(('127.0.0.1', 0)); port = s.getsockname()[1]; s.close()
-options = dict(authenticator=authenticate, auth_require_tls=False)
+options = dict(authenticator=authenticate, auth_require_tls=False, data_size_limit=None)
 if len(sys.argv) > 3:
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(sys.argv[2], sys.argv[3])
