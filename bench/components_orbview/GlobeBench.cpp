@@ -32,6 +32,10 @@ BENCHMARK(BM_GlobeRebuildZoom1000)->Args({800, 600})->Unit(benchmark::kMilliseco
 void BM_GlobeRebuildZoom10000(benchmark::State& state) { Paint(state, 10000.0, true); }
 BENCHMARK(BM_GlobeRebuildZoom10000)->Args({800, 600})->Unit(benchmark::kMillisecond);
 
+// The largest zooms: a rebuild's work follows the pixels it shows, not the globe's size.
+void BM_GlobeRebuildZoomMillion(benchmark::State& state) { Paint(state, 1.0e6, true); }
+BENCHMARK(BM_GlobeRebuildZoomMillion)->Args({320, 240})->Unit(benchmark::kMillisecond);
+
 void BM_GlobeRepaintCached(benchmark::State& state) { Paint(state, 1.0, false); }
 BENCHMARK(BM_GlobeRepaintCached)->Args({800, 600})->Unit(benchmark::kMillisecond);
 

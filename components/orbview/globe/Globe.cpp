@@ -228,8 +228,13 @@ void Globe::RestorePen() {
   m_penSelected = false;
 }
 
+// Lines of up to this many steps are walked step by step; longer ones (a zoomed globe, whose
+// lines run mostly outside the image or behind it) through DrawSteps, whose work follows what
+// the image shows.
+constexpr long long kStepsWalkedOneByOne = 2048;
+
 template <class Point>
-void Globe::DrawSteppedLine(double delta, Point point) {
+void Globe::DrawSteppedLine(double delta, double start, Point point) {
   const double count = std::floor(std::abs(m_raster.View().radius * delta / 6.0));
   // A non-finite length, or one of more steps than a 32-bit count holds, draws nothing.
   if (!std::isfinite(count) || count > static_cast<double>(INT_MAX)) {
@@ -239,46 +244,97 @@ void Globe::DrawSteppedLine(double delta, Point point) {
   const long long n = std::max(1LL, static_cast<long long>(count));
   const double step = delta / static_cast<double>(n);
   SelectPen();
-  ViewPoint previous;
-  for (long long i = 0; i <= n; ++i) {
+  const auto at = [&](long long i, double value) {
     double latitude = 0.0, longitude = 0.0;
-    point(i, step, latitude, longitude);
-    const ViewPoint current = GeoToView(m_raster.View(), latitude, longitude);
-    if (i >= 1) m_raster.DrawPathEdge(previous, current);
-    previous = current;
+    point(i, value, latitude, longitude);
+    ++m_raster.projected;
+    return GeoToView(m_raster.View(), latitude, longitude);
+  };
+  if (n > kStepsWalkedOneByOne && m_raster.target == SegmentTarget::Image && !m_raster.boundsMode) {
+    const auto atStep = [&](long long i) { return at(i, start + static_cast<double>(i) * step); };
+    DrawSteps(0, atStep(0), n, atStep(n), std::abs(step), atStep);
+  } else {
+    ViewPoint previous;
+    double value = start;
+    for (long long i = 0; i <= n; ++i) {
+      if (i > 0) value += step;
+      const ViewPoint current = at(i, value);
+      if (i >= 1) m_raster.DrawPathEdge(previous, current);
+      previous = current;
+    }
   }
   RestorePen();
   ClearFloatingPointFlags();
 }
 
+// Each step of a path moves its point at most `stepAngle` on the unit sphere (the step of a
+// meridian's latitude or a geodesic's arc; a parallel's arc is shorter than its longitude's
+// step), and the view's projection moves it no farther: every point of ia..ib lies within
+// (ib - ia) * stepAngle of a, in depth as on the image (times the radius in pixels). So a piece
+// wholly behind the globe draws nothing, and a piece wholly visible and outside the image, whose
+// lines are squeezed onto one edge column or row, draws only the span its ends draw, unless it
+// may reach beyond that span; every other piece is halved.
+template <class At>
+void Globe::DrawSteps(long long ia, const ViewPoint& a, long long ib, const ViewPoint& b, double stepAngle,
+                      const At& at) {
+  if (std::isnan(a.d) || std::isnan(b.d)) return;
+  if (ib - ia <= 1) {
+    m_raster.DrawPathEdge(a, b);
+    return;
+  }
+  const double angle = static_cast<double>(ib - ia) * stepAngle;
+  if (a.d + angle <= 0.0) return;
+  if (a.d - angle > 0.0 && DrawSqueezedRun(a, b, angle)) return;
+  const long long im = ia + (ib - ia) / 2;
+  const ViewPoint m = at(im);
+  DrawSteps(ia, a, im, m, stepAngle, at);
+  DrawSteps(im, m, ib, b, stepAngle, at);
+}
+
+bool Globe::DrawSqueezedRun(const ViewPoint& a, const ViewPoint& b, double angle) {
+  const ViewState& view = m_raster.View();
+  const PixelPoint p = ToPixel(view, a.x, a.y);
+  const double reach = angle * view.radius + 1.0;  // a pixel more for the rounding
+  const IntPixel ra = ToRoundedPixel(view, a.x, a.y), rb = ToRoundedPixel(view, b.x, b.y);
+  // The span of the other coordinate that the squeezed piece can reach, against the one its ends
+  // draw: the lines of consecutive points join, so the ends' span is drawn whole.
+  const auto within = [&](double centre, long long end0, long long end1, int size) {
+    const auto clamp = [&](double v) { return std::clamp(v, 0.0, static_cast<double>(size - 1)); };
+    const double low = clamp(std::floor(centre - reach + 0.5)), high = clamp(std::floor(centre + reach + 0.5));
+    const double e0 = clamp(static_cast<double>(end0)), e1 = clamp(static_cast<double>(end1));
+    return low >= std::min(e0, e1) && high <= std::max(e0, e1);
+  };
+  const bool column = p.x + reach < -0.5 || p.x - reach > view.width - 0.5;
+  const bool row = p.y + reach < -0.5 || p.y - reach > view.height - 0.5;
+  if ((column && within(p.y, ra.y, rb.y, view.height)) || (row && within(p.x, ra.x, rb.x, view.width))) {
+    m_raster.RasterizeLine(ra.x, ra.y, rb.x, rb.y);
+    return true;
+  }
+  return false;
+}
+
 void Globe::DrawGeodesicLine(double lat1, double lon1, double lat2, double lon2) {
   double azimuth = 0.0, arc = 0.0;
   GeodesicInverse(lat1, lon1, lat2, lon2, azimuth, arc);
-  double s = 0.0;
-  DrawSteppedLine(arc, [&](long long i, double step, double& lat, double& lon) {
+  DrawSteppedLine(arc, 0.0, [&](long long i, double s, double& lat, double& lon) {
     if (i == 0) {
       lat = lat1;
       lon = lon1;
       return;
     }
-    s += step;
     GeodesicDirect(lat1, lon1, azimuth, s, lat, lon);
   });
 }
 
 void Globe::DrawMeridianLine(double lat1, double lon1, double lat2) {
-  double latitude = lat1;
-  DrawSteppedLine(lat2 - lat1, [&](long long i, double step, double& lat, double& lon) {
-    if (i > 0) latitude += step;
+  DrawSteppedLine(lat2 - lat1, lat1, [&](long long, double latitude, double& lat, double& lon) {
     lat = latitude;
     lon = lon1;
   });
 }
 
 void Globe::DrawParallelLine(double lat1, double lon1, double lon2) {
-  double longitude = lon1;
-  DrawSteppedLine(lon2 - lon1, [&](long long i, double step, double& lat, double& lon) {
-    if (i > 0) longitude += step;
+  DrawSteppedLine(lon2 - lon1, lon1, [&](long long, double longitude, double& lat, double& lon) {
     lat = lat1;
     lon = longitude;
   });

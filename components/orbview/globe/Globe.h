@@ -92,9 +92,15 @@ class Globe {
  private:
   void SelectPen();
   void RestorePen();
-  // One of the three line methods: n + 1 points from `point(i)`, joined as a path.
+  // One of the three line methods: n + 1 points from `point(i, value, latitude, longitude)`,
+  // the value running from `start` by delta / n, joined as a path.
   template <class Point>
-  void DrawSteppedLine(double delta, Point point);
+  void DrawSteppedLine(double delta, double start, Point point);
+  // The path's points ia..ib into the image, given the end points: pieces that cannot draw
+  // anything, or only what their ends already show, are passed over (see the definition).
+  template <class At>
+  void DrawSteps(long long ia, const ViewPoint& a, long long ib, const ViewPoint& b, double stepAngle, const At& at);
+  bool DrawSqueezedRun(const ViewPoint& a, const ViewPoint& b, double angle);
 
   Rasterizer m_raster;
   Palette m_palette{};

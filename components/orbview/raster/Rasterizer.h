@@ -62,7 +62,8 @@ class Rasterizer {
   SegmentBounds bounds;
   // Paint mode: a line on the paint surface from the first pixel to the second.
   std::function<void(int, int, int, int)> paintLine;
-  // Vertices projected by the table drawing since the object was made (a measure for tests).
+  // Points projected by the table drawing and the stepped lines since the object was made (a
+  // measure for tests).
   std::size_t projected = 0;
 
   void DrawPolygonTable(const ShapeTable& table);

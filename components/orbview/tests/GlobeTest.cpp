@@ -3,6 +3,7 @@
 // GeographicLib's GeodSolve (a real peer), and input that must draw nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -151,6 +152,70 @@ TEST(OrbviewGlobe, GraticuleSpacingByZoom) {
     EXPECT_TRUE(meridianDrawn(c.zoom, c.drawn)) << c.zoom;
     EXPECT_FALSE(meridianDrawn(c.zoom, c.notDrawn)) << c.zoom;
   }
+}
+
+// The graticule walked step by step as the lines' rule reads: each parallel and meridian in
+// steps of some 6 pixels, the latitude or longitude added step by step, each step a path edge.
+std::vector<std::uint8_t> GraticuleStepByStep(const ViewState& view, double zoom) {
+  Rasterizer raster;
+  raster.Allocate(view);
+  raster.colorClass = ccGrid;
+  raster.target = SegmentTarget::Image;
+  const auto walk = [&](double delta, double start, auto position) {
+    const long long n = std::max(1LL, static_cast<long long>(std::floor(std::abs(view.radius * delta / 6.0))));
+    const double step = delta / static_cast<double>(n);
+    double value = start;
+    ViewPoint previous;
+    for (long long i = 0; i <= n; ++i) {
+      if (i > 0) value += step;
+      double lat = 0, lon = 0;
+      position(value, lat, lon);
+      const ViewPoint current = GeoToView(view, lat, lon);
+      if (i > 0) raster.DrawPathEdge(previous, current);
+      previous = current;
+    }
+  };
+  const int n = zoom <= 1 ? 6 : static_cast<int>(std::floor(std::log2(zoom)) + 1) * 6;
+  double latitude = -kPi / 2;
+  for (int k = 1; k <= n - 1; ++k) {
+    latitude += kPi / n;
+    walk(2 * kPi, -kPi, [&](double v, double& lat, double& lon) { lat = latitude, lon = v; });
+  }
+  for (int k = 0; k <= 2 * n - 1; ++k)
+    walk(kPi, -kPi / 2, [&](double v, double& lat, double& lon) { lat = v, lon = -kPi + k * (kPi / n); });
+  return raster.ImageBytes();
+}
+
+TEST(OrbviewGlobe, AZoomedGraticuleCostsWhatItShows) {
+  // The graticule at zooms whose lines run mostly outside the image or behind the globe: the
+  // same pixels as the walk step by step, lines outside the image squeezed onto its edges.
+  struct Case {
+    double zoom, latitude, longitude;
+  } const cases[] = {{64, 0.8, 0.2}, {300, 0.0, 0.0}, {700, 1.2, -2.0}, {2000, 0.5236, 0.2618}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    const ViewState view = ViewState::Build(320, 240, c.latitude, c.longitude, c.zoom);
+    Globe g;
+    g.properties.zoomFactor = c.zoom;
+    g.Raster().Allocate(view);
+    g.Raster().colorClass = ccGrid;
+    g.Raster().target = SegmentTarget::Image;
+    g.DrawGraticule();
+    EXPECT_EQ(g.Raster().ImageBytes(), GraticuleStepByStep(view, c.zoom));
+    EXPECT_LT(g.Raster().projected, 2u * 320u * 240u);  // the walk step by step: up to 50 million
+  }
+  // A whole rebuild at the largest zooms (the map's vertices, projected at every zoom, and the
+  // graticule) ends after work of the order of the image's pixels.
+  const auto rebuild = [](double zoom) {
+    Globe g;
+    g.properties.zoomFactor = zoom;
+    g.properties.centralLatitude = 0.8;
+    g.properties.centralLongitude = 0.2;
+    EXPECT_EQ(Paint(g, 320, 240), S_OK);
+    return g.Raster().projected;
+  };
+  const std::size_t whole = rebuild(1.0);
+  for (const double zoom : {1.0e4, 1.0e6, 1.0e9}) EXPECT_LT(rebuild(zoom), whole + 2u * 320u * 240u) << zoom;
 }
 
 TEST(OrbviewGlobe, RiversOffLakesStill) {
