@@ -20,21 +20,11 @@ using namespace marvek::stakeout;
 
 namespace {
 
-constexpr UINT kTextStaked = 40509, kTextReportCaption = 6747, kTextRecord = 6596, kTextSurfaceCaption = 6748;
+constexpr UINT kTextStaked = 40509, kTextReportCaption = 6747, kTextSurfaceCaption = 6748;
+// The record lines' descriptions: a road feature staked, a point of the road surface staked.
+constexpr UINT kTextFeatureRecord = 6596, kTextSurfaceRecord = 6745;
 constexpr UINT kTextMarkOffsetConflict = 6733, kTextSecondMarkOffsetConflict = 6746;
 constexpr double kSamePlace = 0.0001;
-
-// The record line of a staked point against its design point.
-void AppendRoadStakeRecord(const CLocation& measured, const MEASURED_POSITION& record, const CLocation& design,
-                           const CPointRecord& point) {
-  const double tolerance = gAllSites.Stakeout.HorzTolerance;
-  const double horizontal = Distance2D(measured, design);
-  const double vertical = IsValidValue(design.z) && IsValidValue(measured.z) ? design.z - measured.z : kNullValue;
-  CMeasureRecord line = MakeDesignRecord(measured, record, IsValidValue(tolerance) && horizontal < tolerance, design.z,
-                                         horizontal, vertical, point);
-  line.height1 = tolerance;
-  AppendStakeRecord(kTextRecord, line);
-}
 
 // With a feature vertical offset (and marks on the stake), each mark sits at the design raised by
 // it: the mark must then need no cut or fill step of its own and lie on the working stake,
@@ -135,14 +125,14 @@ bool CFSStakeoutRoadwayDlg::StakeRoadFeature(const MEASURED_POSITION& record, co
   if (!point) return false;
   // Every stake of one feature carries the feature's name as its code.
   point->SetName(r.featureNode->name.Left(16).GetString());
-  AppendRoadStakeRecord(measured, copy, design, *point);
+  AppendStakeReportRecord(kTextFeatureRecord, *point, report, copy);
   const StakeMarks marks = report.Marks(), second = report.SecondMarks();
   // The work report's design and mark elevations, of the feature and of the second feature, as
   // the stake report showed them.
   const double heights[4] = {report.DesignElevation(), marks.elevation, report.SecondDesignElevation(),
                              second.elevation};
   ReportRoadFeatureStaked(report, StakeReportLine(*alignment), report.GetFeatureName(), r.featureNode->sectionPos.y,
-                          stake.hasSecondFeature, heights, report.LateralOffset());
+                          stake.hasSecondFeature, heights, Distance2D(report.DesignPosition(), report.MeasuredPosition()));
   m_searchActive = 0;
   BusyCountScope busy(m_busyCount);
   if (GetIntervalMode() == 1) return true;
@@ -173,7 +163,7 @@ bool CFSStakeoutRoadwayDlg::StakeRoadSurface(const MEASURED_POSITION& record, co
   if (!FireStakeEvent(report, copy)) return false;
   CPointRecord* point = AddStakeDesignPoint(design, measured, copy.rtkPosition);
   if (!point) return false;
-  AppendRoadStakeRecord(measured, copy, design, *point);
+  AppendStakeReportRecord(kTextSurfaceRecord, *point, report, copy);
   if (alignment) ReportRoadSurfaceStaked(report, StakeReportLine(*alignment), design.z);
   m_searchActive = 0;
   if (GetIntervalMode() == 1) return false;

@@ -68,8 +68,7 @@ INT_PTR CFSPolyAlignmentSideSlopeDlg::DoModal() {
 BOOL CFSPolyAlignmentSideSlopeDlg::OnInitDialog() {
   CGStationBasedSideSlope::OnInitDialog();
   m_titleBar.m_textItem.m_framed = gSite.Units.StationFormat != 2;
-  if (s_firstBar >= 0) FirstToolbar().ShowEntry(s_firstBar);
-  if (s_secondBar >= 0) SecondToolbar().ShowEntry(s_secondBar);
+  OpenValueBars(s_firstBar, s_secondBar);
   const ZtRefPtr<CAlignment> design = GetDesignLine();
   if (design && !HasStakingInterval(design->GetStakingInterval()) &&
       !StakeoutServicesInUse().ChooseStakingInterval(*design)) {

@@ -69,8 +69,7 @@ INT_PTR CFSPointSideSlopeDlg::DoModal() {
 BOOL CFSPointSideSlopeDlg::OnInitDialog() {
   CFSStakeSideSlopeDlg::OnInitDialog();
   SetTitleById(kCaptionText);
-  if (s_firstBar >= 0) FirstToolbar().ShowEntry(s_firstBar);
-  if (s_secondBar >= 0) SecondToolbar().ShowEntry(s_secondBar);
+  OpenValueBars(s_firstBar, s_secondBar);
   ShowIntervalCaption();
   RefreshForPosition(CLocation(kNullValue, kNullValue, kNullValue));
   return TRUE;

@@ -1,6 +1,7 @@
 #include "app/stakeout/SideSlopeDlg.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
@@ -152,23 +153,21 @@ void CFSStakeSideSlopeDlg::ShowGuidance(const SlopeGuidance& guidance) {
   ShowOkKey(guidance.okKey);
 }
 
-// ---- the stakes ----
-
-namespace {
-
-// The record line of a staked point against its design point.
-void AppendSlopeRecord(UINT description, const CLocation& measured, const MEASURED_POSITION& record,
-                       const CLocation& design, const CPointRecord& point) {
-  const double tolerance = gAllSites.Stakeout.HorzTolerance;
-  const double horizontal = Distance2D(measured, design);
-  const double vertical = SubtractOrUnset(design.z, measured.z);
-  const bool inTolerance = IsValidValue(tolerance) && horizontal < tolerance;
-  CMeasureRecord line = MakeDesignRecord(measured, record, inTolerance, design.z, horizontal, vertical, point);
-  line.height1 = tolerance;
-  AppendStakeRecord(description, line);
+void CFSStakeSideSlopeDlg::OpenValueBars(int first, int second) {
+  const auto open = [](CFSSelectionToolbar& bar, int remembered) {
+    if (remembered >= 0) {
+      bar.ShowEntry(remembered);
+      return;
+    }
+    // The pages offered leave out those hidden here and the one the other set shows.
+    const std::vector<int> offered = bar.GetMenuEntries();
+    if (!offered.empty() && offered.front() != CFSSelectionToolbar::kLastEntry) bar.ShowEntry(offered.front());
+  };
+  open(FirstToolbar(), first);
+  open(SecondToolbar(), second);
 }
 
-}  // namespace
+// ---- the stakes ----
 
 bool CFSStakeSideSlopeDlg::StakeAndStore(const MEASURED_POSITION& record, const CLocation& measured, double station,
                                          const CLocation& designLocation, const SlopeFeatureRecord& feature) {
@@ -221,7 +220,7 @@ bool CFSStakeSideSlopeDlg::StakeCatchPointAndStore(CStakeCatchPointReport& repor
   if (!FireStakeEvent(report, copy)) return false;
   CPointRecord* point = AddCatchPointDesignPoint(found, measured, gnss);
   if (!point) return false;
-  AppendSlopeRecord(kCatchRecordText, measured, copy, found, *point);
+  AppendStakeReportRecord(kCatchRecordText, *point, report, copy);
   if (gAllSites.Stakeout.CatchPointMethod == 1) {
     CFSStakeoutDualStakeDlg dual(report, this);
     dual.SetOffsetLine(design, m_slope.direction, m_slope.side == 0);
@@ -256,7 +255,7 @@ bool CFSStakeSideSlopeDlg::StakeRailsAndStore(const CStakeCatchPointReport& repo
   if (!FireStakeEvent(stakeReport, copy)) return false;
   CPointRecord* point = AddCatchPointDesignPoint(catchDesign, measured, copy.rtkPosition);
   if (!point) return false;
-  AppendSlopeRecord(kCatchRecordText, measured, copy, catchDesign, *point);
+  AppendStakeReportRecord(kCatchRecordText, *point, report, copy);
   if (const auto* rails = dynamic_cast<const CStakeBatterRailReport*>(outer.LastReport())) WriteBatterRailStake(*rails);
   m_searchActive = 0;
   return true;
@@ -272,7 +271,7 @@ bool CFSStakeSideSlopeDlg::StakeSlopePointAndStore(CStakeSlopeReport& report, co
   if (!FireStakeEvent(report, copy)) return false;
   CPointRecord* point = AddStakeDesignPoint(design, measured, copy.rtkPosition);
   if (!point) return false;
-  AppendSlopeRecord(recordText, measured, copy, design, *point);
+  AppendStakeReportRecord(recordText, *point, report, copy);
   ReportPointStaked(report);
   m_searchActive = 0;
   return true;

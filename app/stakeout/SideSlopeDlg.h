@@ -116,4 +116,8 @@ class CFSStakeSideSlopeDlg : public CFSStakeoutDlg {
   // The map's target goes with the dialog.
   void OnDestroy() override;
   void ShowOkKey(bool show);
+  // Opens the two value-bar sets on the pages remembered from the last dialog of the kind (-1:
+  // none yet); with none, on the first two pages offered, one each, so that the two never show
+  // the same values.
+  void OpenValueBars(int first, int second);
 };

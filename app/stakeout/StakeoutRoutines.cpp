@@ -262,6 +262,19 @@ bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record) {
   return AppendStakeoutRecord(kRecordKind, descriptionId, record);
 }
 
+bool AppendStakeReportRecord(unsigned descriptionId, const CPointRecord& point,
+                             const marvek::sitedata::StakeReportSource& report, const MEASURED_POSITION& measured) {
+  CFSDocument* document = GetDocument();
+  if (!document) return false;
+  const CString kind = LoadResString(kRecordKind), description = LoadResString(descriptionId);
+  const bool written =
+      MeasurementMode() == kAveragingMethod
+          ? LogStakeRecord(point, report, document->GetRecordFile(), kind, description, RawShotList(), measured)
+          : WriteStakeRecordLine(point, report, document->GetRecordFile(), kind, description, measured, false);
+  if (!written) ShowMessageById(kRecordNotWrittenText, MB_OK | MB_ICONERROR);
+  return written;
+}
+
 namespace {
 class CaptionedReportDlg : public CFSStakeoutReportDlg {
  public:

@@ -16,6 +16,9 @@ class CFSDialog;
 class CPointRecord;
 class CStakeReport;
 struct CMeasureRecord;
+namespace marvek::sitedata {
+class StakeReportSource;
+}
 
 namespace marvek::stakeout {
 
@@ -103,6 +106,12 @@ Advance AdvanceStakeStation(const CAlignment* design, double station, const CLoc
 bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record);
 // The same with another kind text (a point measured during a stakeout).
 bool AppendStakeoutRecord(unsigned kindId, unsigned descriptionId, const CMeasureRecord& record);
+// A stake's record line (kind 5618) built from its stake report and the stored point: the
+// report's design and measured positions, the cut/fill as measured minus design, the horizontal
+// distance, the design and measured stations and offsets, and the tolerance state. With the
+// averaging method the raw lines go first. A line not written is told (63001) and gives false.
+bool AppendStakeReportRecord(unsigned descriptionId, const CPointRecord& point,
+                             const marvek::sitedata::StakeReportSource& report, const MEASURED_POSITION& measured);
 
 // The stake report dialog over the report with its caption and first soft key (texts by
 // number), without the report's picture when `showPicture` is false; true when the operator stores.

@@ -141,9 +141,7 @@ CFSTsResectionSetupWizard::CFSTsResectionSetupWizard(bool offerMachineControl, b
   AddPage(&m_controlPage);
   AddPage(&m_measurePage);
   AddPage(&m_reportPage);
-  MEASURED_POSITION fresh;
-  InitMeasuredPosition(fresh);
-  SetOwnStationData(kResectionStationLabel, CString(), CString(), fresh, gAllSites.TsSetup.InstrumentHeight,
+  SetOwnStationData(kResectionStationLabel, CString(), CString(), FreshSetupPosition(), gAllSites.TsSetup.InstrumentHeight,
                     CLocation(kNullValue, kNullValue, kNullValue));
 }
 

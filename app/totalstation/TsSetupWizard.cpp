@@ -233,7 +233,7 @@ void CFSTsSetupWizard::BuildStationData() {
     position.tsObservation = shot.observation;
     position.tsObservation.dHorzAngle = Reduced(shot.observation.dHorzAngle, orientation);
     // The record's time is the shot's in local time, as a measured point's is; a shot without a
-    // time keeps none.
+    // time takes the time its line is written (the record file's rule).
     if (shot.time.wYear != 0) position.stTime = SystemTimeToLocal(shot.time);
     position.dwFlags = shot.flags;
     std::vector<TSOBSERVATION> repeats = shot.repeats;

@@ -273,7 +273,7 @@ bool CFSComputeDistanceMode::OnPicked() {
   m_direction = AzimuthToDisplay(angle);
   CString text;
   text.Format(kDistanceResult, FormatDistance(m_horizontal, true), FormatHeight(m_heightDifference, true),
-              FormatNumber(IsValidValue(m_grade) ? m_grade * 100.0 : kNullValue, 3) + u"%");
+              FormatSlopeValue(m_grade, 3, true));
   SetToolbarText(text);
   CString direction;
   if (GetProjectAngleUnits() != 0) {

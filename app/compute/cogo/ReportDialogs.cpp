@@ -27,9 +27,8 @@ constexpr UINT kTotalDistanceTitle = 7170, kTotalDistanceText = 7169, kAngleTitl
                kAngleNamesText = 6916;
 constexpr double kPi = 3.14159265358979323846;
 
-CString GradePercent(double grade) {
-  return FormatNumber(IsValidValue(grade) ? grade * 100.0 : kNullValue, 3) + u"%";
-}
+// The grade in percent with 3 decimals; an unset grade is the null text without the sign.
+CString GradePercent(double grade) { return FormatSlopeValue(grade, 3, true); }
 
 }  // namespace
 

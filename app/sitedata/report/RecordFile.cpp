@@ -85,6 +85,16 @@ CString TimeText(const SYSTEMTIME& t) {
   return text;
 }
 
+// The time a line is written with: the measurement's, or, for a record whose measurement carried
+// none (a shot keyed in, a position made up for a set-up), the local time of the writing, so that
+// no line of the file goes without its time and date.
+SYSTEMTIME LineTime(const SYSTEMTIME& t) {
+  if (t.wYear != 0) return t;
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  return now;
+}
+
 CString DateText(const SYSTEMTIME& t) {
   CString text;
   text.Format(u"%02i/%02i/%04i", static_cast<int>(t.wMonth), static_cast<int>(t.wDay), static_cast<int>(t.wYear));
@@ -370,6 +380,7 @@ bool WriteRecordLine(const CString& kind, const CString& description, CFSMeasure
   CString tag = r.sourceTag;
   if (raw && SameLetters(tag, u"TS")) tag = u"TSAV";
   CString block = u"\t\t";
+  const SYSTEMTIME time = LineTime(r.time);
   if (gAllSites.Output.RawData) block = r.totalStation ? ShotBlock(r.rawHorzAngle, r.rawVertAngle, r.rawSlopeDist)
                                                        : GnssBlock(r);
   const CString line = Join({r.name, r.secondName, r.code, Coordinates(r.position), Elevation(r.position.z),
@@ -378,7 +389,7 @@ bool WriteRecordLine(const CString& kind, const CString& description, CFSMeasure
                              Elevation(r.elevation1), Elevation(r.elevation2), Distance(r.distance),
                              Station(r.station1), Offset(r.offset1), Station(r.station2), Offset(r.offset2),
                              StateText(r.state), Height(r.height1), Height(r.height2), Height(r.antennaHeight),
-                             TimeText(r.time), tag, block, DateText(r.time), EmptyColumns(), AttributeColumns(r)});
+                             TimeText(time), tag, block, DateText(time), EmptyColumns(), AttributeColumns(r)});
   return file.WriteLineWithTexts(kind, description, line);
 }
 
@@ -388,7 +399,7 @@ bool WriteRawShotLines(const CString& kind, const CString& description, CFSMeasu
     bool ok = true;
     for (const RawShot& shot : shots) {
       const TSOBSERVATION& o = shot.observation;
-      const SYSTEMTIME local = SystemTimeToLocal(o.stShotTime);
+      const SYSTEMTIME local = LineTime(o.stShotTime.wYear != 0 ? SystemTimeToLocal(o.stShotTime) : SYSTEMTIME{});
       const double spread = std::max(shot.extra[3], shot.extra[4]);
       const CString line =
           Join({r.name, r.secondName, r.code, u"\t", Empty(), Angle(spread, 4), Distance(shot.extra[5]), u"\t",

@@ -156,6 +156,8 @@ CMeasureRecord MakeRecordWithReference(const CLocation& position, const MEASURED
                                        const CString& name, const CString& code, const CLocation& other);
 
 // ---- writers ---------------------------------------------------------------------------------------
+// A record or raw shot without a time (year 0) is written with the local time of the writing: no
+// line of the file goes without its time and date.
 
 bool WriteRecordLine(const CString& kind, const CString& description, CFSMeasurementFile& file,
                      const CMeasureRecord& record, bool raw);

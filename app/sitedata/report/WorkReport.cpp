@@ -147,7 +147,9 @@ void AddReportLengthLine(unsigned labelId, bool horizontal, double metres) {
 }
 
 void AddReportStationLine(const CString& label, const marvek::sitedata::ReportAlignment& alignment, double station) {
-  AddReportLineText(label, alignment.FormatStation(station) + GetDistanceUnitSuffix());
+  // An unset station reads as the null text alone, as an unset distance does: no unit after it.
+  const CString text = alignment.FormatStation(station);
+  AddReportLineText(label, IsValidValue(station) ? text + GetDistanceUnitSuffix() : text);
 }
 
 void AddReportStationLine(unsigned labelId, const marvek::sitedata::ReportAlignment& alignment, double station) {

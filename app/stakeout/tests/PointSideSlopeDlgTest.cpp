@@ -8,6 +8,7 @@
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
+#include "app/stakeout/OffsetStakeGeometry.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeoutMenuServices.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
@@ -163,6 +164,25 @@ TEST_F(PointSideSlopeDlgTest, ScreenshotsOfEachTargetAndOfTheSectionWithItsProfi
     EXPECT_EQ(dialog.m_profile.Points().size(), 4u);
     EXPECT_TRUE(d.Screenshot(Shot("side-slope-section-profile.png")));
   });
+}
+
+// The two value-bar sets show two different pages of what the dialog offers (its hidden pages,
+// the plain navigation among them, never), the first time as after pages were remembered.
+TEST_F(PointSideSlopeDlgTest, TheTwoValueBarsShowDifferentPages) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CFSPointSideSlopeDlg dialog;
+    Open(dialog, [&](DialogDriver& d) {
+      Feed(dialog, CLocation(3.0, 1, 99.5));
+      d.Pump();
+      const int first = dialog.FirstToolbar().GetCurrentEntry(), second = dialog.SecondToolbar().GetCurrentEntry();
+      EXPECT_NE(first, second);
+      const int hidden = HiddenChildrenForEvents(CFSPointSideSlopeDlg::kBarEvents);
+      EXPECT_EQ(hidden & (1 << first), 0) << first;
+      EXPECT_EQ(hidden & (1 << second), 0) << second;
+      EXPECT_NE(CFSSelectionToolbar::GetEntryText(first), CFSSelectionToolbar::GetEntryText(second));
+    });
+  }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ class FakeStakeoutServices : public StakeoutServices {
     if (!source) return false;
     if (measure) {
       InitMeasuredPosition(measured);
+      measured.stTime = measuredAt;
       grid = position;
     }
     return true;
@@ -97,6 +98,8 @@ class FakeStakeoutServices : public StakeoutServices {
   }
 
   CLocation position{1035.01, 5065.0, 101.9};
+  // The local time a measurement carries, as the receiver's and the instrument's do.
+  SYSTEMTIME measuredAt{2026, 5, 4, 14, 10, 20, 30, 450};
   ZtRefPtr<CAlignment> line;
   std::vector<int> alignmentOptions;
   std::vector<StationAnswer> stationAnswers;

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -113,6 +114,18 @@ TEST_F(TsResectionSetupTest, TheFinishOrientsTheStationNamedDashesWhenNotStored)
   EXPECT_EQ(gAllSites.TsSetup.InstrumentHeight, 0);
   EXPECT_EQ(instrument->circles.size(), 1u) << "the circle set on the backsight shot";
   EXPECT_LT(Distance2D(CTsManager::Station(), kTrueStation), 1e-6);
+  // The station lines of the record file carry the set-up's time: the own station record and
+  // the computed station inserted before the shots take the time the wizard started.
+  const SYSTEMTIME& started = wizard.OwnStationData().position.stTime;
+  EXPECT_NE(started.wYear, 0) << "the own station record has its time";
+  ASSERT_FALSE(wizard.StationData().empty());
+  const CFSTsStationData& computed = wizard.StationData().front();
+  EXPECT_EQ(computed.label, LoadResString(7080));
+  EXPECT_EQ(std::make_tuple(computed.position.stTime.wYear, computed.position.stTime.wMonth,
+                            computed.position.stTime.wDay, computed.position.stTime.wHour,
+                            computed.position.stTime.wMinute, computed.position.stTime.wSecond),
+            std::make_tuple(started.wYear, started.wMonth, started.wDay, started.wHour, started.wMinute,
+                            started.wSecond));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "app/sitedata/report/StakeReport.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "common/values/NullValue.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Time.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
@@ -226,6 +230,34 @@ TEST_F(RecordFile, HundredthsNeverReachOneHundred) {
     ASSERT_EQ(columns.size(), 46u);
     EXPECT_EQ(columns[23], c.time);
   }
+}
+
+// A record whose measurement carried no time (a set-up's station, a shot keyed in) is written with
+// the local time of the writing, on its record line and on its raw lines alike.
+TEST_F(RecordFile, ALineWithoutAMeasurementTimeTakesTheTimeOfTheWriting) {
+  marvek::TestClock clock(marvek::TestClock::kDefaultUtcStart + 5LL * 3600 * 10000000 + 12345678);
+  marvek::ScopedClock useClock(clock);
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  char time[16], date[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d.%02d", now.wHour, now.wMinute, now.wSecond,
+                static_cast<int>(std::lround(now.wMilliseconds / 10.0)));
+  std::snprintf(date, sizeof date, "%02d/%02d/%04d", now.wMonth, now.wDay, now.wYear);
+  Open();
+  MEASURED_POSITION m = ShotPosition(false);
+  m.stTime = {};
+  RawShot shot = Shot(1.5, 3);
+  shot.observation.stShotTime = {};
+  const CMeasureRecord r = BuildMeasureRecord(m, CLocation(1, 2, 3), u"P", u"", 1.0);
+  ASSERT_TRUE(LogRecordWithRaw(u"K", u"D", file, r, {shot}));
+  const std::string text = Text();
+  EXPECT_EQ(text.find("00:00:00"), std::string::npos) << text;
+  EXPECT_EQ(text.find("00/00/0000"), std::string::npos) << text;
+  const std::vector<std::string> columns = LastColumns();
+  ASSERT_EQ(columns.size(), 46u);
+  EXPECT_EQ(columns[23], time);
+  EXPECT_EQ(columns[28], date);
+  EXPECT_NE(text.find(std::string(time) + "\tTSF1\t"), std::string::npos) << "the raw line: " << text;
 }
 
 TEST_F(RecordFile, ColumnRules) {
