@@ -1,9 +1,12 @@
 // GM_DtmLink of 1,000,000 points with 2,000 break lines of 10 vertices, against CGAL's own
 // constrained Delaunay triangulation of the same points and constraints (one range insertion of
 // the points with their indices, spatially sorted, then the constraints by those indices), in one
-// run. The goal: the link within 1.5 times CGAL's own time. The link also reads the records,
-// splits crossing break lines and builds every point's fan. Before timing, both triangulations
-// are checked to have the same vertices and triangles.
+// run. The goal: the link within 1.1 times CGAL's own time. The link also reads the records,
+// splits crossing break lines and builds every point's fan. Every timed link is a whole one: the
+// engine keeps a layer's network while its points are unchanged, so one point's elevation moves
+// by 1 mm between the links (untimed; the triangulation stays the same); the link of an
+// unchanged layer is timed on its own. Before timing, both triangulations are checked to have
+// the same triangles, vertex for vertex.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +14,12 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <random>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -66,7 +74,8 @@ const Surface& TheSurface() {
 }
 
 // CGAL's triangulation of the surface: the points once, the constraints between their vertices.
-void Triangulate(const Surface& surface, Cdt& cdt) {
+// The vertices of the points, by index, into `vertexOf` when given.
+void Triangulate(const Surface& surface, Cdt& cdt, std::vector<Cdt::Vertex_handle>* vertices = nullptr) {
   cdt.insert(surface.points.begin(), surface.points.end());
   std::vector<Cdt::Vertex_handle> vertexOf(surface.points.size());
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) vertexOf[v->info()] = v;
@@ -75,20 +84,48 @@ void Triangulate(const Surface& surface, Cdt& cdt) {
     if (vertexOf[a] != Cdt::Vertex_handle() && vertexOf[b] != Cdt::Vertex_handle())
       cdt.insert_constraint(vertexOf[a], vertexOf[b]);
   }
+  if (vertices) *vertices = std::move(vertexOf);
 }
 
-struct Counts {
-  long vertices = -1, triangles = -1;
+// A triangle as its three vertices, sorted: a point of the surface by its index, a point where
+// two break lines cross by its position to the millimetre.
+using Triangle = std::array<std::int64_t, 3>;
+std::int64_t CrossingKey(double x, double y) {
+  return (std::int64_t{1} << 52) + (std::llround(x * 1000.0) << 24) + std::llround(y * 1000.0);
+}
+Triangle Sorted(std::int64_t a, std::int64_t b, std::int64_t c) {
+  Triangle t{a, b, c};
+  std::sort(t.begin(), t.end());
+  return t;
+}
+
+struct Triangulation {
+  std::vector<Triangle> triangles;  // sorted
+  long vertices = 0, constrainedEdges = 0;
 };
 
-// CGAL's vertices and finite triangles, once a process.
-const Counts& CgalCounts() {
-  static const Counts counts = [] {
+// CGAL's triangulation, once a process.
+const Triangulation& CgalTriangulation() {
+  static const Triangulation result = [] {
     Cdt cdt;
-    Triangulate(TheSurface(), cdt);
-    return Counts{static_cast<long>(cdt.number_of_vertices()), static_cast<long>(cdt.number_of_faces())};
+    std::vector<Cdt::Vertex_handle> vertexOf;
+    Triangulate(TheSurface(), cdt, &vertexOf);
+    std::unordered_set<const void*> points;
+    for (const auto& v : vertexOf)
+      if (v != Cdt::Vertex_handle()) points.insert(&*v);
+    const auto key = [&](Cdt::Vertex_handle v) {
+      return points.count(&*v) ? std::int64_t{v->info()} : CrossingKey(v->point().x(), v->point().y());
+    };
+    Triangulation t;
+    t.vertices = static_cast<long>(cdt.number_of_vertices());
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+      t.triangles.push_back(Sorted(key(f->vertex(0)), key(f->vertex(1)), key(f->vertex(2))));
+    std::sort(t.triangles.begin(), t.triangles.end());
+    for (auto e = cdt.finite_edges_begin(); e != cdt.finite_edges_end(); ++e)
+      t.constrainedEdges += cdt.is_constrained(*e) ? 1 : 0;
+    return t;
   }();
-  return counts;
+  return result;
 }
 
 void CgalOwnTriangulation(benchmark::State& state) {
@@ -99,71 +136,134 @@ void CgalOwnTriangulation(benchmark::State& state) {
     benchmark::DoNotOptimize(cdt.number_of_faces());
   }
   state.counters["points"] = kPoints;
-  state.counters["triangles"] = static_cast<double>(CgalCounts().triangles);
+  state.counters["triangles"] = static_cast<double>(CgalTriangulation().triangles.size());
+  state.counters["constrained_edges"] = static_cast<double>(CgalTriangulation().constrainedEdges);
 }
 BENCHMARK(CgalOwnTriangulation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The linked network's points and triangles, from every point record's fan.
-Counts NetworkCounts(int records) {
-  Counts counts{0, 0};
-  long fanTriangles = 0;
-  for (int r = 1; r <= records; ++r) {
+// The linked network's triangles, from every point's fan (P, link k, link k + 1); the points of
+// the surface by their records, the others (where break lines cross) by their positions.
+Triangulation NetworkTriangulation(const std::vector<int>& records, int lastRecord) {
+  std::vector<std::int64_t> keyOfRecord(static_cast<std::size_t>(lastRecord) + 1, -1);
+  for (std::size_t i = 0; i < records.size(); ++i) keyOfRecord[records[i]] = static_cast<std::int64_t>(i);
+  const auto key = [&](int point) {
+    int record = 0;
+    GM_PtNum2PtRec(point, &record);
+    if (record > 0 && record <= lastRecord && keyOfRecord[record] >= 0) return keyOfRecord[record];
+    double x = 0, y = 0, z = 0;
+    GM_GetPtXyz(record, &x, &y, &z);
+    return CrossingKey(x, y);
+  };
+  Triangulation t;
+  for (int r = 1; r <= lastRecord; ++r) {
     int point = 0, links = 0;
     if (GM_PtRec2PtNum(r, &point) != 0 || GM_NumLinksAtPnt(point, &links) != 0 || links == 0) continue;
-    ++counts.vertices;
-    fanTriangles += links - 1;
+    ++t.vertices;
+    const std::int64_t own = key(point);
+    int previous = 0;
+    GM_LinkPnt(point, 1, &previous);
+    std::int64_t previousKey = key(previous);
+    for (int k = 2; k <= links; ++k) {
+      int next = 0;
+      GM_LinkPnt(point, k, &next);
+      const std::int64_t nextKey = key(next);
+      // Each triangle once, from its least vertex.
+      if (own < previousKey && own < nextKey) t.triangles.push_back(Sorted(own, previousKey, nextKey));
+      previousKey = nextKey;
+    }
   }
-  counts.triangles = fanTriangles / 3;
-  return counts;
+  std::sort(t.triangles.begin(), t.triangles.end());
+  return t;
 }
 
-void DtmLinkOfTheSameSurface(benchmark::State& state) {
-  const Surface& surface = TheSurface();
+// A context holding the surface on one layer: its points and its break lines as sets.
+struct EngineSurface {
   int context = 0, layer = 0;
-  const int size = 5 * kPoints;
-  if (GM_ContextCreate(&context) != 0 || GM_SetMaxObjects(0, size, size, 100000) != 0 ||
-      GM_NewLayer(28, 17, 0, 1, 0, 1, 0, "Measured Pile", &layer) != 0) {
-    state.SkipWithError("context not made");
-    return;
-  }
-  std::vector<int> records(surface.points.size());
-  for (std::size_t i = 0; i < surface.points.size(); ++i) {
-    const auto& p = surface.points[i].first;
-    if (GM_NewPtRec(p.x(), p.y(), surface.z[i], layer, 0, 0, &records[i], nullptr) != 0) {
-      state.SkipWithError("points not made");
+  std::vector<int> records;
+  bool made = false;
+  explicit EngineSurface(const Surface& surface) : records(surface.points.size()) {
+    const int size = 5 * kPoints;
+    if (GM_ContextCreate(&context) != 0 || GM_SetMaxObjects(0, size, size, 100000) != 0 ||
+        GM_NewLayer(28, 17, 0, 1, 0, 1, 0, "Measured Pile", &layer) != 0)
       return;
+    for (std::size_t i = 0; i < surface.points.size(); ++i) {
+      const auto& p = surface.points[i].first;
+      if (GM_NewPtRec(p.x(), p.y(), surface.z[i], layer, 0, 0, &records[i], nullptr) != 0) return;
     }
-  }
-  for (const auto& line : surface.lines) {
-    std::vector<int> members;
-    for (int v : line) members.push_back(records[v]);
-    int set = 0;
-    if (GM_NewSetRec(layer, 0, static_cast<int>(members.size()), members.data(), &set) != 0) {
-      state.SkipWithError("break lines not made");
-      return;
+    for (const auto& line : surface.lines) {
+      std::vector<int> members;
+      for (int v : line) members.push_back(records[v]);
+      int set = 0;
+      if (GM_NewSetRec(layer, 0, static_cast<int>(members.size()), members.data(), &set) != 0) return;
     }
+    made = true;
   }
+  ~EngineSurface() {
+    if (context) GM_ContextDestroy(context);
+  }
+  EngineSurface(const EngineSurface&) = delete;
+  EngineSurface& operator=(const EngineSurface&) = delete;
+};
+
+// Made and linked (crossings of the break lines become points then), and checked against
+// CGAL's triangulation triangle for triangle; false with the benchmark skipped otherwise.
+bool LinkedAndChecked(benchmark::State& state, const EngineSurface& engine, const Surface& surface) {
+  // The first link adds the crossings' points to the layer, so the second is a whole link too.
   int network = 0;
-  GM_DtmLink(layer, &network);  // crossings of the break lines become points once, before the timing
-  const Counts ours = NetworkCounts(static_cast<int>(surface.points.size() + surface.lines.size()) * 2);
-  const Counts& cgal = CgalCounts();
+  if (!engine.made || GM_DtmLink(engine.layer, &network) != 0 || GM_DtmLink(engine.layer, &network) != 0) {
+    state.SkipWithError("the surface was not made or linked");
+    return false;
+  }
+  const int lastRecord = static_cast<int>(surface.points.size() + surface.lines.size()) * 2;
+  const Triangulation ours = NetworkTriangulation(engine.records, lastRecord);
+  const Triangulation& cgal = CgalTriangulation();
+  std::vector<Triangle> apart;
+  std::set_symmetric_difference(ours.triangles.begin(), ours.triangles.end(), cgal.triangles.begin(),
+                                cgal.triangles.end(), std::back_inserter(apart));
+  state.counters["vertices"] = static_cast<double>(ours.vertices);
+  state.counters["triangles"] = static_cast<double>(ours.triangles.size());
+  state.counters["constrained_edges"] = static_cast<double>(cgal.constrainedEdges);
   bench::Difference difference;
   difference.Add(static_cast<double>(ours.vertices), static_cast<double>(cgal.vertices));
-  difference.Add(static_cast<double>(ours.triangles), static_cast<double>(cgal.triangles));
-  state.counters["triangles"] = static_cast<double>(ours.triangles);
-  if (!bench::PeerAgrees(state, difference, 0, "vertices or triangles")) {
-    GM_ContextDestroy(context);
-    return;
-  }
+  difference.Add(static_cast<double>(apart.size()), 0);
+  return bench::PeerAgrees(state, difference, 0, "vertices or triangles not in both");
+}
+
+// Every link a whole one: a point's elevation moves by 1 mm between them.
+void DtmLinkOfTheSameSurface(benchmark::State& state) {
+  const Surface& surface = TheSurface();
+  const EngineSurface engine(surface);
+  if (!LinkedAndChecked(state, engine, surface)) return;
+  const auto& moved = surface.points.front().first;
+  double shift = 0.001;
+  int network = 0;
   for (auto _ : state) {
-    if (GM_DtmLink(layer, &network) != 0) {
+    state.PauseTiming();
+    int record = engine.records.front(), point = 0;
+    GM_PutPtRec(moved.x(), moved.y(), surface.z.front() + shift, engine.layer, 0, 0, 0, 0, &record, &point);
+    shift = shift > 0 ? 0 : 0.001;
+    state.ResumeTiming();
+    if (GM_DtmLink(engine.layer, &network) != 0) {
       state.SkipWithError("link failed");
       break;
     }
   }
-  GM_ContextDestroy(context);
   state.counters["points"] = kPoints;
 }
 BENCHMARK(DtmLinkOfTheSameSurface)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The link of a layer unchanged since its last link: the kept network.
+void DtmRelinkUnchanged(benchmark::State& state) {
+  const Surface& surface = TheSurface();
+  const EngineSurface engine(surface);
+  if (!LinkedAndChecked(state, engine, surface)) return;
+  int network = 0;
+  for (auto _ : state)
+    if (GM_DtmLink(engine.layer, &network) != 0) {
+      state.SkipWithError("link failed");
+      break;
+    }
+}
+BENCHMARK(DtmRelinkUnchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
