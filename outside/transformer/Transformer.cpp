@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,7 +81,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       std::memcpy(copy.data() + 8, &v11, 8);
     }
     const std::string folder = csdb::GeoDataDirectory();
-    std::lock_guard lock(m_lock);
+    std::unique_lock lock(m_lock);
+    m_sharedConversions = false;
     Use use(m_context);
     if (m_system >= 0) GeodeticLibCloseSystem(m_system);
     CloseHelpers();
@@ -124,6 +127,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     // The library projects from the natural origin; types 13, 15 and 16 place their own origin.
     m_addsFalseOrigin = projectionType > 0 && projectionType != 13 && projectionType != 15 && projectionType != 16;
     if (const int16_t code = SetUpGround(projectionType); code < 0) return Refuse(code, status);
+    m_sharedConversions = GeodeticLibHoldsGrids() == 0;
     if (status) *status = 0;
     return S_OK;
   }
@@ -133,7 +137,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     if (!x || !y || !z) return E_POINTER;
     auto known = [](LONG k) { return k == 1 || k == 4 || k == 8 || k == 9; };
     if (!known(fromKind) || !known(toKind)) return E_INVALIDARG;
-    std::lock_guard lock(m_lock);
+    const ConversionLock lock(*this);
     if (m_system < 0) return E_UNEXPECTED;
     Use use(m_context);
     GeodeticPosition local{};
@@ -163,7 +167,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       if (status) *status = 1;
       return hr;
     };
-    std::lock_guard lock(m_lock);
+    const ConversionLock lock(*this);
     if (m_system < 0) return failed(E_UNEXPECTED);
     Use use(m_context);
     GeodeticPosition at{latitude, longitude, height, 0, 1, 0};
@@ -188,6 +192,36 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   }
 
  private:
+  // Held while a conversion runs: shared when the system reads no grid (the conversion then
+  // only reads the context), alone otherwise (a grid's window moves as points are read).
+  class ConversionLock {
+   public:
+    explicit ConversionLock(Transformer& t) : m_lock(t.m_lock) {
+      // The flag changes only under the lock alone: read again once shared, it holds.
+      if (t.m_sharedConversions) {
+        m_lock.lock_shared();
+        if (t.m_sharedConversions) {
+          m_shared = true;
+          return;
+        }
+        m_lock.unlock_shared();
+      }
+      m_lock.lock();
+    }
+    ~ConversionLock() {
+      if (m_shared)
+        m_lock.unlock_shared();
+      else
+        m_lock.unlock();
+    }
+    ConversionLock(const ConversionLock&) = delete;
+    ConversionLock& operator=(const ConversionLock&) = delete;
+
+   private:
+    std::shared_mutex& m_lock;
+    bool m_shared = false;
+  };
+
   // Selects the transformer's context for the calling thread while it lives.
   struct Use {
     explicit Use(GeodeticContext* context) { GeodeticLibUseContext(context); }
@@ -468,7 +502,9 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   // A part the system does not have changes nothing.
   static int16_t Optional(int16_t code, int16_t absent) { return code == absent ? int16_t{0} : Ok(code); }
 
-  std::mutex m_lock;
+  std::shared_mutex m_lock;
+  // Whether conversions may share the lock: set by Load, under the lock alone.
+  std::atomic<bool> m_sharedConversions{false};
   GeodeticContext* m_context;
   int16_t m_system = -1;
   csdb::CsibTrailer m_trailer;

@@ -137,6 +137,12 @@ void GeodeticLibDestroyContext(GeodeticContext* context) {
 
 void GeodeticLibUseContext(GeodeticContext* context) { t_context = context; }
 
+uint8_t GeodeticLibHoldsGrids() {
+  for (const GridSlot& grid : Context().grids)
+    if (grid.inUse) return 1;
+  return 0;
+}
+
 // ---- set-up --------------------------------------------------------------------------------
 
 int16_t GeodeticLibInit() {

@@ -84,6 +84,10 @@ GeodeticContext* GeodeticLibCreateContext();
 void GeodeticLibDestroyContext(GeodeticContext* context);
 // Selects the calling thread's context; null returns the thread to the process-wide default.
 void GeodeticLibUseContext(GeodeticContext* context);
+// 1 when a grid is open in the calling thread's context. Conversions read grids through windows
+// that they move; without a grid a conversion changes nothing in its context, so threads may
+// convert in one context at once.
+uint8_t GeodeticLibHoldsGrids();
 
 // ---- set-up --------------------------------------------------------------------------------
 
