@@ -1,6 +1,7 @@
 #include "app/dialogs/SiteDialogServices.h"
 
 #include "app/dialogs/WorkOrders.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/system/Module.h"
 
 namespace marvek {
@@ -17,9 +18,13 @@ SiteDialogServices* g_services = nullptr;
 
 SiteDialogServices::~SiteDialogServices() = default;
 
-CString SiteDialogServices::ProgramVersion() { return CString(marvek::ProgramFileVersion()); }
+CString SiteDialogServices::ProgramVersion() {
+  NoteDefaultRan("SiteDialogServices::ProgramVersion");
+  return CString(marvek::ProgramFileVersion());
+}
 
 bool SiteDialogServices::RunWorkOrderView(const WorkOrderView& view) {
+  NoteDefaultRan("SiteDialogServices::RunWorkOrderView");
   CFSViewWorkOrderDlg dialog;
   dialog.m_infoBar.m_item.m_site = view.site;
   dialog.m_infoBar.m_item.m_workOrder = view.workOrder;

@@ -6,6 +6,7 @@
 //
 // Everything is called on the user-interface thread.
 
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/CString.h"
 #include "platform/core/PlatformNames.h"  // CWnd
 
@@ -29,12 +30,14 @@ class SiteDialogServices {
 
   // The new-site wizard over `parent`; true when a site was made, with its name.
   virtual bool RunNewSiteWizard(CWnd* parent, CString& site) {
+    NoteDefaultRan("SiteDialogServices::RunNewSiteWizard");
     (void)parent;
     (void)site;
     return false;
   }
   // The create-design wizard for a design of `site`; true when one was made, with its name.
   virtual bool CreateNewDesign(CWnd* parent, const CString& site, CString& design) {
+    NoteDefaultRan("SiteDialogServices::CreateNewDesign");
     (void)parent;
     (void)site;
     (void)design;
@@ -42,40 +45,64 @@ class SiteDialogServices {
   }
   // The map preview of a new design's surface and drawing, modal over `parent`.
   virtual void ShowNewDesignPreview(CWnd* parent, const CString& surfaceFile, const CString& drawingFile) {
+    NoteDefaultRan("SiteDialogServices::ShowNewDesignPreview");
     (void)parent;
     (void)surfaceFile;
     (void)drawingFile;
   }
   // The map's target point set to the null value (no target).
-  virtual void ClearMapTargetPoint() {}
+  virtual void ClearMapTargetPoint() { NoteDefaultRan("SiteDialogServices::ClearMapTargetPoint"); }
   // The map's compute-view flag, raised as the compute modes raise it on entry.
-  virtual void SetComputeViewFlag(bool raised) { (void)raised; }
+  virtual void SetComputeViewFlag(bool raised) {
+    NoteDefaultRan("SiteDialogServices::SetComputeViewFlag");
+    (void)raised;
+  }
   // The data-root chooser; true when a folder was set.
   virtual bool ChooseDataRootFolder(CWnd* parent) {
+    NoteDefaultRan("SiteDialogServices::ChooseDataRootFolder");
     (void)parent;
     return false;
   }
   // The application's user mode: 2 standard, 1 basic accepting a site without coordinate system,
   // 0 basic requiring one.
-  virtual int UserMode() { return 2; }
+  virtual int UserMode() {
+    NoteDefaultRan("SiteDialogServices::UserMode");
+    return 2;
+  }
 
   // ---- what opening a work order asks of the GNSS and total-station subsystems ----
   // GNSS position updates run.
-  virtual bool IsGpsPositionServiceRunning() { return false; }
+  virtual bool IsGpsPositionServiceRunning() {
+    NoteDefaultRan("SiteDialogServices::IsGpsPositionServiceRunning");
+    return false;
+  }
   // The GNSS connection state (5: no precision criteria to re-apply).
-  virtual int GpsConnectionState() { return 0; }
+  virtual int GpsConnectionState() {
+    NoteDefaultRan("SiteDialogServices::GpsConnectionState");
+    return 0;
+  }
   // Re-applies the precision criteria of the solution type of a connection state.
-  virtual void ApplySolutionPrecision(int connectionState) { (void)connectionState; }
+  virtual void ApplySolutionPrecision(int connectionState) {
+    NoteDefaultRan("SiteDialogServices::ApplySolutionPrecision");
+    (void)connectionState;
+  }
   // The site's precision against the receiver's solution; false (after telling the operator)
   // when the site cannot be worked with it.
-  virtual bool CheckSitePrecisionForSolution() { return true; }
-  virtual bool CanStartGpsSiteWork() { return false; }
-  virtual void ReviewStoredDatumOffset() {}
+  virtual bool CheckSitePrecisionForSolution() {
+    NoteDefaultRan("SiteDialogServices::CheckSitePrecisionForSolution");
+    return true;
+  }
+  virtual bool CanStartGpsSiteWork() {
+    NoteDefaultRan("SiteDialogServices::CanStartGpsSiteWork");
+    return false;
+  }
+  virtual void ReviewStoredDatumOffset() { NoteDefaultRan("SiteDialogServices::ReviewStoredDatumOffset"); }
   // The benching dialog: the correction service's datum offset from a known point.
-  virtual void RunBenchingDialog() {}
-  virtual void ShowVerifyPointPosDlg() {}
+  virtual void RunBenchingDialog() { NoteDefaultRan("SiteDialogServices::RunBenchingDialog"); }
+  virtual void ShowVerifyPointPosDlg() { NoteDefaultRan("SiteDialogServices::ShowVerifyPointPosDlg"); }
   // The total station's oriented set-up; false when there is none.
   virtual bool GetOrientedStation(sitedata::StationSetupReport& setup) {
+    NoteDefaultRan("SiteDialogServices::GetOrientedStation");
     (void)setup;
     return false;
   }

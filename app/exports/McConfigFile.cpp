@@ -10,6 +10,7 @@
 #include "app/exports/MemoryCard.h"
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/folders/DataFolders.h"
 #include "app/sitedata/report/ReportWriters.h"
@@ -164,11 +165,18 @@ bool CheckProjectionForMc(const CSProProjectionRecord& record, int& code) {
 
 McCoordinateSystems::~McCoordinateSystems() = default;
 
-bool McCoordinateSystems::OpenDatabase() { return GetCoordinateSystemDatabase() != nullptr; }
+bool McCoordinateSystems::OpenDatabase() {
+  marvek::NoteDefaultRan("McCoordinateSystems::OpenDatabase");
+  return GetCoordinateSystemDatabase() != nullptr;
+}
 
-bool McCoordinateSystems::DatabaseFileExists() { return FileExists(GetCoordinateSystemDatabaseFile()); }
+bool McCoordinateSystems::DatabaseFileExists() {
+  marvek::NoteDefaultRan("McCoordinateSystems::DatabaseFileExists");
+  return FileExists(GetCoordinateSystemDatabaseFile());
+}
 
 bool McCoordinateSystems::ProjectionSystem(const CSProProjectionRecord& record, IUnknown** system) {
+  marvek::NoteDefaultRan("McCoordinateSystems::ProjectionSystem");
   *system = nullptr;
   CHdwProjection projection;
   if (!projection.SetFromProjectionRecord(record, TheCoordinateSystemSelect(), false)) return false;
@@ -177,6 +185,7 @@ bool McCoordinateSystems::ProjectionSystem(const CSProProjectionRecord& record, 
 }
 
 bool McCoordinateSystems::BuildBlock(const CSProProjectionRecord& record, std::vector<std::uint8_t>& block) {
+  marvek::NoteDefaultRan("McCoordinateSystems::BuildBlock");
   using marvek::com::ComPtr;
   block.clear();
   ComPtr<IUnknown> system;

@@ -10,6 +10,7 @@
 #include "app/foundation/files/PathHelpers.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/util/GeneralUtilities.h"
 #include "app/foundation/util/TextLayout.h"
 #include "app/geometry/engine/EngineContext.h"
@@ -109,6 +110,7 @@ bool CFSSaveDesignToMCOptionsDlg::SaveData() {
 MemoryCardSaverHooks::~MemoryCardSaverHooks() = default;
 
 void MemoryCardSaverHooks::ShowNoSurfacePoints() {
+  marvek::NoteDefaultRan("MemoryCardSaverHooks::ShowNoSurfacePoints");
   class Notice : public CFSHelpTextDlg {
    public:
     BOOL OnInitDialog() override {
@@ -122,11 +124,13 @@ void MemoryCardSaverHooks::ShowNoSurfacePoints() {
 }
 
 bool MemoryCardSaverHooks::SaveDesignSurfaceFile(const CString& path) {
+  marvek::NoteDefaultRan("MemoryCardSaverHooks::SaveDesignSurfaceFile");
   CFSDocument* document = GetDocument();
   return document != nullptr && marvek::SaveMeasuredSurface(*document, path);
 }
 
 bool MemoryCardSaverHooks::ChooseDrawing(bool hasLines, bool hasBackground, bool& lineWork, bool& background) {
+  marvek::NoteDefaultRan("MemoryCardSaverHooks::ChooseDrawing");
   CFSSaveDesignToMCOptionsDlg dialog;
   dialog.m_hasLines = hasLines;
   dialog.m_hasBackground = hasBackground;
@@ -138,6 +142,7 @@ bool MemoryCardSaverHooks::ChooseDrawing(bool hasLines, bool hasBackground, bool
 
 bool MemoryCardSaverHooks::AskDesignName(const CString& surfaceFile, const CString& drawingFile,
                                          const CString& cardFolder, CString& name) {
+  marvek::NoteDefaultRan("MemoryCardSaverHooks::AskDesignName");
   CFSNewDesignOnCardDlg dialog;
   dialog.m_surfaceFile = surfaceFile;
   dialog.m_drawingFile = drawingFile;
@@ -149,6 +154,7 @@ bool MemoryCardSaverHooks::AskDesignName(const CString& surfaceFile, const CStri
 
 bool MemoryCardSaverHooks::ChooseDesignToCopy(CString& site, CString& design, CString& surfaceFile,
                                               CString& drawingFile) {
+  marvek::NoteDefaultRan("MemoryCardSaverHooks::ChooseDesignToCopy");
   CSelectDesignToCopyDlg dialog;
   if (dialog.DoModal() != IDOK) return false;
   site = dialog.m_site;

@@ -2,6 +2,7 @@
 
 #include "app/fieldwork/MeasureMode.h"
 #include "app/fieldwork/SelectModes.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
@@ -33,18 +34,23 @@ namespace marvek::fieldwork {
 CheckPlaneServices::~CheckPlaneServices() = default;
 
 bool CheckPlaneServices::EditLevelPlane(FSLevelPlane& plane) {
+  NoteDefaultRan("CheckPlaneServices::EditLevelPlane");
   (void)plane;
   ShowMessageById(kNotAvailableText, MB_OK);
   return false;
 }
 
 bool CheckPlaneServices::EditSlopingPlane(FSSlopingPlane& plane) {
+  NoteDefaultRan("CheckPlaneServices::EditSlopingPlane");
   (void)plane;
   ShowMessageById(kNotAvailableText, MB_OK);
   return false;
 }
 
-bool CheckPlaneServices::IsGpsPositionServiceRunning() { return ::IsGpsPositionServiceRunning(); }
+bool CheckPlaneServices::IsGpsPositionServiceRunning() {
+  NoteDefaultRan("CheckPlaneServices::IsGpsPositionServiceRunning");
+  return ::IsGpsPositionServiceRunning();
+}
 
 CheckPlaneServices& CheckPlaneServicesInUse() { return g_services ? *g_services : g_defaultServices; }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/fieldwork/FieldWorkMode.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/modes/framework/BlankModes.h"
 
 class FSPlane;
@@ -23,7 +24,10 @@ namespace marvek::fieldwork {
 class CheckPlaneServices {
  public:
   virtual ~CheckPlaneServices();
-  virtual bool HasPositionSource() { return true; }
+  virtual bool HasPositionSource() {
+    NoteDefaultRan("CheckPlaneServices::HasPositionSource");
+    return true;
+  }
   virtual bool EditLevelPlane(FSLevelPlane& plane);
   virtual bool EditSlopingPlane(FSSlopingPlane& plane);
   virtual bool IsGpsPositionServiceRunning();

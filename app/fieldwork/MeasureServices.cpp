@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/fieldwork/WorkingAlignment.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/Acquisition.h"
@@ -33,12 +34,17 @@ MeasureServices::~MeasureServices() = default;
 
 bool MeasureServices::AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* owner, bool measure,
                                       bool flag) {
+  NoteDefaultRan("MeasureServices::AcquirePosition");
   return gnss::AcquirePosition(measured, grid, owner, measure, false, flag);
 }
 
-bool MeasureServices::IsTotalStationConnected() { return ui::InstrumentHooksInUse().HasTsConnection(); }
+bool MeasureServices::IsTotalStationConnected() {
+  NoteDefaultRan("MeasureServices::IsTotalStationConnected");
+  return ui::InstrumentHooksInUse().HasTsConnection();
+}
 
 bool MeasureServices::CheckGpsReadyToMeasure(bool showMessage) {
+  NoteDefaultRan("MeasureServices::CheckGpsReadyToMeasure");
   if (showMessage) return gnss::CheckGpsReadyToMeasure();
   if (!::IsCurrentPositionValid()) return false;
   const RTK_POSITION& fix = ::CurrentPositionRecord().rtkPosition;
@@ -46,6 +52,7 @@ bool MeasureServices::CheckGpsReadyToMeasure(bool showMessage) {
 }
 
 bool MeasureServices::IsGpsPrecisionOutOfTolerance(double horizontal, double vertical) {
+  NoteDefaultRan("MeasureServices::IsGpsPrecisionOutOfTolerance");
   if (!IsValidValue(horizontal) && !IsValidValue(vertical)) {
     const int state = ::GpsConnectionState();
     return state < 10 || state > 12;
@@ -57,14 +64,17 @@ bool MeasureServices::IsGpsPrecisionOutOfTolerance(double horizontal, double ver
 
 bool MeasureServices::MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, CString& name,
                                             CString& code) {
+  NoteDefaultRan("MeasureServices::MeasureStaticGpsPoint");
   return gnss::MeasureStaticGpsPoint(measured, grid, name, code);
 }
 
 bool MeasureServices::EdgeCrossesBoundaryLines(const CLocation& from, const CLocation& to) {
+  NoteDefaultRan("MeasureServices::EdgeCrossesBoundaryLines");
   return SegmentCrossesSurfaceLines(from, to);
 }
 
 bool MeasureServices::EnterLineName(CString& name, unsigned promptText, CWnd* parent) {
+  NoteDefaultRan("MeasureServices::EnterLineName");
   (void)name;
   (void)promptText;
   (void)parent;
@@ -73,6 +83,7 @@ bool MeasureServices::EnterLineName(CString& name, unsigned promptText, CWnd* pa
 }
 
 bool MeasureServices::SelectAlignment(CWnd* parent) {
+  NoteDefaultRan("MeasureServices::SelectAlignment");
   // The measuring dialogs' choice: the surface at an offset offered, the choice optional and the
   // elevation question skipped.
   return fieldwork::SelectAlignment(
@@ -80,6 +91,7 @@ bool MeasureServices::SelectAlignment(CWnd* parent) {
 }
 
 bool MeasureServices::EnsureReferenceSurface(CWnd* parent) {
+  NoteDefaultRan("MeasureServices::EnsureReferenceSurface");
   CFSDocument* document = GetDocument();
   if (document && document->HasSecondSurfaceModel()) return true;
   // The design selection's guard chooses one (the program's menu services answer it).
@@ -87,6 +99,7 @@ bool MeasureServices::EnsureReferenceSurface(CWnd* parent) {
 }
 
 bool MeasureServices::SelectRoad(CWnd* parent) {
+  NoteDefaultRan("MeasureServices::SelectRoad");
   (void)parent;
   return EnsureRoadSelected();
 }

@@ -5,6 +5,7 @@
 #include "app/fieldwork/RoadSectionView.h"
 #include "app/fieldwork/SelectModes.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/gnss/Acquisition.h"
@@ -57,12 +58,14 @@ namespace marvek::fieldwork {
 NavigateServices::~NavigateServices() = default;
 
 bool NavigateServices::PreparePositionSource() {
+  NoteDefaultRan("NavigateServices::PreparePositionSource");
   MEASURED_POSITION measured{};
   CLocation grid;
   return gnss::AcquirePosition(measured, grid, nullptr, false, false, false);
 }
 
 bool NavigateServices::CheckGpsReady() {
+  NoteDefaultRan("NavigateServices::CheckGpsReady");
   return marvek::ui::InstrumentHooksInUse().HasTsConnection() || gnss::CheckGpsReadyToMeasure();
 }
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/shell/services/ShellHooks.h"
 
 struct CLocation;
@@ -50,27 +51,48 @@ class GnssTsServices {
  public:
   virtual ~GnssTsServices();
   // A total station is connected.
-  virtual bool IsConnected() { return false; }
+  virtual bool IsConnected() {
+    NoteDefaultRan("GnssTsServices::IsConnected");
+    return false;
+  }
   // One shot as a measured position and its grid point; false when none results.
   virtual bool MeasureShot(MEASURED_POSITION& measured, CLocation& grid) {
+    NoteDefaultRan("GnssTsServices::MeasureShot");
     (void)measured;
     (void)grid;
     return false;
   }
   // The total station's connect sequence; true when one is connected afterwards.
-  virtual bool StartConnection() { return false; }
+  virtual bool StartConnection() {
+    NoteDefaultRan("GnssTsServices::StartConnection");
+    return false;
+  }
   // What the measuring methods and the target-lost pop-up ask of the connected instrument.
-  virtual bool IsServoCapable() { return false; }
-  virtual bool IsTargetLocked() { return false; }
+  virtual bool IsServoCapable() {
+    NoteDefaultRan("GnssTsServices::IsServoCapable");
+    return false;
+  }
+  virtual bool IsTargetLocked() {
+    NoteDefaultRan("GnssTsServices::IsTargetLocked");
+    return false;
+  }
   virtual bool HasCapability(int capability) {
+    NoteDefaultRan("GnssTsServices::HasCapability");
     (void)capability;
     return false;
   }
-  virtual bool IsNewerPlatform() { return false; }
-  virtual bool IsReflectorlessCapable() { return false; }
+  virtual bool IsNewerPlatform() {
+    NoteDefaultRan("GnssTsServices::IsNewerPlatform");
+    return false;
+  }
+  virtual bool IsReflectorlessCapable() {
+    NoteDefaultRan("GnssTsServices::IsReflectorlessCapable");
+    return false;
+  }
   // The offsets of `target` along and across the line from `position` towards the instrument on
   // the station set-up (the steering bar's total-station differences); false without a station.
   virtual bool LineOffsets(const CLocation& target, const CLocation& position, double& along, double& across) {
+    NoteDefaultRan("GnssTsServices::LineOffsets");
     (void)target;
     (void)position;
     (void)along;
@@ -80,6 +102,7 @@ class GnssTsServices {
   // Probes `port` for a total station and hands a found one to the user-interface thread
   // (message 0x3500); true when one answered. `cancel` ends the probe early.
   virtual bool ProbePort(int port, HANDLE cancel, bool newerDriver) {
+    NoteDefaultRan("GnssTsServices::ProbePort");
     (void)port;
     (void)cancel;
     (void)newerDriver;

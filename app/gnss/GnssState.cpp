@@ -6,6 +6,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/util/GeneralUtilities.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/shell/services/ToleranceClass.h"
@@ -200,16 +201,27 @@ void ResetGnssState() {
 GnssSiteQueries::~GnssSiteQueries() = default;
 
 bool GnssSiteQueries::IsSiteOpen() {
+  marvek::NoteDefaultRan("GnssSiteQueries::IsSiteOpen");
   const CFSDocument* document = GetDocument();
   return document && document->IsSiteOpen();
 }
 bool GnssSiteQueries::IsSiteCalibrated() {
+  marvek::NoteDefaultRan("GnssSiteQueries::IsSiteCalibrated");
   CFSDocument* document = GetDocument();
   return document && document->HasSiteCalibration();
 }
-bool GnssSiteQueries::IsUncalibratedWorkAllowed() { return false; }
-int GnssSiteQueries::SiteLevel() { return 0; }
-int GnssSiteQueries::SiteCalibrationClass() { return gSite.Calibration.LocGpsCalType; }
+bool GnssSiteQueries::IsUncalibratedWorkAllowed() {
+  marvek::NoteDefaultRan("GnssSiteQueries::IsUncalibratedWorkAllowed");
+  return false;
+}
+int GnssSiteQueries::SiteLevel() {
+  marvek::NoteDefaultRan("GnssSiteQueries::SiteLevel");
+  return 0;
+}
+int GnssSiteQueries::SiteCalibrationClass() {
+  marvek::NoteDefaultRan("GnssSiteQueries::SiteCalibrationClass");
+  return gSite.Calibration.LocGpsCalType;
+}
 
 GnssSiteQueries& GnssSiteQueriesInUse() { return g_queries ? *g_queries : g_defaultQueries; }
 

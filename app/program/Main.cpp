@@ -6,11 +6,17 @@
 //
 // Exit status: 0 after the main loop ended, 1 when start-up stopped, 2 for bad arguments or an
 // unreadable script.
+//
+// With MARVEK_DEFAULTS_RAN=1 in the environment the program notes the hook and service defaults
+// that ran and lists them on its error output at the exit ("Marvek: default ran: NAME"), for the
+// tests that hold them against the program's own-default list.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
@@ -43,6 +49,9 @@ int main(int argc, char** argv) {
   if (!ParseProgramDisplayOptions(argc, argv, displayOptions, error) || !display.Open(displayOptions, "Marvek", error))
     return Usage(error.c_str());
 
+  const char* listDefaults = std::getenv("MARVEK_DEFAULTS_RAN");
+  const bool noteDefaults = listDefaults != nullptr && std::string(listDefaults) == "1";
+  marvek::RecordDefaultsRan(noteDefaults);
   marvek::program::ProgramAssembly assembly;
   marvek::shell::StartupOptions options;
   options.programPath = ProgramPath(argv[0]);
@@ -54,6 +63,9 @@ int main(int argc, char** argv) {
     program.ExitInstance();
   }
   for (const std::string& line : marvek::shell::StartupLogLines()) std::fprintf(stderr, "Marvek: %s\n", line.c_str());
+  if (noteDefaults)
+    for (const std::string& method : marvek::DefaultsRan())
+      std::fprintf(stderr, "Marvek: default ran: %s\n", method.c_str());
   display.Close();
   return code;
 }

@@ -25,6 +25,7 @@
 #include "app/fieldwork/setup/InstrumentSetupMenus.h"
 #include "app/fieldwork/CheckDlgs.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/FieldWorkMenus.h"
 #include "app/fieldwork/LaserDisplays.h"
@@ -85,8 +86,10 @@
 #include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/TsSimulatedChoice.h"
 #include "app/totalstation/TsStationSetup.h"
+#include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/dialogs/MessageDlg.h"
 #include "app/ui/dialogs/TextViewers.h"
+#include "app/ui/parse/ValueParsers.h"
 #include "platform/core/system/Module.h"
 
 namespace marvek::program {
@@ -131,6 +134,21 @@ bool ProgramDocumentServices::IsSelfIntersectingEdge(CPolyRecord& line, const CL
 }
 
 bool ProgramDocumentServices::RunDeleteDataMenu(bool lines) { return compute::RunDeleteDataMenu(lines); }
+
+int ProgramDocumentServices::RunMenuDialog(unsigned titleId, unsigned promptId, const std::vector<CString>& items) {
+  CFSAutoMenuDlg menu;
+  menu.SetTitleText(LoadResString(titleId));
+  menu.SetPrompt(LoadResString(promptId));
+  for (const CString& item : items) menu.AddItem(item, true);
+  return menu.DoModal() == IDOK ? menu.GetSelection() : 0;
+}
+
+bool ProgramDocumentServices::DefineSurfaceLine(int kind, const CString& name) {
+  CFSDefineSurfaceLineDlg dialog(kind, name);
+  return dialog.DoModal() == 1;
+}
+
+void ProgramDocumentServices::SetParserPointDatabase(CPointDatabase* points) { marvek::SetParserPointDatabase(points); }
 // ---- GNSS -----------------------------------------------------------------------------------------
 
 void ProgramDocumentServices::BeginGpsUpdatePause() { ::BeginGpsUpdatePause(); }
@@ -556,6 +574,7 @@ ProgramAssembly::ProgramAssembly()
       m_gnssSiteQueries(std::make_unique<GnssSiteQueries>()),
       m_previousGnssSiteQueries(SetGnssSiteQueries(m_gnssSiteQueries.get())),
       m_tsAnswers(std::make_unique<ProgramTsAnswers>()) {
+  NoteAssemblyInForce(true);
   modes::RegisterFrameworkModes();
   modes::RegisterModeBars();
   m_roadBars = std::make_unique<road::RoadBarsInstaller>();
@@ -586,6 +605,7 @@ ProgramAssembly::ProgramAssembly()
 }
 
 ProgramAssembly::~ProgramAssembly() {
+  NoteAssemblyInForce(false);
   fieldwork::SetGradeOffsetPageFactory(std::move(m_previousGradeOffsetPages));
   fieldwork::SetCheckPlaneServices(m_previousCheckPlanes);
   SetWorkingAlignmentSource(m_previousWorkingAlignmentSource);

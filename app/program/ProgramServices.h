@@ -122,6 +122,12 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   bool IsSelfIntersectingEdge(CPolyRecord& line, const CLocation& position) override;
   // The volume edit-data screen's delete-data menu.
   bool RunDeleteDataMenu(bool lines) override;
+  // The numbered menu under its title and prompt; the chosen item's number, 0 when left.
+  int RunMenuDialog(unsigned titleId, unsigned promptId, const std::vector<CString>& items) override;
+  // The map dialog that defines a boundary, inner boundary or break line from tapped job points.
+  bool DefineSurfaceLine(int kind, const CString& name) override;
+  // The value fields look point names up in the open site's points.
+  void SetParserPointDatabase(CPointDatabase* points) override;
   // ---- GNSS: the position service ----
   void BeginGpsUpdatePause() override;
   void EndGpsUpdatePause() override;

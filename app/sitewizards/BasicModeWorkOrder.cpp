@@ -6,6 +6,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/BasicModeWorkOrder.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/shell/startup/Startup.h"
 #include "app/dialogs/SiteDialogServices.h"
 #include "app/dialogs/SiteLists.h"
@@ -33,11 +34,15 @@ BasicModeServices* g_services = nullptr;
 BasicModeServices::~BasicModeServices() = default;
 
 bool BasicModeServices::SwitchOperator() {
+  NoteDefaultRan("BasicModeServices::SwitchOperator");
   shell::CFSProgram* program = shell::CurrentProgram();
   return program != nullptr && program->ChangeOperator();
 }
 
-int BasicModeServices::UserMode() { return SiteDialogServicesInUse().UserMode(); }
+int BasicModeServices::UserMode() {
+  NoteDefaultRan("BasicModeServices::UserMode");
+  return SiteDialogServicesInUse().UserMode();
+}
 
 BasicModeServices& BasicModeServicesInUse() { return g_services ? *g_services : Defaults(); }
 

@@ -3,6 +3,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/BasicModeWorkOrder.h"
 #include "app/foundation/settings/SettingsHooks.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/util/GeneralUtilities.h"
 #include "app/geometry/alignment/Alignment.h"
 #include "app/modes/framework/BlankModes.h"
@@ -99,18 +100,30 @@ modes::BlankModeRequest ChangeDesign(CFSBlankMode& mode) {
 }  // namespace
 
 ChangeModeServices::~ChangeModeServices() = default;
-ZtRefPtr<CAlignment> ChangeModeServices::GetWorkingAlignment() { return {}; }
-void ChangeModeServices::SetWorkingAlignment(CAlignment* alignment) { (void)alignment; }
+ZtRefPtr<CAlignment> ChangeModeServices::GetWorkingAlignment() {
+  NoteDefaultRan("ChangeModeServices::GetWorkingAlignment");
+  return {};
+}
+void ChangeModeServices::SetWorkingAlignment(CAlignment* alignment) {
+  NoteDefaultRan("ChangeModeServices::SetWorkingAlignment");
+  (void)alignment;
+}
 bool ChangeModeServices::IsRoadLoaded() {
+  NoteDefaultRan("ChangeModeServices::IsRoadLoaded");
   const CFSDocument* document = GetDocument();
   return document && document->IsRoadLoaded();
 }
 bool ChangeModeServices::GetRoadItem(int& item) {
+  NoteDefaultRan("ChangeModeServices::GetRoadItem");
   (void)item;
   return false;
 }
-void ChangeModeServices::SetRoadItem(int item) { (void)item; }
+void ChangeModeServices::SetRoadItem(int item) {
+  NoteDefaultRan("ChangeModeServices::SetRoadItem");
+  (void)item;
+}
 void ChangeModeServices::ChangeWorkOrderDesign(int parent, int showWorkOrder, int option) {
+  NoteDefaultRan("ChangeModeServices::ChangeWorkOrderDesign");
   (void)parent;  // the mode has no window of its own to give
   SelectDesign(nullptr, showWorkOrder != 0, option != 0);
 }

@@ -1,5 +1,6 @@
 #include "app/sitewizards/DesignFlowHooks.h"
 
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/app/MessageBoxTypes.h"
 
@@ -15,11 +16,13 @@ DesignFlowHooks* g_hooks = nullptr;
 DesignFlowHooks::~DesignFlowHooks() = default;
 
 void DesignFlowHooks::ShowSurface(CWnd* parent) {
+  NoteDefaultRan("DesignFlowHooks::ShowSurface");
   (void)parent;
   ShowMessageById(kNotAvailableText, MB_OK);
 }
 
 bool DesignFlowHooks::RunLevelPlaneDialog(FSLevelPlane& plane, bool& saveAsDesign) {
+  NoteDefaultRan("DesignFlowHooks::RunLevelPlaneDialog");
   (void)plane;
   saveAsDesign = false;
   ShowMessageById(kNotAvailableText, MB_OK);
@@ -27,6 +30,7 @@ bool DesignFlowHooks::RunLevelPlaneDialog(FSLevelPlane& plane, bool& saveAsDesig
 }
 
 bool DesignFlowHooks::RunPlaneWizard(FSPlane& plane, bool& saveAsDesign) {
+  NoteDefaultRan("DesignFlowHooks::RunPlaneWizard");
   (void)plane;
   saveAsDesign = false;
   ShowMessageById(kNotAvailableText, MB_OK);

@@ -8,6 +8,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/shell/startup/StartupLog.h"
@@ -349,9 +350,13 @@ bool NotAvailableYet() {
 }
 }  // namespace
 
-bool SlopePointPickers::PickHingePoint(CWnd*, int, CString&, CLocation&, CString&, CLocation&) { return NotAvailableYet(); }
+bool SlopePointPickers::PickHingePoint(CWnd*, int, CString&, CLocation&, CString&, CLocation&) {
+  marvek::NoteDefaultRan("SlopePointPickers::PickHingePoint");
+  return NotAvailableYet();
+}
 
 bool SlopePointPickers::PickSecondPoint(CWnd*, int, const CString&, const CLocation&, CString&, CLocation&) {
+  marvek::NoteDefaultRan("SlopePointPickers::PickSecondPoint");
   return NotAvailableYet();
 }
 

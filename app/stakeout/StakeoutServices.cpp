@@ -3,6 +3,7 @@
 #include "app/fieldwork/CheckPlaneModes.h"
 #include "app/fieldwork/WorkingAlignment.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/geometry/road/RoadXSection.h"
@@ -38,23 +39,38 @@ StakeoutServices* g_services = nullptr;
 StakeoutServices::~StakeoutServices() = default;
 
 bool StakeoutServices::AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* owner, bool measure) {
+  NoteDefaultRan("StakeoutServices::AcquirePosition");
   return gnss::AcquirePosition(measured, grid, owner, measure, false, false);
 }
 
-bool StakeoutServices::IsTotalStationConnected() { return CTsManager::HasCurrentConnection(); }
+bool StakeoutServices::IsTotalStationConnected() {
+  NoteDefaultRan("StakeoutServices::IsTotalStationConnected");
+  return CTsManager::HasCurrentConnection();
+}
 
-bool StakeoutServices::IsMeasureMethodAvailable(int method) { return gnss::IsMeasureMethodAvailable(method, true); }
+bool StakeoutServices::IsMeasureMethodAvailable(int method) {
+  NoteDefaultRan("StakeoutServices::IsMeasureMethodAvailable");
+  return gnss::IsMeasureMethodAvailable(method, true);
+}
 
-bool StakeoutServices::CheckGpsReadyToMeasure() { return gnss::CheckGpsReadyToMeasure(); }
+bool StakeoutServices::CheckGpsReadyToMeasure() {
+  NoteDefaultRan("StakeoutServices::CheckGpsReadyToMeasure");
+  return gnss::CheckGpsReadyToMeasure();
+}
 
 bool StakeoutServices::MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, const CString& caption) {
+  NoteDefaultRan("StakeoutServices::MeasureStaticGpsPoint");
   CString name = caption, code;
   return gnss::MeasureStaticGpsPoint(measured, grid, name, code);
 }
 
-bool StakeoutServices::TurnToPoint(const CLocation& point) { return TurnTsToPoint(kTurnWaitText, point); }
+bool StakeoutServices::TurnToPoint(const CLocation& point) {
+  NoteDefaultRan("StakeoutServices::TurnToPoint");
+  return TurnTsToPoint(kTurnWaitText, point);
+}
 
 bool StakeoutServices::EditControlPoint(CPointRecord& point, const CString& caption, int kindMask) {
+  NoteDefaultRan("StakeoutServices::EditControlPoint");
   (void)point;
   (void)caption;
   (void)kindMask;
@@ -63,11 +79,13 @@ bool StakeoutServices::EditControlPoint(CPointRecord& point, const CString& capt
 }
 
 bool StakeoutServices::SelectAlignment(int options, CWnd* parent) {
+  NoteDefaultRan("StakeoutServices::SelectAlignment");
   return fieldwork::SelectAlignment(static_cast<unsigned>(options), parent);
 }
 
 bool StakeoutServices::SelectStationAndInterval(CAlignment& line, double& station, double& offset, CLocation& stake,
                                                 CLocation& linePoint, bool keyPointOptionA, bool keyPointOptionB) {
+  NoteDefaultRan("StakeoutServices::SelectStationAndInterval");
   StationChoice choice;
   choice.station = station;
   choice.offset = offset;
@@ -79,9 +97,13 @@ bool StakeoutServices::SelectStationAndInterval(CAlignment& line, double& statio
   return true;
 }
 
-bool StakeoutServices::ChooseStakingInterval(CAlignment& line) { return fieldwork::ChooseStakingInterval(&line, nullptr); }
+bool StakeoutServices::ChooseStakingInterval(CAlignment& line) {
+  NoteDefaultRan("StakeoutServices::ChooseStakingInterval");
+  return fieldwork::ChooseStakingInterval(&line, nullptr);
+}
 
 int StakeoutServices::SelectPlaneType(CWnd* parent) {
+  NoteDefaultRan("StakeoutServices::SelectPlaneType");
   (void)parent;
   CFSNumKeyHelpPopup menu(false);
   for (int kind = 0; kind < 3; ++kind) menu.AddItem(LoadResString(kPlaneKindTexts[kind]), true, nullptr, kind + 1);
@@ -89,6 +111,7 @@ int StakeoutServices::SelectPlaneType(CWnd* parent) {
 }
 
 bool StakeoutServices::DefinePlane(FSPlane& plane, CWnd* parent) {
+  NoteDefaultRan("StakeoutServices::DefinePlane");
   (void)parent;
   fieldwork::CheckPlaneServices& dialogs = fieldwork::CheckPlaneServicesInUse();
   if (auto* level = dynamic_cast<FSLevelPlane*>(&plane)) return dialogs.EditLevelPlane(*level);
@@ -128,6 +151,7 @@ class RoadXSectionView : public StakeRoadSection {
 }  // namespace
 
 ZtRefPtr<StakeRoadSection> StakeoutServices::RoadSectionAt(double station) {
+  NoteDefaultRan("StakeoutServices::RoadSectionAt");
   const CRoadEngine* road = GetCurrentRoadEngine();
   if (!road) return {};
   const ZtRefPtr<CRoadCrossSection> section = road->GetCrossSectionAt(station);
@@ -138,7 +162,10 @@ ZtRefPtr<StakeRoadSection> StakeoutServices::RoadSectionAt(double station) {
 
 StakeoutServices& StakeoutServicesInUse() { return g_services ? *g_services : g_defaultServices; }
 
-void StakeoutServices::ClearControlPanelHeldKeys() { ClearDisabledControlPanelCommands(); }
+void StakeoutServices::ClearControlPanelHeldKeys() {
+  NoteDefaultRan("StakeoutServices::ClearControlPanelHeldKeys");
+  ClearDisabledControlPanelCommands();
+}
 
 StakeoutServices* SetStakeoutServices(StakeoutServices* services) {
   StakeoutServices* previous = g_services;

@@ -8,6 +8,7 @@
 //
 // User-interface thread only.
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "common/values/RefCount.h"
@@ -44,7 +45,10 @@ class StakeoutServices {
   // The acquisition: with `measure` false only that a position source is there.
   virtual bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* owner, bool measure);
   virtual bool IsTotalStationConnected();
-  virtual bool IsTsDirectReflex() { return false; }
+  virtual bool IsTsDirectReflex() {
+    NoteDefaultRan("StakeoutServices::IsTsDirectReflex");
+    return false;
+  }
   virtual bool IsMeasureMethodAvailable(int method);
   virtual bool CheckGpsReadyToMeasure();
   virtual bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, const CString& caption);
@@ -53,10 +57,14 @@ class StakeoutServices {
   // again (ClearDisabledControlPanelCommands).
   virtual void ClearControlPanelHeldKeys();
   // The total station's distance measurement: standard (true) or tracking (false).
-  virtual void SetTsStandardMode(bool standard) { (void)standard; }
+  virtual void SetTsStandardMode(bool standard) {
+    NoteDefaultRan("StakeoutServices::SetTsStandardMode");
+    (void)standard;
+  }
   // One try of the averaging measurement with search: 1 measured, 0 try again, -1 no further
   // try wanted (the default: no instrument searches).
   virtual int TsMeasureWithSearch(SearchObservation& record) {
+    NoteDefaultRan("StakeoutServices::TsMeasureWithSearch");
     (void)record;
     return -1;
   }
@@ -81,7 +89,10 @@ class StakeoutServices {
   // and whether the road starts from cross-sections (the cut/fill display refuses a road that
   // does not).
   virtual ZtRefPtr<StakeRoadSection> RoadSectionAt(double station);
-  virtual bool RoadStartsFromCrossSections() { return true; }
+  virtual bool RoadStartsFromCrossSections() {
+    NoteDefaultRan("StakeoutServices::RoadStartsFromCrossSections");
+    return true;
+  }
   // The control-point editor on `point` under `caption` over the points of `kindMask`.
   virtual bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask);
 };

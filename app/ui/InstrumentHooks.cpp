@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/ui/bars/StatusItem.h"
 
 namespace marvek::ui {
@@ -13,21 +14,28 @@ InstrumentHooks::InstrumentHooks() = default;
 InstrumentHooks::~InstrumentHooks() = default;
 
 std::unique_ptr<CFSHardwareStatusItem> InstrumentHooks::MakeGpsStatusItem() {
+  NoteDefaultRan("InstrumentHooks::MakeGpsStatusItem");
   return std::make_unique<CFSHardwareStatusItem>();
 }
 
 std::unique_ptr<CFSHardwareStatusItem> InstrumentHooks::MakeTsStatusItem() {
+  NoteDefaultRan("InstrumentHooks::MakeTsStatusItem");
   return std::make_unique<CFSHardwareStatusItem>();
 }
 
-void InstrumentHooks::RegisterTsHandler(TsHandler handler, void* context) { m_tsHandlers.emplace_back(handler, context); }
+void InstrumentHooks::RegisterTsHandler(TsHandler handler, void* context) {
+  NoteDefaultRan("InstrumentHooks::RegisterTsHandler");
+  m_tsHandlers.emplace_back(handler, context);
+}
 
 void InstrumentHooks::UnregisterTsHandler(TsHandler handler, void* context) {
+  NoteDefaultRan("InstrumentHooks::UnregisterTsHandler");
   const auto it = std::find(m_tsHandlers.begin(), m_tsHandlers.end(), std::make_pair(handler, context));
   if (it != m_tsHandlers.end()) m_tsHandlers.erase(it);
 }
 
 void InstrumentHooks::FireTsEvent(TSConnection* connection, int event, std::intptr_t value) {
+  NoteDefaultRan("InstrumentHooks::FireTsEvent");
   // A handler may end its dialog (and so unregister) while the event goes round: each entry of
   // the start is called only while it is still registered.
   const auto entries = m_tsHandlers;

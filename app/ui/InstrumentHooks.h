@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/CString.h"
 
 class CFSHardwareStatusItem;
@@ -38,11 +39,15 @@ class InstrumentHooks {
   // ---- height bar ----
   // The bitmap of the current antenna or target height kind (0: none).
   virtual unsigned GetHeightBitmapId(bool selected) {
+    NoteDefaultRan("InstrumentHooks::GetHeightBitmapId");
     (void)selected;
     return 0;
   }
   // The current antenna or target height in metres.
-  virtual double GetCurrentAntennaHeight() { return 0.0; }
+  virtual double GetCurrentAntennaHeight() {
+    NoteDefaultRan("InstrumentHooks::GetCurrentAntennaHeight");
+    return 0.0;
+  }
 
   // ---- total-station events ----
   // The default keeps the list itself: appends the pair; removes the first equal pair; calls
@@ -50,28 +55,47 @@ class InstrumentHooks {
   virtual void RegisterTsHandler(TsHandler handler, void* context);
   virtual void UnregisterTsHandler(TsHandler handler, void* context);
   virtual void FireTsEvent(TSConnection* connection, int event, std::intptr_t value);
-  virtual bool HasTsConnection() { return false; }
+  virtual bool HasTsConnection() {
+    NoteDefaultRan("InstrumentHooks::HasTsConnection");
+    return false;
+  }
 
   // ---- test keys of the base dialog (simulated positions) ----
   // Ctrl+S with a total station: one measurement into a scratch observation, discarded.
-  virtual void TakeScratchTsMeasurement() {}
+  virtual void TakeScratchTsMeasurement() { NoteDefaultRan("InstrumentHooks::TakeScratchTsMeasurement"); }
   // Ctrl+S without one: the simulated GNSS solution level.
-  virtual int GetSimulatedSolutionLevel() { return 0; }
-  virtual void SetSimulatedSolutionLevel(int level) { (void)level; }
+  virtual int GetSimulatedSolutionLevel() {
+    NoteDefaultRan("InstrumentHooks::GetSimulatedSolutionLevel");
+    return 0;
+  }
+  virtual void SetSimulatedSolutionLevel(int level) {
+    NoteDefaultRan("InstrumentHooks::SetSimulatedSolutionLevel");
+    (void)level;
+  }
   // Ctrl+P: the simulated horizontal and vertical precisions in metres.
-  virtual double GetSimulatedHorizontalPrecision() { return 0.0; }
+  virtual double GetSimulatedHorizontalPrecision() {
+    NoteDefaultRan("InstrumentHooks::GetSimulatedHorizontalPrecision");
+    return 0.0;
+  }
   virtual void SetSimulatedPrecisions(double horizontal, double vertical) {
+    NoteDefaultRan("InstrumentHooks::SetSimulatedPrecisions");
     (void)horizontal;
     (void)vertical;
   }
 
   // ---- GNSS position updates ----
   // Position updates are paused (BeginGpsUpdatePause): message boxes then show no status item.
-  virtual bool AreGpsUpdatesPaused() { return false; }
+  virtual bool AreGpsUpdatesPaused() {
+    NoteDefaultRan("InstrumentHooks::AreGpsUpdatesPaused");
+    return false;
+  }
 
   // ---- status item ----
   // The receiver's small modal status dialog showing one text (the battery tap).
-  virtual void ShowSimpleStatus(const CString& text) { (void)text; }
+  virtual void ShowSimpleStatus(const CString& text) {
+    NoteDefaultRan("InstrumentHooks::ShowSimpleStatus");
+    (void)text;
+  }
 
  private:
   std::vector<std::pair<TsHandler, void*>> m_tsHandlers;

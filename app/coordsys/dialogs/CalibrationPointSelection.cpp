@@ -7,6 +7,7 @@
 #include "app/coordsys/calibration/CalibrationAccessors.h"
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/values/Location.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -35,6 +36,7 @@ bool Near(double a, double b) {
 }  // namespace
 
 CPointRecord* CalibrationPointSource::FindControlPoint(const CString& name) {
+  marvek::NoteDefaultRan("CalibrationPointSource::FindControlPoint");
   CFSDocument* document = GetDocument();
   return document ? document->FindPoint(kPointsControl, name) : nullptr;
 }

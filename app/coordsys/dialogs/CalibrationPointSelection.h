@@ -7,6 +7,7 @@
 // User-interface thread only.
 
 #include "app/coordsys/calibration/SiteCalibration.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/modes/pickers/PointPickers.h"
 
 class CPointRecord;
@@ -20,7 +21,7 @@ class CalibrationPointSource {
  public:
   virtual ~CalibrationPointSource() = default;
   virtual CPointRecord* FindControlPoint(const CString& name);
-  virtual void EditControlPoints() {}
+  virtual void EditControlPoints() { marvek::NoteDefaultRan("CalibrationPointSource::EditControlPoints"); }
 };
 CalibrationPointSource& TheCalibrationPointSource();
 // Installs a source (not owned); null puts the default back.

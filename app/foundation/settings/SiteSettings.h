@@ -11,6 +11,7 @@
 // Lengths are metres, angles and geodetic coordinates radians.
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/CString.h"
 
 class CIniFile;
@@ -179,17 +180,26 @@ class SiteHooks {
   virtual ~SiteHooks();
   // The document's angle unit (0 degrees, otherwise gons); its distance unit and the setters of
   // both are SettingsHooks'.
-  virtual int DocumentAngleUnit() { return 0; }
+  virtual int DocumentAngleUnit() {
+    NoteDefaultRan("SiteHooks::DocumentAngleUnit");
+    return 0;
+  }
   // Rewrites the document's information block in its job file when the job file is open.
-  virtual void RewriteDocumentInformation() {}
-  virtual void RedrawWholeMap() {}
-  virtual void RepaintPlanViews() {}
+  virtual void RewriteDocumentInformation() { NoteDefaultRan("SiteHooks::RewriteDocumentInformation"); }
+  virtual void RedrawWholeMap() { NoteDefaultRan("SiteHooks::RedrawWholeMap"); }
+  virtual void RepaintPlanViews() { NoteDefaultRan("SiteHooks::RepaintPlanViews"); }
   // A total station is connected and measures without a prism.
-  virtual bool IsReflectorlessActive() { return false; }
+  virtual bool IsReflectorlessActive() {
+    NoteDefaultRan("SiteHooks::IsReflectorlessActive");
+    return false;
+  }
   // The application's ANSI code page.
-  virtual int ApplicationCodePage() { return 1252; }
+  virtual int ApplicationCodePage() {
+    NoteDefaultRan("SiteHooks::ApplicationCodePage");
+    return 1252;
+  }
   // The cut/fill display reads its "LightbarDefaults" of the site file into the document.
-  virtual void LoadLightbarDefaults(CIniFile&) {}
+  virtual void LoadLightbarDefaults(CIniFile&) { NoteDefaultRan("SiteHooks::LoadLightbarDefaults"); }
 };
 
 SiteHooks& SiteHooksInUse();

@@ -6,6 +6,7 @@
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SettingsTable.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/util/FieldParser.h"
 #include "app/foundation/util/HookSlot.h"
 #include "common/files/IniFile.h"
@@ -16,9 +17,18 @@ WorkOrderSettings gWorkOrder;
 namespace marvek::settings {
 
 WorkOrderHooks::~WorkOrderHooks() = default;
-double WorkOrderHooks::SiteHorzDistInterval() { return gSite.GPS.DefaultHorzDistInterval; }
-double WorkOrderHooks::SiteVertDistInterval() { return gSite.GPS.DefaultVertDistInterval; }
-double WorkOrderHooks::SiteCoverageSize() { return gSite.GPS.DefaultCoverageSize; }
+double WorkOrderHooks::SiteHorzDistInterval() {
+  NoteDefaultRan("WorkOrderHooks::SiteHorzDistInterval");
+  return gSite.GPS.DefaultHorzDistInterval;
+}
+double WorkOrderHooks::SiteVertDistInterval() {
+  NoteDefaultRan("WorkOrderHooks::SiteVertDistInterval");
+  return gSite.GPS.DefaultVertDistInterval;
+}
+double WorkOrderHooks::SiteCoverageSize() {
+  NoteDefaultRan("WorkOrderHooks::SiteCoverageSize");
+  return gSite.GPS.DefaultCoverageSize;
+}
 
 namespace {
 HookSlot<WorkOrderHooks>& Slot() {

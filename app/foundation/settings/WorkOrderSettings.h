@@ -8,6 +8,7 @@
 // named setter, which writes at once while the file is open (and only changes the variable while
 // no work order is open). Lengths are metres.
 
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 
@@ -94,16 +95,24 @@ class WorkOrderHooks {
   virtual double SiteHorzDistInterval();
   virtual double SiteVertDistInterval();
   virtual double SiteCoverageSize();
-  virtual long DocumentPointCount() { return 0; }
+  virtual long DocumentPointCount() {
+    NoteDefaultRan("WorkOrderHooks::DocumentPointCount");
+    return 0;
+  }
   // The cut/fill display and the grade and thickness offsets read their keys of the open file.
-  virtual void LoadWorkOrderObjects(CIniFile&) {}
+  virtual void LoadWorkOrderObjects(CIniFile&) { NoteDefaultRan("WorkOrderHooks::LoadWorkOrderObjects"); }
   // Loads the working alignment from section "WorkingAlignment" and makes it (or none, when it
   // does not load) the program's current alignment, with the offsets of `gWorkOrder`.
-  virtual bool LoadWorkingAlignment(CIniFile&) { return false; }
+  virtual bool LoadWorkingAlignment(CIniFile&) {
+    NoteDefaultRan("WorkOrderHooks::LoadWorkingAlignment");
+    return false;
+  }
   // Makes a given (or a new, empty) alignment current and lets it save itself into the file.
-  virtual void SaveWorkingAlignment(CIniFile&, bool /*clear*/, bool /*flag*/) {}
-  virtual void RedrawMap() {}
-  virtual void RefreshCoverageMap() {}
+  virtual void SaveWorkingAlignment(CIniFile&, bool /*clear*/, bool /*flag*/) {
+    NoteDefaultRan("WorkOrderHooks::SaveWorkingAlignment");
+  }
+  virtual void RedrawMap() { NoteDefaultRan("WorkOrderHooks::RedrawMap"); }
+  virtual void RefreshCoverageMap() { NoteDefaultRan("WorkOrderHooks::RefreshCoverageMap"); }
 };
 
 WorkOrderHooks& WorkOrderHooksInUse();

@@ -6,6 +6,7 @@
 // Linux has no phone-book dialler: the provider installed by default knows no entries and every
 // dial fails with kDialupUnavailable. Tests and any future dialler install their own.
 
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/CString.h"
 
 struct ServerAddress {
@@ -39,26 +40,48 @@ struct DialParams {
 class DialupProvider {
  public:
   virtual ~DialupProvider();
-  virtual bool IsEntryKnown(const CString& /*entry*/) { return false; }  // compared without case
-  virtual bool FindActiveConnection() { return false; }
-  virtual bool GetDialParams(DialParams& /*params*/) { return false; }
-  virtual bool SetDialParams(const DialParams& /*params*/) { return false; }
+  virtual bool IsEntryKnown(const CString& /*entry*/) {
+    NoteDefaultRan("DialupProvider::IsEntryKnown");
+    return false;
+  }  // compared without case
+  virtual bool FindActiveConnection() {
+    NoteDefaultRan("DialupProvider::FindActiveConnection");
+    return false;
+  }
+  virtual bool GetDialParams(DialParams& /*params*/) {
+    NoteDefaultRan("DialupProvider::GetDialParams");
+    return false;
+  }
+  virtual bool SetDialParams(const DialParams& /*params*/) {
+    NoteDefaultRan("DialupProvider::SetDialParams");
+    return false;
+  }
   // The login dialog with the stored values; false when cancelled.
-  virtual bool AskLogin(DialParams& /*params*/) { return false; }
+  virtual bool AskLogin(DialParams& /*params*/) {
+    NoteDefaultRan("DialupProvider::AskLogin");
+    return false;
+  }
   // Dials without a window; 0 or an error code.
-  virtual int DialSynchronous(const DialParams& /*params*/) { return kDialupUnavailable; }
+  virtual int DialSynchronous(const DialParams& /*params*/) {
+    NoteDefaultRan("DialupProvider::DialSynchronous");
+    return kDialupUnavailable;
+  }
   // Dials showing the status dialog until the dial ends. False when the dial cannot start; else
   // `error` (0 or a code) and `connected`.
   virtual bool DialWithStatus(const DialParams& /*params*/, int& error, bool& connected) {
+    NoteDefaultRan("DialupProvider::DialWithStatus");
     error = kDialupUnavailable;
     connected = false;
     return false;
   }
   // The retry question (text 6242); true for Yes.
-  virtual bool AskRetry() { return false; }
-  virtual void HangUp() {}
+  virtual bool AskRetry() {
+    NoteDefaultRan("DialupProvider::AskRetry");
+    return false;
+  }
+  virtual void HangUp() { NoteDefaultRan("DialupProvider::HangUp"); }
   // The busy dialog (text 8004) of the checks.
-  virtual void ShowBusy(bool /*show*/) {}
+  virtual void ShowBusy(bool /*show*/) { NoteDefaultRan("DialupProvider::ShowBusy"); }
 };
 
 // Installs a provider (not owned); null restores the one that knows no entries.

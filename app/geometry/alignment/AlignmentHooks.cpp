@@ -1,16 +1,26 @@
 #include "app/geometry/alignment/AlignmentHooks.h"
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/util/HookSlot.h"
 
 namespace marvek {
 
 AlignmentHooks::~AlignmentHooks() = default;
 
-bool AlignmentHooks::PickPoint(unsigned, CLocation&) { return false; }
+bool AlignmentHooks::PickPoint(unsigned, CLocation&) {
+  NoteDefaultRan("AlignmentHooks::PickPoint");
+  return false;
+}
 
-bool AlignmentHooks::FillRoadSelection(CCancelDialog&) { return false; }
+bool AlignmentHooks::FillRoadSelection(CCancelDialog&) {
+  NoteDefaultRan("AlignmentHooks::FillRoadSelection");
+  return false;
+}
 
-bool AlignmentHooks::RunRoadSelection(int) { return false; }
+bool AlignmentHooks::RunRoadSelection(int) {
+  NoteDefaultRan("AlignmentHooks::RunRoadSelection");
+  return false;
+}
 
 namespace {
 HookSlot<AlignmentHooks>& Slot() {

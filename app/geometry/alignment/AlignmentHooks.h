@@ -5,6 +5,8 @@
 // layer derives from the hooks of the layer below it and overrides its own part); the defaults
 // leave the map alone, pick no point, keep the offset and list no road.
 
+#include "app/foundation/util/DefaultRan.h"
+
 struct CLocation;
 class CCancelDialog;
 
@@ -15,12 +17,18 @@ class AlignmentHooks {
   virtual ~AlignmentHooks();
   // The map's cross-section layer of the current road again, when cross-sections are shown;
   // false when it could not be built.
-  virtual bool RebuildCrossSectionLayer() { return true; }
+  virtual bool RebuildCrossSectionLayer() {
+    NoteDefaultRan("AlignmentHooks::RebuildCrossSectionLayer");
+    return true;
+  }
   // The point picker over the points of the kinds in `kinds`, with both of its selection
   // options; true with the chosen point's position.
   virtual bool PickPoint(unsigned kinds, CLocation& point);
   // Edits the vertical design offset; true unless the operator cancelled.
-  virtual bool EditVerticalOffset() { return true; }
+  virtual bool EditVerticalOffset() {
+    NoteDefaultRan("AlignmentHooks::EditVerticalOffset");
+    return true;
+  }
   // Fills the road selection from the current road design while `progress` is shown; false
   // when no road can be listed.
   virtual bool FillRoadSelection(CCancelDialog& progress);

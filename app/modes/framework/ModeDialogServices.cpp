@@ -1,5 +1,6 @@
 #include "app/modes/framework/ModeDialogServices.h"
 
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/app/AppServices.h"
 
 namespace marvek::modes {
@@ -9,17 +10,22 @@ ModeDialogServices* g_inUse = &g_default;
 }  // namespace
 
 bool ModeDialogServices::ConfirmApplicationExit(bool& exitChoice) {
+  NoteDefaultRan("ModeDialogServices::ConfirmApplicationExit");
   (void)exitChoice;
   return true;
 }
 
 void ModeDialogServices::MuteSidePanelBeeps() {
+  NoteDefaultRan("ModeDialogServices::MuteSidePanelBeeps");
   if (m_muted) return;
   PlayNotifySound(kSoundSidePanelMuted);
   m_muted = true;
 }
 
-void ModeDialogServices::ResetSidePanelBeepMute() { m_muted = false; }
+void ModeDialogServices::ResetSidePanelBeepMute() {
+  NoteDefaultRan("ModeDialogServices::ResetSidePanelBeepMute");
+  m_muted = false;
+}
 
 ModeDialogServices& ModeDialogServicesInUse() { return *g_inUse; }
 

@@ -6,6 +6,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include "app/foundation/util/DefaultRan.h"
 
 namespace marvek::modes {
 
@@ -18,14 +19,19 @@ class ModeGnss {
  public:
   virtual ~ModeGnss() = default;
   // With `wait` false the detection threads are not waited for.
-  virtual void PauseAutoDetect(bool wait) { (void)wait; }
-  virtual void ResumeAutoDetect() {}
+  virtual void PauseAutoDetect(bool wait) {
+    NoteDefaultRan("ModeGnss::PauseAutoDetect");
+    (void)wait;
+  }
+  virtual void ResumeAutoDetect() { NoteDefaultRan("ModeGnss::ResumeAutoDetect"); }
   // Appends to the position handler list; Unregister removes the first equal pair.
   virtual void RegisterGpsHandler(ModePositionCallback callback, void* user) {
+    NoteDefaultRan("ModeGnss::RegisterGpsHandler");
     (void)callback;
     (void)user;
   }
   virtual void UnregisterGpsHandler(ModePositionCallback callback, void* user) {
+    NoteDefaultRan("ModeGnss::UnregisterGpsHandler");
     (void)callback;
     (void)user;
   }
@@ -36,7 +42,10 @@ class ModeGnss {
     (void)user;
   }
   // GNSS work on the site may start now (the site set-up menu's receiver item).
-  virtual bool CanStartGpsSiteWork() { return false; }
+  virtual bool CanStartGpsSiteWork() {
+    NoteDefaultRan("ModeGnss::CanStartGpsSiteWork");
+    return false;
+  }
 };
 
 // The GNSS operation in force; never null.

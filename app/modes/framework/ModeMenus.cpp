@@ -4,6 +4,7 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/modes/framework/ModeGnss.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -223,6 +224,7 @@ void CFSRoadFeatureSelectionCorvaneModeMenu::Build() {
 namespace marvek::modes {
 
 bool ModeMenuSiteAnswers::HasDesignForMeasureSettings() {
+  NoteDefaultRan("ModeMenuSiteAnswers::HasDesignForMeasureSettings");
   const CFSDocument* document = GetDocument();
   return document && document->HasDesignSurface();
 }

@@ -1,6 +1,7 @@
 #include "app/modes/map/MapHooks.h"
 
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/geometry/surface/ContourSet.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/InstrumentHooks.h"
@@ -13,27 +14,37 @@ CMapHooks* g_hooks = nullptr;
 
 }  // namespace
 
-bool CMapHooks::HasTsConnection() { return marvek::ui::InstrumentHooksInUse().HasTsConnection(); }
+bool CMapHooks::HasTsConnection() {
+  marvek::NoteDefaultRan("CMapHooks::HasTsConnection");
+  return marvek::ui::InstrumentHooksInUse().HasTsConnection();
+}
 
-void CMapHooks::ShowLog() { ShowLogDlg(); }
+void CMapHooks::ShowLog() {
+  marvek::NoteDefaultRan("CMapHooks::ShowLog");
+  ShowLogDlg();
+}
 
 double CMapHooks::GetDesignElevationAt(const CLocation& point) {
+  marvek::NoteDefaultRan("CMapHooks::GetDesignElevationAt");
   CFSDocument* document = GetDocument();
   if (!document || !point.IsValid()) return kNullValue;
   return ::GetDesignElevationAt(point, *document);
 }
 
 bool CMapHooks::HasRoad() {
+  marvek::NoteDefaultRan("CMapHooks::HasRoad");
   CFSDocument* document = GetDocument();
   return document && document->IsRoadLoaded();
 }
 
 bool CMapHooks::HasRoadCrossSections() {
+  marvek::NoteDefaultRan("CMapHooks::HasRoadCrossSections");
   CFSDocument* document = GetDocument();
   return document && document->HasRoadCrossSections();
 }
 
 void CMapHooks::GetDesignDrawings(std::vector<CDxfFile*>& out) {
+  marvek::NoteDefaultRan("CMapHooks::GetDesignDrawings");
   out.clear();
   CFSDocument* document = GetDocument();
   if (!document) return;
@@ -43,6 +54,7 @@ void CMapHooks::GetDesignDrawings(std::vector<CDxfFile*>& out) {
 }
 
 bool CMapHooks::GetSurfaceElevationRange(double& low, double& high) {
+  marvek::NoteDefaultRan("CMapHooks::GetSurfaceElevationRange");
   CFSDocument* document = GetDocument();
   if (!document) return false;
   CContourSet contours;
@@ -54,11 +66,13 @@ bool CMapHooks::GetSurfaceElevationRange(double& low, double& high) {
 }
 
 double CMapHooks::GetDefaultContourInterval() {
+  marvek::NoteDefaultRan("CMapHooks::GetDefaultContourInterval");
   const double interval = gSite.Misc.ContourDistInterval;
   return !IsValidValue(interval) || interval <= 0.0 ? 1.0 : interval;
 }
 
 bool CMapHooks::BuildContours(double interval) {
+  marvek::NoteDefaultRan("CMapHooks::BuildContours");
   CFSDocument* document = GetDocument();
   if (!document) return false;
   SetSiteSetting(gSite.Misc.ContourDistInterval, interval);
@@ -66,12 +80,14 @@ bool CMapHooks::BuildContours(double interval) {
 }
 
 bool CMapHooks::RunContourSettingsDialog(double& interval, double minimum) {
+  marvek::NoteDefaultRan("CMapHooks::RunContourSettingsDialog");
   (void)interval;
   (void)minimum;
   return false;
 }
 
 bool CMapHooks::RunGenerateContoursDialog(double& interval, double minimum) {
+  marvek::NoteDefaultRan("CMapHooks::RunGenerateContoursDialog");
   (void)interval;
   (void)minimum;
   return false;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/values/Location.h"
 #include "platform/core/PlatformNames.h"  // CString
 
@@ -29,47 +30,88 @@ class CMapHooks {
   // ---- total station ----
   virtual bool HasTsConnection();
   // The connected instrument reports itself simulated.
-  virtual bool IsTsSimulated() { return false; }
+  virtual bool IsTsSimulated() {
+    marvek::NoteDefaultRan("CMapHooks::IsTsSimulated");
+    return false;
+  }
   // Moves the simulated instrument's target to the position.
-  virtual void SetTsSimulatorPosition(const CLocation& position) { (void)position; }
-  virtual bool IsTsReplayRunning() { return false; }
-  virtual void StopTsReplay() {}
+  virtual void SetTsSimulatorPosition(const CLocation& position) {
+    marvek::NoteDefaultRan("CMapHooks::SetTsSimulatorPosition");
+    (void)position;
+  }
+  virtual bool IsTsReplayRunning() {
+    marvek::NoteDefaultRan("CMapHooks::IsTsReplayRunning");
+    return false;
+  }
+  virtual void StopTsReplay() { marvek::NoteDefaultRan("CMapHooks::StopTsReplay"); }
   // Lets the user choose a recording of observations; false when cancelled.
   virtual bool ChooseTsRecording(CString& recording) {
+    marvek::NoteDefaultRan("CMapHooks::ChooseTsRecording");
     (void)recording;
     return false;
   }
   // Replays the recording, one observation every `intervalMs`.
   virtual void StartTsReplay(const CString& recording, unsigned intervalMs) {
+    marvek::NoteDefaultRan("CMapHooks::StartTsReplay");
     (void)recording;
     (void)intervalMs;
   }
-  virtual int GetEdmMode() { return 0; }
-  virtual void SetEdmMode(int mode) { (void)mode; }
-  virtual bool IsServoCapable() { return false; }
-  virtual bool IsDRCapable() { return false; }
+  virtual int GetEdmMode() {
+    marvek::NoteDefaultRan("CMapHooks::GetEdmMode");
+    return 0;
+  }
+  virtual void SetEdmMode(int mode) {
+    marvek::NoteDefaultRan("CMapHooks::SetEdmMode");
+    (void)mode;
+  }
+  virtual bool IsServoCapable() {
+    marvek::NoteDefaultRan("CMapHooks::IsServoCapable");
+    return false;
+  }
+  virtual bool IsDRCapable() {
+    marvek::NoteDefaultRan("CMapHooks::IsDRCapable");
+    return false;
+  }
   // The connected instrument reports the capability (the map asks 26 and 11).
   virtual bool HasTsCapability(int capability) {
+    marvek::NoteDefaultRan("CMapHooks::HasTsCapability");
     (void)capability;
     return false;
   }
-  virtual bool IsPointMonitoringRunning() { return false; }
+  virtual bool IsPointMonitoringRunning() {
+    marvek::NoteDefaultRan("CMapHooks::IsPointMonitoringRunning");
+    return false;
+  }
   // The station position of the total-station set-up (null when none).
-  virtual CLocation GetStationPosition() { return CLocation(kNullValue, kNullValue, kNullValue); }
+  virtual CLocation GetStationPosition() {
+    marvek::NoteDefaultRan("CMapHooks::GetStationPosition");
+    return CLocation(kNullValue, kNullValue, kNullValue);
+  }
 
   // ---- GNSS receiver ----
   // The receiver's simulated-position mode is on.
-  virtual bool IsGpsSimulated() { return false; }
-  virtual void SetSimulatedGpsPosition(const CLocation& position) { (void)position; }
+  virtual bool IsGpsSimulated() {
+    marvek::NoteDefaultRan("CMapHooks::IsGpsSimulated");
+    return false;
+  }
+  virtual void SetSimulatedGpsPosition(const CLocation& position) {
+    marvek::NoteDefaultRan("CMapHooks::SetSimulatedGpsPosition");
+    (void)position;
+  }
   // Starts the replay of recorded positions, or stops it when one runs.
-  virtual void ToggleGpsReplay() {}
+  virtual void ToggleGpsReplay() { marvek::NoteDefaultRan("CMapHooks::ToggleGpsReplay"); }
   // The antenna height of the current height slot (metres).
-  virtual double GetCurrentAntennaHeight() { return 0.0; }
+  virtual double GetCurrentAntennaHeight() {
+    marvek::NoteDefaultRan("CMapHooks::GetCurrentAntennaHeight");
+    return 0.0;
+  }
   virtual void RegisterGpsHandler(MapPositionCallback callback, void* user) {
+    marvek::NoteDefaultRan("CMapHooks::RegisterGpsHandler");
     (void)callback;
     (void)user;
   }
   virtual void UnregisterGpsHandler(MapPositionCallback callback, void* user) {
+    marvek::NoteDefaultRan("CMapHooks::UnregisterGpsHandler");
     (void)callback;
     (void)user;
   }
@@ -78,7 +120,10 @@ class CMapHooks {
   // The field log viewer, modally.
   virtual void ShowLog();
   // The marker file "EnableTestFunctions" lay beside the program at start-up.
-  virtual bool AreTestFunctionsEnabled() { return false; }
+  virtual bool AreTestFunctionsEnabled() {
+    marvek::NoteDefaultRan("CMapHooks::AreTestFunctionsEnabled");
+    return false;
+  }
 
   // ---- document and design ----
   // The design elevation under the point (metres); null without a design surface or road.
@@ -98,9 +143,15 @@ class CMapHooks {
 
   // ---- settings dialogs ----
   // The coverage cell size dialog; false when cancelled.
-  virtual bool RunCoverageSizeDialog() { return false; }
+  virtual bool RunCoverageSizeDialog() {
+    marvek::NoteDefaultRan("CMapHooks::RunCoverageSizeDialog");
+    return false;
+  }
   // The grade tolerances dialog; false when cancelled.
-  virtual bool RunGradeTolerancesDialog() { return false; }
+  virtual bool RunGradeTolerancesDialog() {
+    marvek::NoteDefaultRan("CMapHooks::RunGradeTolerancesDialog");
+    return false;
+  }
   // The contour settings dialog with the interval it starts from while the site has none and the
   // lowest interval it takes (metres); it keeps the interval as the site's. False when cancelled
   // (always, without a dialog installed).

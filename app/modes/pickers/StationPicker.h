@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/values/Location.h"
 #include "app/modes/map/MapDlg.h"
 #include "app/ui/bars/TitleBars.h"
@@ -24,23 +25,35 @@ class CStationPickerHooks {
  public:
   virtual ~CStationPickerHooks() = default;
   // The open road has cross-sections.
-  virtual bool HasRoadCrossSections() { return false; }
+  virtual bool HasRoadCrossSections() {
+    marvek::NoteDefaultRan("CStationPickerHooks::HasRoadCrossSections");
+    return false;
+  }
   // The road's cross-section at the station for the plan; null when it has none there.
   virtual ZtRefPtr<CMapCrossSection> RoadSectionAt(double station) {
+    marvek::NoteDefaultRan("CStationPickerHooks::RoadSectionAt");
     (void)station;
     return {};
   }
   // Its node count (0 without one).
   virtual int RoadSectionNodeCount(double station) {
+    marvek::NoteDefaultRan("CStationPickerHooks::RoadSectionNodeCount");
     (void)station;
     return 0;
   }
   // The road design's flag that keeps its cross-sections cached.
-  virtual bool GetKeepCrossSections() { return m_keep; }
-  virtual void SetKeepCrossSections(bool keep) { m_keep = keep; }
-  virtual void FlushCrossSections() {}
+  virtual bool GetKeepCrossSections() {
+    marvek::NoteDefaultRan("CStationPickerHooks::GetKeepCrossSections");
+    return m_keep;
+  }
+  virtual void SetKeepCrossSections(bool keep) {
+    marvek::NoteDefaultRan("CStationPickerHooks::SetKeepCrossSections");
+    m_keep = keep;
+  }
+  virtual void FlushCrossSections() { marvek::NoteDefaultRan("CStationPickerHooks::FlushCrossSections"); }
   // Turns the instrument to the point under a wait text; false when it cannot.
   virtual bool TurnTsToPoint(const CLocation& point, unsigned waitTextId) {
+    marvek::NoteDefaultRan("CStationPickerHooks::TurnTsToPoint");
     (void)point;
     (void)waitTextId;
     return false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/shell/startup/StartupLog.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "platform/core/app/AppServices.h"
@@ -106,6 +107,7 @@ const char* MenuOperationName(MenuOperation operation) {
 MenuServices::~MenuServices() = default;
 
 int MenuServices::Run(MenuOperation operation, CWnd* parent, int argument) {
+  NoteDefaultRan("MenuServices::Run");
   (void)parent;
   LogStartup(std::string("not built yet: ") + MenuOperationName(operation) + " (" + std::to_string(argument) + ")");
   // The map's position block and the redraw belong to the map; nothing to tell the operator.
@@ -116,7 +118,10 @@ int MenuServices::Run(MenuOperation operation, CWnd* parent, int argument) {
   return 0;
 }
 
-bool MenuServices::RoadLoaded() { return GetCurrentRoad() != nullptr; }
+bool MenuServices::RoadLoaded() {
+  NoteDefaultRan("MenuServices::RoadLoaded");
+  return GetCurrentRoad() != nullptr;
+}
 
 ChainedMenuServices::ChainedMenuServices()
     : m_previous(SetMenuServices(this)), m_next(m_previous != nullptr ? m_previous : new MenuServices()) {}

@@ -8,6 +8,7 @@
 //
 // User-interface thread only.
 
+#include "app/foundation/util/DefaultRan.h"
 #include "platform/core/CString.h"
 #include "platform/core/PlatformNames.h"  // CWnd
 
@@ -119,22 +120,52 @@ class MenuServices {
   // ---- answers ----
   // A road design with a current road is loaded, and how many roads it holds.
   virtual bool RoadLoaded();
-  virtual int RoadCount() { return RoadLoaded() ? 1 : 0; }
-  virtual CString CurrentRoadName() { return CString(); }
+  virtual int RoadCount() {
+    NoteDefaultRan("MenuServices::RoadCount");
+    return RoadLoaded() ? 1 : 0;
+  }
+  virtual CString CurrentRoadName() {
+    NoteDefaultRan("MenuServices::CurrentRoadName");
+    return CString();
+  }
   // GNSS position updates run.
-  virtual bool GpsUpdatesRunning() { return false; }
+  virtual bool GpsUpdatesRunning() {
+    NoteDefaultRan("MenuServices::GpsUpdatesRunning");
+    return false;
+  }
   // The connected total station measures without a prism.
-  virtual bool TsIsDRCapable() { return false; }
+  virtual bool TsIsDRCapable() {
+    NoteDefaultRan("MenuServices::TsIsDRCapable");
+    return false;
+  }
   // The instrument's station point is a valid location.
-  virtual bool TsStationPointValid() { return false; }
+  virtual bool TsStationPointValid() {
+    NoteDefaultRan("MenuServices::TsStationPointValid");
+    return false;
+  }
   // The design folder the last memory-card save wrote.
-  virtual CString SavedDesignFolder() { return CString(); }
+  virtual CString SavedDesignFolder() {
+    NoteDefaultRan("MenuServices::SavedDesignFolder");
+    return CString();
+  }
   // The stake placement and the grade marking settings have not been filled yet.
-  virtual bool StakePlacementSettingsUnset() { return false; }
-  virtual bool StakeGradeMarkingUnset() { return false; }
+  virtual bool StakePlacementSettingsUnset() {
+    NoteDefaultRan("MenuServices::StakePlacementSettingsUnset");
+    return false;
+  }
+  virtual bool StakeGradeMarkingUnset() {
+    NoteDefaultRan("MenuServices::StakeGradeMarkingUnset");
+    return false;
+  }
   // A GNSS modem device is open, and its internet settings may be changed now.
-  virtual bool GnssModemOpen() { return false; }
-  virtual bool InternetSettingsAllowed() { return true; }
+  virtual bool GnssModemOpen() {
+    NoteDefaultRan("MenuServices::GnssModemOpen");
+    return false;
+  }
+  virtual bool InternetSettingsAllowed() {
+    NoteDefaultRan("MenuServices::InternetSettingsAllowed");
+    return true;
+  }
 };
 
 // Services put in front of the ones in use: installed by the constructor, taken out by the

@@ -281,8 +281,8 @@ void PumpMessagesFor(unsigned ms) {
 
 bool MarkerFileExists(const CString& name) { return CanOpenFile(GetExeFolder() + name); }
 
-void EndStartupGpsPause(bool& armed) {
+void EndStartupGpsPause(bool& armed, marvek::DocumentServices* services) {
   if (!armed) return;
   armed = false;
-  marvek::DocumentServicesInUse().EndGpsUpdatePause();
+  (services != nullptr ? *services : marvek::DocumentServicesInUse()).EndGpsUpdatePause();
 }

@@ -16,6 +16,9 @@
 #include "platform/core/system/Power.h"
 #include "platform/ui/WinDef.h"
 
+namespace marvek {
+class DocumentServices;
+}
 class CVersionHandler;
 struct MSG;
 
@@ -133,5 +136,6 @@ CFSApp* GetFSApp();
 void PumpMessagesFor(unsigned ms);
 // A file of that name lies beside the program and can be opened.
 bool MarkerFileExists(const CString& name);
-// When `armed`, disarms it and ends one pause of the GNSS position updates.
-void EndStartupGpsPause(bool& armed);
+// When `armed`, disarms it and ends one pause of the GNSS position updates on `services` (null:
+// the services in use).
+void EndStartupGpsPause(bool& armed, marvek::DocumentServices* services = nullptr);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/ui/InstrumentHooks.h"
 #include "platform/ui/WinDef.h"
 
@@ -50,45 +51,95 @@ class ShellHooks : public ui::InstrumentHooks {
   ~ShellHooks() override;
 
   // ---- detectors (null: none runs) ----
-  virtual AutoDetector* GpsDetector() { return nullptr; }
-  virtual AutoDetector* TsDetector() { return nullptr; }
+  virtual AutoDetector* GpsDetector() {
+    NoteDefaultRan("ShellHooks::GpsDetector");
+    return nullptr;
+  }
+  virtual AutoDetector* TsDetector() {
+    NoteDefaultRan("ShellHooks::TsDetector");
+    return nullptr;
+  }
 
   // ---- the current total-station connection (asked only while HasTsConnection) ----
-  virtual TSConnection* CurrentTsConnection() { return nullptr; }
+  virtual TSConnection* CurrentTsConnection() {
+    NoteDefaultRan("ShellHooks::CurrentTsConnection");
+    return nullptr;
+  }
   // Calls every registered total-station handler with the current connection.
   using InstrumentHooks::FireTsEvent;
   virtual void FireTsEvent(int event, std::intptr_t value);
-  virtual int TsConnectionType() { return -1; }
-  virtual bool TsIsNerixInstrument() { return false; }
+  virtual int TsConnectionType() {
+    NoteDefaultRan("ShellHooks::TsConnectionType");
+    return -1;
+  }
+  virtual bool TsIsNerixInstrument() {
+    NoteDefaultRan("ShellHooks::TsIsNerixInstrument");
+    return false;
+  }
   virtual bool TsIsDeviceCapable(int capability) {
+    NoteDefaultRan("ShellHooks::TsIsDeviceCapable");
     (void)capability;
     return false;
   }
-  virtual std::intptr_t TsLaserPointerState() { return 0; }
-  virtual std::intptr_t TsIsTargetLocked() { return 0; }
-  virtual std::intptr_t TsPrismSignal() { return 0; }
-  virtual std::intptr_t TsServoMode() { return 0; }
-  virtual std::intptr_t TsIsTrackerOutOfRange() { return 0; }
+  virtual std::intptr_t TsLaserPointerState() {
+    NoteDefaultRan("ShellHooks::TsLaserPointerState");
+    return 0;
+  }
+  virtual std::intptr_t TsIsTargetLocked() {
+    NoteDefaultRan("ShellHooks::TsIsTargetLocked");
+    return 0;
+  }
+  virtual std::intptr_t TsPrismSignal() {
+    NoteDefaultRan("ShellHooks::TsPrismSignal");
+    return 0;
+  }
+  virtual std::intptr_t TsServoMode() {
+    NoteDefaultRan("ShellHooks::TsServoMode");
+    return 0;
+  }
+  virtual std::intptr_t TsIsTrackerOutOfRange() {
+    NoteDefaultRan("ShellHooks::TsIsTrackerOutOfRange");
+    return 0;
+  }
   // The compensator state the connection remembers (the instrument is not asked).
-  virtual bool TsCompensatorOn() { return true; }
-  virtual void TsDisableCompensator() {}
-  virtual void TsFlashRestart() {}
+  virtual bool TsCompensatorOn() {
+    NoteDefaultRan("ShellHooks::TsCompensatorOn");
+    return true;
+  }
+  virtual void TsDisableCompensator() { NoteDefaultRan("ShellHooks::TsDisableCompensator"); }
+  virtual void TsFlashRestart() { NoteDefaultRan("ShellHooks::TsFlashRestart"); }
   // The instrument told of a power-off and of the power coming back; the library's answer.
-  virtual std::intptr_t TsOnPowerOffEvent() { return 0; }
-  virtual std::intptr_t TsOnPowerOnEvent() { return 0; }
+  virtual std::intptr_t TsOnPowerOffEvent() {
+    NoteDefaultRan("ShellHooks::TsOnPowerOffEvent");
+    return 0;
+  }
+  virtual std::intptr_t TsOnPowerOnEvent() {
+    NoteDefaultRan("ShellHooks::TsOnPowerOnEvent");
+    return 0;
+  }
   // The current slope distance in metres; null when the instrument has none.
   virtual double TsCurrentSlopeDistance();
   // The raw angles (radians) and slope distance (metres) of the last shot; false without one.
   virtual bool TsReadLastShot(double& horizontal, double& vertical, double& slopeDistance) {
+    NoteDefaultRan("ShellHooks::TsReadLastShot");
     (void)horizontal;
     (void)vertical;
     (void)slopeDistance;
     return false;
   }
-  virtual void TsUnregisterDataChangeNotification(HWND window) { (void)window; }
-  virtual TsStartupState TsStartup() { return {}; }
+  virtual void TsUnregisterDataChangeNotification(HWND window) {
+    NoteDefaultRan("ShellHooks::TsUnregisterDataChangeNotification");
+    (void)window;
+  }
+  virtual TsStartupState TsStartup() {
+    NoteDefaultRan("ShellHooks::TsStartup");
+    return {};
+  }
   // The manager marked the link as lost (and has not seen it come back).
-  virtual bool TsIsLinkLost() { return false; }
+  virtual bool TsIsLinkLost() {
+    NoteDefaultRan("ShellHooks::TsIsLinkLost");
+    return false;
+  }
   // Switches the instrument off (option 0 or 1: the kind of power-off).
   virtual void TsPowerOffInstrument(int option);
   // Closes the connection to the instrument (the connection object stays current).
@@ -98,31 +149,54 @@ class ShellHooks : public ui::InstrumentHooks {
   virtual void TsForgetConnection();
   // Starts the newer robotic instruments' driver again with its stored settings.
   virtual void RestartNerixDriver();
-  virtual void SetTsBatteryTypeAsked() {}
+  virtual void SetTsBatteryTypeAsked() { NoteDefaultRan("ShellHooks::SetTsBatteryTypeAsked"); }
   // The connection flow that must run on the user-interface thread: `found` is the connection
   // the detection found (message 0x3500), which the flow makes current first; null starts the
   // current one.
-  virtual void RunTsConnectionFlow(TSConnection* found) { (void)found; }
+  virtual void RunTsConnectionFlow(TSConnection* found) {
+    NoteDefaultRan("ShellHooks::RunTsConnectionFlow");
+    (void)found;
+  }
   // The instrument's level, radio channel and external battery type dialogs.
-  virtual void ShowTsLevelDialog() {}
-  virtual void ShowTsRadioChannelDialog() {}
-  virtual void ShowTsSelectExBatteryDialog(bool startUp) { (void)startUp; }
+  virtual void ShowTsLevelDialog() { NoteDefaultRan("ShellHooks::ShowTsLevelDialog"); }
+  virtual void ShowTsRadioChannelDialog() { NoteDefaultRan("ShellHooks::ShowTsRadioChannelDialog"); }
+  virtual void ShowTsSelectExBatteryDialog(bool startUp) {
+    NoteDefaultRan("ShellHooks::ShowTsSelectExBatteryDialog");
+    (void)startUp;
+  }
   // What the instrument's driver reports of it; empty texts and false without a connection.
   // The simulated connection is the one used without an instrument.
-  virtual bool TsIsSimulatedConnection() { return false; }
-  virtual CString TsGetInstrumentName() { return CString(); }
-  virtual CString TsGetFirmwareVersion() { return CString(); }
-  virtual CString TsGetSerialNumber() { return CString(); }
-  virtual CString TsGetRadioFirmwareVersion() { return CString(); }
+  virtual bool TsIsSimulatedConnection() {
+    NoteDefaultRan("ShellHooks::TsIsSimulatedConnection");
+    return false;
+  }
+  virtual CString TsGetInstrumentName() {
+    NoteDefaultRan("ShellHooks::TsGetInstrumentName");
+    return CString();
+  }
+  virtual CString TsGetFirmwareVersion() {
+    NoteDefaultRan("ShellHooks::TsGetFirmwareVersion");
+    return CString();
+  }
+  virtual CString TsGetSerialNumber() {
+    NoteDefaultRan("ShellHooks::TsGetSerialNumber");
+    return CString();
+  }
+  virtual CString TsGetRadioFirmwareVersion() {
+    NoteDefaultRan("ShellHooks::TsGetRadioFirmwareVersion");
+    return CString();
+  }
   // Whether the remote radio is of the 2.4 GHz kind; false when the driver cannot tell
   // (`answer` then untouched).
   virtual bool TsIsRemoteRadioTolby(bool& answer) {
+    NoteDefaultRan("ShellHooks::TsIsRemoteRadioTolby");
     (void)answer;
     return false;
   }
   // The service-time query for a date: a date in the three outputs and a number in the last;
   // false when the driver did not answer.
   virtual bool TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third, long& number) {
+    NoteDefaultRan("ShellHooks::TsGetServiceTime");
     (void)year;
     (void)month;
     (void)day;
@@ -135,31 +209,39 @@ class ShellHooks : public ui::InstrumentHooks {
 
   // ---- serial position output ----
   virtual void OutputAnglesToPort(double horizontal, double vertical, double slopeDistance) {
+    NoteDefaultRan("ShellHooks::OutputAnglesToPort");
     (void)horizontal;
     (void)vertical;
     (void)slopeDistance;
   }
   // A stored point's grid position (m) to the position-output port.
   virtual void OutputGridPositionToPort(double north, double east, double elevation) {
+    NoteDefaultRan("ShellHooks::OutputGridPositionToPort");
     (void)north;
     (void)east;
     (void)elevation;
   }
 
   // ---- point monitoring ----
-  virtual bool IsPointMonitoringRunning() { return false; }
+  virtual bool IsPointMonitoringRunning() {
+    NoteDefaultRan("ShellHooks::IsPointMonitoringRunning");
+    return false;
+  }
 
   // ---- GNSS ----
   virtual void AddGpsHandler(GpsHandler handler, void* context) {
+    NoteDefaultRan("ShellHooks::AddGpsHandler");
     (void)handler;
     (void)context;
   }
   virtual void RemoveGpsHandler(GpsHandler handler, void* context) {
+    NoteDefaultRan("ShellHooks::RemoveGpsHandler");
     (void)handler;
     (void)context;
   }
   // Connects the receiver (null: the remembered one) as the rover; false when that fails.
   virtual bool StartGpsRoverSession(bool reconnectOnly, int flag, void* receiver) {
+    NoteDefaultRan("ShellHooks::StartGpsRoverSession");
     (void)reconnectOnly;
     (void)flag;
     (void)receiver;
@@ -171,19 +253,38 @@ class ShellHooks : public ui::InstrumentHooks {
   // The GNSS measuring mode (0: standing).
   virtual void SetMeasurementMode(int mode);
   // The receiver's connection was made for the correction service seeded with the last position.
-  virtual bool GpsRoverFlag() { return false; }
+  virtual bool GpsRoverFlag() {
+    NoteDefaultRan("ShellHooks::GpsRoverFlag");
+    return false;
+  }
   // The receiver delivers NMEA rather than its own binary data.
-  virtual bool IsGpsUsingNmea() { return false; }
-  virtual bool IsGpsReceiverConnected() { return false; }
+  virtual bool IsGpsUsingNmea() {
+    NoteDefaultRan("ShellHooks::IsGpsUsingNmea");
+    return false;
+  }
+  virtual bool IsGpsReceiverConnected() {
+    NoteDefaultRan("ShellHooks::IsGpsReceiverConnected");
+    return false;
+  }
   // The connected receiver's connection is ready (its set-up finished).
-  virtual bool IsGpsReceiverReady() { return false; }
+  virtual bool IsGpsReceiverReady() {
+    NoteDefaultRan("ShellHooks::IsGpsReceiverReady");
+    return false;
+  }
   // The connected receiver and its correction radio device (null: none).
-  virtual void* CurrentGpsReceiver() { return nullptr; }
-  virtual void* CurrentCorrectionRadio() { return nullptr; }
+  virtual void* CurrentGpsReceiver() {
+    NoteDefaultRan("ShellHooks::CurrentGpsReceiver");
+    return nullptr;
+  }
+  virtual void* CurrentCorrectionRadio() {
+    NoteDefaultRan("ShellHooks::CurrentCorrectionRadio");
+    return nullptr;
+  }
   // The current GNSS position (latitude and longitude in radians, ellipsoidal height in metres)
   // and its precisions north, east and up in metres; false when none is held.
   virtual bool GetCurrentGpsPosition(double& latitude, double& longitude, double& height, double& sigmaNorth,
                                      double& sigmaEast, double& sigmaUp) {
+    NoteDefaultRan("ShellHooks::GetCurrentGpsPosition");
     (void)latitude;
     (void)longitude;
     (void)height;
@@ -195,19 +296,26 @@ class ShellHooks : public ui::InstrumentHooks {
 
   // ---- map ----
   // The map's idle work; true while it has more.
-  virtual bool RunMapIdle() { return false; }
+  virtual bool RunMapIdle() {
+    NoteDefaultRan("ShellHooks::RunMapIdle");
+    return false;
+  }
   // The map's pop-up message: shown for a time-out in milliseconds (-1: until cleared) with an
   // action that a tap on it runs (may be empty); cleared.
   virtual void ShowMapPopupMessage(const CString& text, int timeoutMs, std::function<void()> action) {
+    NoteDefaultRan("ShellHooks::ShowMapPopupMessage");
     (void)text;
     (void)timeoutMs;
     (void)action;
   }
-  virtual void ClearMapPopupMessage() {}
+  virtual void ClearMapPopupMessage() { NoteDefaultRan("ShellHooks::ClearMapPopupMessage"); }
 
   // ---- memory cards and work orders ----
   // The memory-card folder the operator chooses (ends with a separator); empty when none is.
-  virtual CString SelectMemoryCard() { return CString(); }
+  virtual CString SelectMemoryCard() {
+    NoteDefaultRan("ShellHooks::SelectMemoryCard");
+    return CString();
+  }
   // The work-order menu (the shell's own by default); true when it closed with OK.
   virtual bool RunWorkOrderMenu();
 

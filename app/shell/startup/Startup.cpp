@@ -5,6 +5,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/util/GeneralUtilities.h"
 #include "app/shell/extensions/ExtensionApi.h"
 #include "app/shell/extensions/ExtensionModules.h"
@@ -106,46 +107,108 @@ bool RemoveFile(const CString& path) { return CurrentFileOps().Unlink(path.ToUtf
 StartupServices::~StartupServices() = default;
 
 bool StartupServices::LoadCloudlink() {
+  NoteDefaultRan("StartupServices::LoadCloudlink");
   LogStartup("Cloudlink: not built, its load fails");
   return false;
 }
-void StartupServices::InitializeExtensionApi() { ::InitializeExtensionApi(); }
-void StartupServices::PrepareGnssState() { LogStartup("GNSS state: not built"); }
-void StartupServices::InitEmailProviders() { LogStartup("e-mail providers: not built"); }
-void StartupServices::LoadGnssImages() { LogStartup("GNSS images: not built"); }
-void StartupServices::CreateMapResources() { LogStartup("map resources: not built"); }
-void StartupServices::CreateDxfHeaps() { LogStartup("DXF heaps: not built"); }
+void StartupServices::InitializeExtensionApi() {
+  NoteDefaultRan("StartupServices::InitializeExtensionApi");
+  ::InitializeExtensionApi();
+}
+void StartupServices::PrepareGnssState() {
+  NoteDefaultRan("StartupServices::PrepareGnssState");
+  LogStartup("GNSS state: not built");
+}
+void StartupServices::InitEmailProviders() {
+  NoteDefaultRan("StartupServices::InitEmailProviders");
+  LogStartup("e-mail providers: not built");
+}
+void StartupServices::LoadGnssImages() {
+  NoteDefaultRan("StartupServices::LoadGnssImages");
+  LogStartup("GNSS images: not built");
+}
+void StartupServices::CreateMapResources() {
+  NoteDefaultRan("StartupServices::CreateMapResources");
+  LogStartup("map resources: not built");
+}
+void StartupServices::CreateDxfHeaps() {
+  NoteDefaultRan("StartupServices::CreateDxfHeaps");
+  LogStartup("DXF heaps: not built");
+}
 bool StartupServices::LoadTotalStationLibrary() {
+  NoteDefaultRan("StartupServices::LoadTotalStationLibrary");
   LogStartup("total-station library: not built, its load fails");
   return false;
 }
-void StartupServices::InitMapPopupText() { LogStartup("map pop-up text: not built"); }
-void StartupServices::StartExtensionModules() { ::StartExtensionModules(); }
-void StartupServices::CheckBluetoothSupport() { LogStartup("Bluetooth support: not asked, GNSS operation not built"); }
-void StartupServices::HoldDetectors() { LogStartup("detectors: not built, none held"); }
-void StartupServices::StartDetectorThreads() { LogStartup("detectors: not built, none started"); }
-void StartupServices::StartPositionLogger() { LogStartup("position logger: not built"); }
+void StartupServices::InitMapPopupText() {
+  NoteDefaultRan("StartupServices::InitMapPopupText");
+  LogStartup("map pop-up text: not built");
+}
+void StartupServices::StartExtensionModules() {
+  NoteDefaultRan("StartupServices::StartExtensionModules");
+  ::StartExtensionModules();
+}
+void StartupServices::CheckBluetoothSupport() {
+  NoteDefaultRan("StartupServices::CheckBluetoothSupport");
+  LogStartup("Bluetooth support: not asked, GNSS operation not built");
+}
+void StartupServices::HoldDetectors() {
+  NoteDefaultRan("StartupServices::HoldDetectors");
+  LogStartup("detectors: not built, none held");
+}
+void StartupServices::StartDetectorThreads() {
+  NoteDefaultRan("StartupServices::StartDetectorThreads");
+  LogStartup("detectors: not built, none started");
+}
+void StartupServices::StartPositionLogger() {
+  NoteDefaultRan("StartupServices::StartPositionLogger");
+  LogStartup("position logger: not built");
+}
 
 bool StartupServices::RunFormatSettings() {
+  NoteDefaultRan("StartupServices::RunFormatSettings");
   CFSFormatSettings page(nullptr, false);
   return page.DoModal() == IDOK;
 }
 
 bool StartupServices::RunBasicModeScreen(bool& exit) {
+  NoteDefaultRan("StartupServices::RunBasicModeScreen");
   exit = false;
   return false;
 }
 
-void StartupServices::StopPositionLogger() { LogStartup("position logger: not built, nothing stopped"); }
+void StartupServices::StopPositionLogger() {
+  NoteDefaultRan("StartupServices::StopPositionLogger");
+  LogStartup("position logger: not built, nothing stopped");
+}
 void StartupServices::ReleaseTotalStationLibraries() {
+  NoteDefaultRan("StartupServices::ReleaseTotalStationLibraries");
   LogStartup("total-station libraries: not built, none released");
 }
-void StartupServices::FreeGnssConnectionState() { LogStartup("GNSS state: not built, nothing freed"); }
-void StartupServices::DestroyExtensionModules() { ::DestroyExtensionModules(); }
-void StartupServices::CloseSerialPositionOutput() { LogStartup("serial position output: not built, nothing closed"); }
-void StartupServices::FreeMapResources() { LogStartup("map resources: not built, nothing freed"); }
-void StartupServices::FreeDxfHeaps() { LogStartup("DXF heaps: not built, nothing freed"); }
-void StartupServices::UnloadCloudlink() { LogStartup("Cloudlink: not built, nothing unloaded"); }
+void StartupServices::FreeGnssConnectionState() {
+  NoteDefaultRan("StartupServices::FreeGnssConnectionState");
+  LogStartup("GNSS state: not built, nothing freed");
+}
+void StartupServices::DestroyExtensionModules() {
+  NoteDefaultRan("StartupServices::DestroyExtensionModules");
+  ::DestroyExtensionModules();
+}
+void StartupServices::CloseSerialPositionOutput() {
+  NoteDefaultRan("StartupServices::CloseSerialPositionOutput");
+  LogStartup("serial position output: not built, nothing closed");
+}
+void StartupServices::FreeMapResources() {
+  NoteDefaultRan("StartupServices::FreeMapResources");
+  LogStartup("map resources: not built, nothing freed");
+}
+void StartupServices::FreeDxfHeaps() {
+  NoteDefaultRan("StartupServices::FreeDxfHeaps");
+  LogStartup("DXF heaps: not built, nothing freed");
+}
+void StartupServices::UnloadCloudlink() {
+  NoteDefaultRan("StartupServices::UnloadCloudlink");
+  LogStartup("Cloudlink: not built, nothing unloaded");
+}
 
 // The site dialogs' questions the program answers: the operator's user mode, in front of the
 // services installed before start-up (the program's wizards), which answer the rest.
@@ -191,12 +254,15 @@ bool CFSProgram::InitInstance() {
   // 1. The web file-service library; the start-up pause of GNSS updates, ended on every way out.
   m_started = true;
   m_services.LoadCloudlink();
-  DocumentServicesInUse().BeginGpsUpdatePause();
+  // The pause is begun and ended on the document services that start-up installs below.
+  m_gpsPauseServices = m_options.documentServices != nullptr ? m_options.documentServices : &m_documentServices;
+  m_gpsPauseServices->BeginGpsUpdatePause();
   m_gpsPauseArmed = true;
   struct EndPause {
     bool& armed;
-    ~EndPause() { EndStartupGpsPause(armed); }
-  } endPause{m_gpsPauseArmed};
+    DocumentServices* services;
+    ~EndPause() { EndStartupGpsPause(armed, services); }
+  } endPause{m_gpsPauseArmed, m_gpsPauseServices};
 
   // 2. One instance.
   InstanceGuard::Outcome outcome;
@@ -325,7 +391,7 @@ bool CFSProgram::InitInstance() {
   if (m_positionLogger) m_services.StartPositionLogger();
 
   // 28. The start-up pause ends; the detectors resume.
-  EndStartupGpsPause(m_gpsPauseArmed);
+  EndStartupGpsPause(m_gpsPauseArmed, m_gpsPauseServices);
   m_app.ResumeDetectors(true);
 
   // 29. The main loop, only with a language file of this version.

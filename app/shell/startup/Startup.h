@@ -182,6 +182,7 @@ class CFSProgram {
   DrawingFiles* m_previousDrawingFiles = nullptr;
   bool m_firstRun = false;
   bool m_gpsPauseArmed = false;
+  DocumentServices* m_gpsPauseServices = nullptr;
   bool m_started = false;  // InitInstance ran: ExitInstance has something to release
   bool m_positionLogger = false;
   bool m_receiverLibrary = false;

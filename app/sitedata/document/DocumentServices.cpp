@@ -1,5 +1,6 @@
 #include "app/sitedata/document/DocumentServices.h"
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/sitedata/document/FieldDocument.h"
 
 namespace marvek {
@@ -12,6 +13,7 @@ DocumentServices* g_services = nullptr;
 DocumentServices::~DocumentServices() = default;
 
 CLocation DocumentServices::DesignPointToMetres(const CLocation& position) {
+  NoteDefaultRan("DocumentServices::DesignPointToMetres");
   return ::DesignPointToMetres(position, false);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/foundation/files/LineTextFile.h"
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/MeasuredPosition.h"
 #include "platform/core/CString.h"
@@ -66,14 +67,27 @@ namespace marvek::sitedata {
 class RecordFileHooks {
  public:
   virtual ~RecordFileHooks();
-  virtual bool HasTsConnection() { return false; }
+  virtual bool HasTsConnection() {
+    NoteDefaultRan("RecordFileHooks::HasTsConnection");
+    return false;
+  }
   // The measuring method set by the measurement mode (3: static GNSS).
-  virtual int MeasurementMethod() { return 0; }
-  virtual CString GnssCorrectionSourceText() { return CString(); }
+  virtual int MeasurementMethod() {
+    NoteDefaultRan("RecordFileHooks::MeasurementMethod");
+    return 0;
+  }
+  virtual CString GnssCorrectionSourceText() {
+    NoteDefaultRan("RecordFileHooks::GnssCorrectionSourceText");
+    return CString();
+  }
   // The antenna or target height of the height slot in use.
-  virtual double CurrentAntennaHeight() { return CMeasureRecord::kNull; }
+  virtual double CurrentAntennaHeight() {
+    NoteDefaultRan("RecordFileHooks::CurrentAntennaHeight");
+    return CMeasureRecord::kNull;
+  }
   // The position's fall-back precision values, used when its own precisions are null.
   virtual void FallbackPrecisions(const RTK_POSITION&, double& horizontal, double& vertical) {
+    NoteDefaultRan("RecordFileHooks::FallbackPrecisions");
     horizontal = vertical = CMeasureRecord::kNull;
   }
 };

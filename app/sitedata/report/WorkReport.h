@@ -7,6 +7,7 @@
 // and appends it with FlushReport, which opens, appends, syncs and closes the file each time. Titles and
 // labels are texts by number; values are formatted as the screens show them.
 
+#include "app/foundation/util/DefaultRan.h"
 #include "app/foundation/values/Location.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
@@ -20,7 +21,10 @@ namespace marvek::sitedata {
 class WorkReportHooks {
  public:
   virtual ~WorkReportHooks();
-  virtual CString ReportPath() { return CString(); }
+  virtual CString ReportPath() {
+    NoteDefaultRan("WorkReportHooks::ReportPath");
+    return CString();
+  }
 };
 
 WorkReportHooks& WorkReportHooksInUse();

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,24 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // (scripts/field_day_services.py, started by demo-start): what they received stays in the day's
   // office folder.
   const fs::path office = day / "office";
-  const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
-                            " --field-day >" + Quote(log) + " 2>&1");
+  const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " MARVEK_DEFAULTS_RAN=1 ASAN_OPTIONS=detect_leaks=0 " +
+                            Start() + " --field-day >" + Quote(log) + " 2>&1");
   ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
+  // No hook or service default ran that the program's own-default list does not name.
+  std::set<std::string> ownDefaults;
+  {
+    std::istringstream list(marvek::testing::ReadFile(MARVEK_OWN_DEFAULTS));
+    for (std::string line; std::getline(list, line);)
+      if (!line.empty() && line[0] != '#') ownDefaults.insert(line.substr(0, line.find(": ")));
+  }
+  {
+    std::istringstream ran(marvek::testing::ReadFile(log));
+    const std::string mark = "Marvek: default ran: ";
+    for (std::string line; std::getline(ran, line);)
+      if (line.rfind(mark, 0) == 0)
+        EXPECT_TRUE(ownDefaults.count(line.substr(mark.size())))
+            << line << ": answer it in the program's assembly, or name it with its reason in own-defaults.txt";
+  }
   // A step of the script that failed (a screen that did not show its text in time, a key
   // unknown) is named by its line in the program's log.
   std::istringstream logLines(marvek::testing::ReadFile(log));
