@@ -309,8 +309,9 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   EXPECT_NE(std::find(stake.begin(), stake.end(), "Within tolerance"), stake.end());
   // The line's stake at its station 0+10.000, and the road's on its centre line at 0+20.000:
   // where the rover stood, on the design position (the rover stood on it, at the line's and the
-  // profile's elevation), within the tolerance; the line's with its design station and offset
-  // and the measured ones.
+  // profile's elevation), within the tolerance; each with its design station and offset and the
+  // measured ones, the road's under its alignment's name ("---", a road's alignment has none of
+  // its own).
   struct StakeCase {
     const char* kind;
     const char* secondName;
@@ -318,7 +319,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     const char* station;
   };
   const StakeCase staking[] = {{"Line at station", "EP", lineStaked, "10.000"},
-                               {"Road feature staked", "", roadStaked, ""}};
+                               {"Road feature staked", "---", roadStaked, "20.000"}};
   for (std::size_t i = 0; i < std::size(staking); ++i) {
     const StakeCase& c = staking[i];
     SCOPED_TRACE(c.kind);
