@@ -231,6 +231,24 @@ void ForEachClipPixel(const DcObject& dc, const RECT& deviceRect, F op) {
   cairo_region_destroy(clip);
 }
 
+// As ForEachClipPixel, a row of pixels at a time: op(y, first x, x past the last).
+template <class F>
+void ForEachClipRow(const DcObject& dc, const RECT& deviceRect, F op) {
+  cairo_region_t* clip = EffectiveClip(dc);
+  cairo_rectangle_int_t r{deviceRect.left, deviceRect.top, deviceRect.right - deviceRect.left,
+                          deviceRect.bottom - deviceRect.top};
+  if (r.width > 0 && r.height > 0) {
+    cairo_region_intersect_rectangle(clip, &r);
+    int n = cairo_region_num_rectangles(clip);
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t c;
+      cairo_region_get_rectangle(clip, i, &c);
+      for (int y = c.y; y < c.y + c.height; ++y) op(y, c.x, c.x + c.width);
+    }
+  }
+  cairo_region_destroy(clip);
+}
+
 RECT LogicalToDeviceRect(const DcObject& dc, int l, int t, int r, int b) {
   POINT a = ToDevice(dc, l, t), c = ToDevice(dc, r, b);
   return RECT{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
@@ -1860,6 +1878,23 @@ BOOL Transfer(const char* function, HDC hdst, int x, int y, int w, int h, HDC hs
   int dstride;
   std::uint32_t* dpx = Pixels(dst->target, &dstride);
   const bool srcHasAlpha = src && cairo_image_surface_get_format(src->target) == CAIRO_FORMAT_ARGB32;
+  if (src && !transparent && !brush && !srcHasAlpha && op == 0xCC && sw == w && sh == h) {
+    // A plain copy of the same size (a picture put on the screen or a paint surface), row by row:
+    // the same pixels as the operation below gives for SRCCOPY.
+    ForEachClipRow(*dst, drect, [&](int dy, int first, int end) {
+      const int py = sorg.y + dy - drect.top;
+      if (py < 0 || py >= sh0) return;
+      const int shift = sorg.x - drect.left;  // source x = destination x + shift
+      first = std::max(first, -shift);
+      end = std::min(end, sw0 - shift);
+      const std::uint32_t* from = spx + static_cast<std::ptrdiff_t>(py) * sstride + shift;
+      std::uint32_t* to = dpx + static_cast<std::ptrdiff_t>(dy) * dstride;
+      for (int dx = first; dx < end; ++dx) to[dx] = from[dx] & 0x00FFFFFF;
+    });
+    cairo_surface_mark_dirty(dst->target);
+    if (dst->onScreen) TouchScreen();
+    return TRUE;
+  }
   ForEachClipPixel(*dst, drect, [&](int dx, int dy) {
     std::uint32_t s = 0;
     if (src) {

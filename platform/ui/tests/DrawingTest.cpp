@@ -162,6 +162,32 @@ TEST_F(Drawing, MixModesAndInversionsUndoThemselves) {
   c.dc.SelectStockObject(BLACK_PEN);
 }
 
+TEST_F(Drawing, CopiesTakeTheSourceWhereItHasPixelsAndTheClipAllows) {
+  Canvas src(4, 3);
+  const char* pattern[] = {"#..#", ".##.", "#.#."};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      if (pattern[y][x] == '#') src.dc.SetPixel(x, y, kBlack);
+  struct Case {
+    const char* name;
+    int x, y, sx, sy;
+    RECT clip;  // empty: none
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"moved", 1, 1, 0, 0, {}, {"......", ".#..#.", "..##..", ".#.#.."}},
+      {"from inside the source", 0, 0, 2, 1, {}, {"#.....", "#.....", "......", "......"}},
+      {"from before the source", 2, 0, -1, 0, {}, {"...#..", "....##", "...#.#", "......"}},
+      {"clipped", 1, 1, 0, 0, {0, 0, 3, 2}, {"......", ".#....", "......", "......"}},
+  };
+  for (const Case& c : cases) {
+    Canvas d(6, 4);
+    if (c.clip.right > c.clip.left) d.dc.IntersectClipRect(&c.clip);
+    d.dc.BitBlt(c.x, c.y, 4, 3, &src.dc, c.sx, c.sy, SRCCOPY);
+    d.dc.SelectClipRgn(nullptr);
+    EXPECT_EQ(d.Rows(), c.expected) << c.name;
+  }
+}
+
 TEST_F(Drawing, BlitsCombineSourceAndDestinationBitByBit) {
   Canvas src(4, 1);
   src.dc.SetPixel(0, 0, RGB(255, 0, 0));
