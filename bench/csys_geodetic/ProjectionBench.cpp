@@ -93,6 +93,14 @@ void BM_TmInverse(benchmark::State& state) {
   std::vector<GridPosition> grid(pts.size());
   for (size_t i = 0; i < pts.size(); ++i) GeodeticLibToGrid(s, &pts[i], &grid[i]);
   GeodeticPosition p;
+  // Ours back to the original points, as the peers' inverses are checked.
+  bench::Difference difference;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    GeodeticLibFromGrid(s, &grid[i], &p);
+    difference.Add(p.latitude * 6378137.0, pts[i].latitude * 6378137.0);
+    difference.Add(p.longitude * 6378137.0 * std::cos(pts[i].latitude), pts[i].longitude * 6378137.0 * std::cos(pts[i].latitude));
+  }
+  if (!bench::PeerAgrees(state, difference, 1e-4, "m")) return;
   for (auto _ : state) {
     for (const auto& g : grid) {
       GeodeticLibFromGrid(s, &g, &p);
