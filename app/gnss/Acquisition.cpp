@@ -102,6 +102,9 @@ CLocation LastMeasuredGridPosition() { return g_lastMeasuredGrid; }
 void SetLastMeasuredGridPosition(const CLocation& grid) { g_lastMeasuredGrid = grid; }
 
 bool CheckGpsReadyToMeasure() {
+  // With the total station as the instrument in use, its positions are the ones measured: there
+  // is no receiver to ask.
+  if (InstrumentKind() == kTsKind && GnssTsServicesInUse().IsConnected()) return true;
   if (GnssReceiver() == nullptr && !IsGpsSimulationActive()) {
     ShowMessageById(kNoReceiverText, MB_OK);
     return false;

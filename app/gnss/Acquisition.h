@@ -34,6 +34,7 @@ void SetLastMeasuredGridPosition(const CLocation& grid);
 
 // The receiver can measure now: false with text 5184 without a receiver; without a valid fix
 // younger than 10 s the main window is sent 0x800F (which shows 5387) and the answer is false.
+// True at once while a connected total station is the instrument in use.
 bool CheckGpsReadyToMeasure();
 
 // The check of a known point's position: with the site's coordinate system, question 5770 (title

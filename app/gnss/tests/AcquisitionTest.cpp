@@ -186,6 +186,19 @@ TEST_F(AcquisitionTest, ATotalStationShotIsTheMeasuredPositionAndTheCheckFormTak
   EXPECT_EQ(measured.tsObservation.dHorzAngle, 0.5);
 }
 
+// With the total station the instrument in use its positions are ready without a receiver; with
+// the total station gone the receiver is asked again.
+TEST_F(AcquisitionTest, TheConnectedTotalStationInUseIsReadyWithoutAReceiver) {
+  SetInstrumentKind(1);
+  ts.connected = true;
+  EXPECT_TRUE(marvek::gnss::CheckGpsReadyToMeasure());
+  EXPECT_TRUE(driver.messageBoxTexts().empty());
+  ts.connected = false;
+  driver.AnswerMessageBoxes({IDOK});
+  EXPECT_FALSE(marvek::gnss::CheckGpsReadyToMeasure());
+  EXPECT_EQ(driver.messageBoxTexts(), std::vector<CString>{LoadResString(5184)});
+}
+
 TEST_F(AcquisitionTest, TheReceiverIsReadyOnlyWithAFreshFix) {
   driver.AnswerMessageBoxes({IDOK});
   EXPECT_FALSE(marvek::gnss::CheckGpsReadyToMeasure());
