@@ -21,7 +21,8 @@ of AllSites.ini), so that each demo starts alike. Creates (folders included):
                                       WGS 1984 about the site, not calibrated yet (the control
                                       points are for that)
   Demo/Designs/Plan/Plan.dxf          the design drawing (ezdxf): a road's edges and centre
-                                      line, a pad outline and the control points as point blocks
+                                      line, a pad outline, a kerb's curve and the control points
+                                      as point blocks
   Demo/Designs/Plan/Stakeout.csv      points to stake: name, northing, easting, elevation, code
   Demo/Designs/Plan/Road.pro          the road of the drawing as a road project of the design
                                       engine: its centre line as the alignment, a profile through
@@ -319,6 +320,13 @@ def simulators(folder):
     return 0
 
 
+# The building pad's corners (east, north) and its elevation.
+PAD = [(1030.0, 5060.0), (1060.0, 5060.0), (1060.0, 5080.0), (1030.0, 5080.0)]
+PAD_ELEVATION = 101.5
+# A kerb's curve: a quarter circle (centre east and north, radius, start and end angles in degrees
+# counter-clockwise from east).
+KERB_ARC = ((1100.0, 5010.0), 8.0, 90.0, 180.0)
+
 # The road's centre line: east, north, elevation.
 ROAD_CENTRE = [(1010.0, 5020.0, 100.2), (1060.0, 5030.0, 100.9), (1110.0, 5060.0, 101.8)]
 
@@ -339,8 +347,10 @@ def drawing(path):
     for offset in (-3.5, 0.0, 3.5):
         msp.add_polyline3d([(x, y + offset, z) for x, y, z in centre], dxfattribs={"layer": "Road"})
     # A building pad.
-    msp.add_lwpolyline([(1030, 5060), (1060, 5060), (1060, 5080), (1030, 5080)], close=True,
-                       dxfattribs={"layer": "Pad", "elevation": 101.5})
+    msp.add_lwpolyline(PAD, close=True, dxfattribs={"layer": "Pad", "elevation": PAD_ELEVATION})
+    # A kerb's curve.
+    (cx, cy), radius, start, end = KERB_ARC
+    msp.add_arc((cx, cy), radius, start, end, dxfattribs={"layer": "Pad"})
     for name, x, y, z in CONTROL:
         ref = msp.add_blockref("POINT", (x, y, z), dxfattribs={"layer": "Control"})
         ref.add_auto_attribs({"POINT_NUMBER": name, "DESCRIPTION": "CONTROL"})

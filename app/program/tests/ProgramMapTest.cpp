@@ -64,6 +64,31 @@ class ProgramMapTest : public marvek::testing::UiTest {
   decltype(gSite.Display) saved;
 };
 
+// A plan view shown in the top map dialog: the map invalidates it, and a paint of an invalid view
+// draws the background's next slice, as a map control's paint does.
+class PaintedPlanView : public CMapControlLink {
+ public:
+  int GetViewType() const override { return kPlanView; }
+  const void* GetMapDialog() const override { return this; }
+  bool IsDialogSwitchedOff() const override { return false; }
+  void SendRedraw() override {}
+  void InvalidateView(const RECT*) override {
+    invalid = true;
+    ++invalidations;
+  }
+  void PaintIfInvalid(CFSMap& map) {
+    if (!invalid) return;
+    invalid = false;
+    DrainMessages();
+    // A message waiting makes each slice give way, as input does while the operator works.
+    PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0);
+    map.RebuildBackground();
+  }
+
+  bool invalid = false;
+  int invalidations = 0;
+};
+
 TEST_F(ProgramMapTest, AnIdlePassContinuesAnUnfinishedMapBackground) {
   CFSMap& map = GetGlobalMap();
   assembly.StartupServices().CreateMapResources();
@@ -82,20 +107,26 @@ TEST_F(ProgramMapTest, AnIdlePassContinuesAnUnfinishedMapBackground) {
   ASSERT_TRUE(map.IsBackgroundInProgress());
 
   CFSApp app;
-  // No plan view is shown here to paint the next slice: the idle pass redraws and asks for no
-  // more idle time (ProgramMapDialogTest has the plan shown).
+  // No plan view is shown to paint the next slice: the idle pass asks for no more idle time.
   EXPECT_FALSE(app.OnIdle(10)) << "without a shown plan view the idle pass asks for no more idle time";
   EXPECT_TRUE(map.IsBackgroundInProgress());
-  int slices = 1;
-  do {
-    DrainMessages();
-    PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0);
-    map.RebuildBackground();
-    ++slices;
-  } while (map.IsBackgroundInProgress() && slices < 10000);
+
+  // With a plan view shown, each idle pass invalidates it and asks for more idle time while the
+  // background is unfinished; the view's paints draw the slices until it is finished.
+  PaintedPlanView view;
+  map.RegisterMapCtrl(&view);
+  int passes = 0;
+  for (long count = 20; passes < 10000 && app.OnIdle(count); count += 10) {
+    ++passes;
+    view.PaintIfInvalid(map);
+  }
   DrainMessages();
-  EXPECT_GT(slices, 2);
+  EXPECT_GT(passes, 1) << "the idle passes went on while the background was unfinished";
+  EXPECT_GE(view.invalidations, passes);
+  EXPECT_FALSE(map.IsBackgroundInProgress()) << "the idle passes and paints finished it";
+  EXPECT_FALSE(map.IsBackgroundDirty());
   EXPECT_FALSE(app.OnIdle(20)) << "a finished background needs no more idle passes";
+  map.UnregisterMapCtrl(&view);
   assembly.StartupServices().FreeMapResources();
 }
 

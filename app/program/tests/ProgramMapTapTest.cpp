@@ -1,0 +1,321 @@
+// Taps on the map of the program's screens on the demo site, placed at the pixels where the
+// map's plan transform shows the points, lines and arcs, after the screen opened as the menu
+// opens it: each must pick what lies there, with the values scripts/demo_site.py's data give by
+// plain geometry (demo_map_taps.py beside this test). The drawing under the tapped pixel is
+// what the screen shows there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/compute/cogo/ComputeModes.h"
+#include "app/compute/creation/BatchModes.h"
+#include "app/compute/creation/CreationModes.h"
+#include "app/compute/creation/IntersectionMode.h"
+#include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/engine/GeoidFolder.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
+#include "app/formats/dxf/SiteDrawingFiles.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/values/NumberText.h"
+#include "app/geometry/alignment/PolyAlignment.h"
+#include "app/geometry/engine/EngineContext.h"
+#include "app/modes/framework/CompositeMode.h"
+#include "app/modes/framework/ModeController.h"
+#include "app/modes/framework/ModeDlg.h"
+#include "app/modes/framework/ModeMessage.h"
+#include "app/modes/framework/ModeBars.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/modes/map/MapDlg.h"
+#include "app/modes/pickers/AlignmentPickers.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/tests/ProjectionFixture.h"
+#include "app/shell/menus/MenuServices.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "outside/designengine/DesignEngine.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Dc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::ui::DialogDriver;
+using marvek::shell::MenuOperation;
+using namespace marvek::compute;
+using namespace marvek::modes;
+
+// What demo_map_taps.py prints: its values by key.
+using Expected = std::map<std::string, std::vector<std::string>>;
+
+Expected RunExpectations() {
+  const std::string script = (marvek::testing::SourceDir() / "app/program/tests/demo_map_taps.py").string();
+  const std::string folder = (marvek::testing::SourceDir() / "scripts").string();
+  int status = 0;
+  const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + script + "' '" + folder + "' 2>&1", status);
+  EXPECT_EQ(status, 0) << output;
+  Expected values;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    for (std::string word; words >> word;) values[key].push_back(word);
+  }
+  return values;
+}
+
+// A screen of the program shown now, with the expected values.
+struct Screen {
+  DialogDriver& d;
+  const Expected& expected;
+
+  CFSMapDlg& MapDialog() const { return *dynamic_cast<CFSMapDlg*>(CWnd::FromHandle(d.Dialog())); }
+  CFSModeDlg& Dialog() const { return dynamic_cast<CFSModeDlg&>(MapDialog()); }
+  CFSBaseMode* Mode() const {
+    CFSBaseMode* mode = Dialog().GetController()->CurrentMode();
+    auto* group = dynamic_cast<CFSBaseCompositeMode*>(mode);
+    return group && group->Inner() ? group->Inner() : mode;
+  }
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(Mode());
+  }
+  double Number(const std::string& key, std::size_t i = 0) const {
+    const auto found = expected.find(key);
+    return found != expected.end() && i < found->second.size() ? std::stod(found->second[i]) : kNullValue;
+  }
+  CString Text(const std::string& key) const {
+    const auto found = expected.find(key);
+    return found != expected.end() && !found->second.empty() ? CString::FromUtf8(found->second[0]) : CString();
+  }
+  // The pixel of the plan control where the map shows the world point.
+  POINT PixelOf(const CLocation& world) const { return GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(world.x, world.y); }
+  // A tap on the plan control at the pixel of the position `key` names.
+  void Tap(const std::string& key) const {
+    CFSMapDlg& dialog = MapDialog();
+    const POINT p = PixelOf(CLocation(Number(key, 0), Number(key, 1)));
+    d.TapAt(dialog.GetPlanControl().GetSafeHwnd(), p.x, p.y);
+    d.Pump();
+  }
+  // The background's pixel there is inked: the map shows something where the tap goes.
+  bool Drawn(const std::string& key) const {
+    const POINT p = PixelOf(CLocation(Number(key, 0), Number(key, 1)));
+    return GetGlobalMap().GetBackground().GetMemoryDC()->GetPixel(p.x, p.y) != RGB(255, 255, 255);
+  }
+  void Switch(int mode) const { Dialog().SendModeMessage(kModeCodeRequestSwitch, mode); }
+  void Close() const { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); }
+};
+
+class DemoRootServices : public marvek::program::ProgramDocumentServices {
+ public:
+  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
+};
+
+class ProgramMapTapTest : public marvek::testing::DialogTest {
+ protected:
+  ProgramMapTapTest() {
+    marvek::coordsys::test::RegisterComponents();
+    WriteProgramDatabase();
+    SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
+    ResetSiteSettings();
+    // The site's points files in the order the program's first run offers: north, then east.
+    m_northEast = gAllSites.Display.DefaultCoordsAreNorthEast;
+    gAllSites.Display.DefaultCoordsAreNorthEast = true;
+    m_previous = marvek::SetDocumentServices(&m_services);
+    m_previousFiles = marvek::SetDrawingFiles(&m_files);
+    GM_ContextCreate(&m_engine);
+    SetRoadEngineContext(m_engine);
+    m_document.emplace();
+    m_assembly.emplace();
+    // No position or target from before: the view of the site is the site's points and drawings.
+    const CLocation none(kNullValue, kNullValue, kNullValue);
+    GetGlobalMap().UpdateCurrentPosition(none, true, kNullValue);
+    GetGlobalMap().SetMapTargetPosition(none);
+  }
+  ~ProgramMapTapTest() override {
+    m_document->DeleteContents();
+    m_assembly.reset();
+    m_document.reset();
+    SetRoadEngineContext(-1);
+    GM_ContextDestroy(m_engine);
+    marvek::SetDrawingFiles(m_previousFiles);
+    TheCoordinateSystemSelect().Close();
+    marvek::SetDocumentServices(m_previous);
+    gAllSites.Display.DefaultCoordsAreNorthEast = m_northEast;
+    ResetSiteSettings();
+  }
+  bool OpenDemo() {
+    const fs::path root = marvek::testing::TempDir() / "data";
+    fs::remove_all(root / "Demo");
+    const std::string demo = (marvek::testing::SourceDir() / "scripts/demo_site.py").string();
+    int status = 0;
+    const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + demo + "' '" + root.string() + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << output;
+    return status == 0 && m_document->OpenSite(CString(u"Demo"), CString(u"Plan"), CString(), CString(u"Day 1"), false);
+  }
+
+  std::optional<marvek::program::ProgramAssembly> m_assembly;
+  std::optional<CFSDocument> m_document;
+
+ private:
+  DemoRootServices m_services;
+  marvek::DxfDrawingFiles m_files;
+  marvek::DocumentServices* m_previous = nullptr;
+  marvek::DrawingFiles* m_previousFiles = nullptr;
+  int m_engine = -1;
+  bool m_northEast = true;
+};
+
+TEST_F(ProgramMapTapTest, TapsPickThePointsLinesAndArcsWhereTheMapShowsThem) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  ASSERT_TRUE(OpenDemo());
+  const Expected expected = RunExpectations();
+  ASSERT_FALSE(expected.empty());
+  using Step = std::function<void(const Screen&)>;
+  auto menu = [](MenuOperation operation) { return [operation] { marvek::shell::MenuServicesInUse().Run(operation, nullptr); }; };
+  struct Case {
+    const char* what;
+    // Opens the screen as the program does.
+    std::function<void()> open;
+    // The view: centred on the position of this key when given, then zoomed in so many times.
+    const char* centre;
+    int zoomIns;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"distance from CP4 to CP2",
+       menu(MenuOperation::DistanceAndArea),
+       nullptr,
+       0,
+       {[](const Screen& s) {
+         auto* mode = s.As<CFSComputeDistanceMode>();
+         ASSERT_NE(mode, nullptr);
+         s.Tap("tap.cp4");
+         EXPECT_EQ(mode->m_firstName, CString(u"CP4"));
+         EXPECT_EQ(FormatDistance(mode->Picker().GetPickLocation().z, false), s.Text("cp4.height")) << "CP4's height";
+         s.Tap("tap.cp2");
+         EXPECT_EQ(mode->m_secondName, CString(u"CP2"));
+         auto* bar = dynamic_cast<CFSModeToolBarForCaptionOnlyBase*>(mode->Toolbar());
+         ASSERT_NE(bar, nullptr);
+         const std::string shown = bar->m_captionItem->GetText().ToUtf8();
+         EXPECT_NE(shown.find(s.Text("distance").ToUtf8()), std::string::npos) << shown;
+         EXPECT_NE(shown.find(s.Text("height.difference").ToUtf8()), std::string::npos) << shown;
+         const std::string direction = mode->ResultText().ToUtf8();
+         EXPECT_NE(direction.find(s.Text("direction").ToUtf8()), std::string::npos) << direction;
+         s.Close();
+       }}},
+      {"subdivide the pad's side tapped where it is drawn",
+       menu(MenuOperation::CreatePoints),
+       "view.aside",
+       1,
+       {[](const Screen& s) { s.Switch(CFSSubdivideLineMode::kModeId); },
+        [](const Screen& s) {
+          auto* selection = s.As<CFSSelectMultipleTempLinesMode>();
+          ASSERT_NE(selection, nullptr);
+          EXPECT_TRUE(s.Drawn("tap.pad.side")) << "the pad's side is drawn under the tap";
+          selection->SetSelectionScope(0);  // the segment under the tap, not the whole outline
+          s.Tap("tap.pad.side");
+          ASSERT_NE(selection->Lines(), nullptr);
+          EXPECT_EQ(selection->Lines()->size(), 1u) << "the tap takes the side";
+          s.Dialog().SendModeMessage(kModeCodeOk, 0);
+        },
+        [](const Screen& s) {
+          auto* mode = s.As<CFSSubdivideLineMode>();
+          ASSERT_NE(mode, nullptr);
+          mode->SetOption(true);
+          mode->SetValues(0, s.Number("subdivide.spacing"));
+          const std::vector<CLocation>& points = mode->Points();
+          ASSERT_EQ(points.size() * 2, s.expected.at("subdivide.points").size());
+          for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, s.Number("subdivide.points", 2 * i), 1e-6) << i;
+            EXPECT_NEAR(points[i].y, s.Number("subdivide.points", 2 * i + 1), 1e-6) << i;
+          }
+          s.Close();
+        }}},
+      {"the centre of the kerb's arc",
+       menu(MenuOperation::CreatePoints),
+       "view.aside",
+       2,
+       {[](const Screen& s) { s.Switch(CFSCreateRadiusMode::kModeId); },
+        [](const Screen& s) {
+          auto* mode = s.As<CFSCreateRadiusMode>();
+          ASSERT_NE(mode, nullptr);
+          EXPECT_TRUE(s.Drawn("tap.arc")) << "the arc is drawn under the tap";
+          s.Tap("tap.arc");
+          ASSERT_TRUE(mode->HoldsArc());
+          EXPECT_NEAR(mode->Centre().x, s.Number("arc.centre", 0), 1e-6);
+          EXPECT_NEAR(mode->Centre().y, s.Number("arc.centre", 1), 1e-6);
+          EXPECT_NE(mode->RadiusText().Find(s.Text("arc.radius")), -1) << mode->RadiusText().ToUtf8();
+          s.Close();
+        }}},
+      {"the intersection of two tapped sides of the pad",
+       menu(MenuOperation::CreatePoints),
+       "tap.pad.side",
+       0,
+       {[](const Screen& s) { s.Switch(CFSSelectIntersectLinesMode::kModeId); },
+        [](const Screen& s) {
+          auto* mode = s.As<CFSSelectIntersectLinesMode>();
+          ASSERT_NE(mode, nullptr);
+          mode->SetLinesMode(true);
+          s.Tap("tap.pad.side");
+          s.Tap("tap.pad.next");
+          ASSERT_EQ(mode->Results().size(), 1u);
+          EXPECT_NEAR(mode->Results()[0].x, s.Number("intersection", 0), 1e-6);
+          EXPECT_NEAR(mode->Results()[0].y, s.Number("intersection", 1), 1e-6);
+          s.Close();
+        }}},
+      {"a line keyed in by taps on CP1 and CP2 snaps to them",
+       [] {
+         CFSDefineLineSegDlg dialog;
+         dialog.DoModal();
+       },
+       nullptr,
+       0,
+       {[](const Screen& s) {
+         auto* dialog = dynamic_cast<CFSDefineLineSegDlg*>(&s.MapDialog());
+         ASSERT_NE(dialog, nullptr);
+         s.Tap("tap.cp1");
+         s.Tap("tap.cp2");
+         const std::vector<CLocation>& points = dialog->GetPoints();
+         ASSERT_EQ(points.size(), 2u);
+         for (std::size_t i = 0; i < 2; ++i) {
+           const char* key = i == 0 ? "tap.cp1" : "tap.cp2";
+           EXPECT_DOUBLE_EQ(points[i].x, s.Number(key, 0)) << key;
+           EXPECT_DOUBLE_EQ(points[i].y, s.Number(key, 1)) << key;
+         }
+         s.Close();
+       }}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver.Then([&](DialogDriver& d) {
+      // The work order's view of the site, as opening it shows it, then the case's own.
+      marvek::DocumentServicesInUse().ZoomMapToSite();
+      Screen screen{d, expected};
+      if (c.centre) GetGlobalMap().PanToPosition(CLocation(screen.Number(c.centre, 0), screen.Number(c.centre, 1)), kPlanView, false);
+      for (int i = 0; i < c.zoomIns; ++i) GetGlobalMap().ZoomIn(kPlanView);
+      // The background drawn whole, as the paints and idle passes finish it.
+      for (int i = 0; i < 100 && (GetGlobalMap().IsBackgroundDirty() || GetGlobalMap().IsBackgroundInProgress()); ++i) {
+        GetGlobalMap().RebuildBackground();
+        d.Pump();
+      }
+    });
+    for (const Step& step : c.steps) driver.Then([&](DialogDriver& d) { step(Screen{d, expected}); });
+    c.open();
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+  }
+  EXPECT_TRUE(driver.messageBoxTexts().empty()) << driver.messageBoxTexts()[0].ToUtf8();
+}
+
+}  // namespace

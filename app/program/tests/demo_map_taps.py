@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""The taps of the program's map test on the demo site and what they must give, worked out from
+the demo's own data (scripts/demo_site.py) by plane geometry.
+
+Usage: demo_map_taps.py <folder of demo_site.py>
+Prints one line a value: a key, then numbers or a text.
+"""
+import math
+import sys
+
+sys.path.insert(0, sys.argv[1])
+import demo_site  # noqa: E402
+
+
+def point(name):
+    return next(p for p in demo_site.CONTROL if p[0] == name)[1:]
+
+
+def dms(azimuth):
+    """An azimuth in degrees as whole degrees, minutes and rounded seconds."""
+    seconds = round(azimuth * 3600.0)
+    return "%d\u00b0%02d'%02d\"" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
+
+
+def out(key, *values):
+    print(key, *[("%.6f" % v) if isinstance(v, float) else v for v in values])
+
+
+# A view centre away from the tapped lines and arcs (S3, on the road), so that a drawing shown at
+# another scale than the view's would lie pixels away from where the taps go.
+s3 = next(p for p in demo_site.STAKEOUT if p[0] == "S3")
+out("view.aside", s3[1], s3[2])
+
+# Distance: CP4, then CP2; a line keyed in through CP1 and CP2.
+cp1, cp2, cp4 = point("CP1"), point("CP2"), point("CP4")
+out("tap.cp1", cp1[0], cp1[1])
+out("tap.cp4", cp4[0], cp4[1])
+out("tap.cp2", cp2[0], cp2[1])
+out("cp4.height", "%.3f" % cp4[2])
+dx, dy = cp2[0] - cp4[0], cp2[1] - cp4[1]
+out("distance", "%.3f" % math.hypot(dx, dy))
+out("height.difference", "%.3f" % (cp2[2] - cp4[2]))
+out("direction", dms(math.degrees(math.atan2(dx, dy)) % 360.0))
+
+# Subdivide: the pad's first side, tapped at its middle, at a spacing of 10 m: its ends, then the
+# points every 10 m from its start.
+(ax, ay), (bx, by) = demo_site.PAD[0], demo_site.PAD[1]
+out("tap.pad.side", (ax + bx) / 2, (ay + by) / 2)
+spacing = 10.0
+length = math.hypot(bx - ax, by - ay)
+points = [(ax, ay), (bx, by)]
+step = 1
+while step * spacing < length - 1e-9:
+    t = step * spacing / length
+    points.append((ax + t * (bx - ax), ay + t * (by - ay)))
+    step += 1
+out("subdivide.spacing", spacing)
+out("subdivide.points", *[c for p in points for c in p])
+
+# Arc centres: the kerb's curve tapped at its middle.
+(cx, cy), radius, start, end = demo_site.KERB_ARC
+middle = math.radians((start + end) / 2)
+out("tap.arc", cx + radius * math.cos(middle), cy + radius * math.sin(middle))
+out("arc.centre", cx, cy)
+out("arc.radius", "%.2f" % radius)
+
+# Intersection: the pad's first side and its second, each tapped at its middle, as infinite lines.
+(px, py) = demo_site.PAD[2]
+out("tap.pad.next", (bx + px) / 2, (by + py) / 2)
+d1 = (bx - ax, by - ay)
+d2 = (px - bx, py - by)
+denominator = d1[0] * d2[1] - d1[1] * d2[0]
+s = ((bx - ax) * d2[1] - (by - ay) * d2[0]) / denominator
+out("intersection", ax + s * d1[0], ay + s * d1[1])
