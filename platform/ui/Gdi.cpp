@@ -22,6 +22,9 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 struct Tables {
   std::unordered_map<std::uintptr_t, std::unique_ptr<GdiObject>> objects;
   std::unordered_map<std::uintptr_t, std::unique_ptr<DcObject>> dcs;
+  // The context found last (handles are never used again): a drawing calls on one at a time.
+  std::uintptr_t lastDcHandle = 0;
+  DcObject* lastDc = nullptr;
   std::uintptr_t nextObject = 0x100000;
   std::uintptr_t nextDc = 0x200000;
   HGDIOBJ stock[20] = {};
@@ -514,8 +517,13 @@ std::recursive_mutex& GdiMutex() {
 
 DcObject* FindDc(HDC dc) {
   auto& t = T();
-  auto it = t.dcs.find(reinterpret_cast<std::uintptr_t>(dc));
-  return it == t.dcs.end() ? nullptr : it->second.get();
+  const auto handle = reinterpret_cast<std::uintptr_t>(dc);
+  if (handle == t.lastDcHandle && t.lastDc) return t.lastDc;
+  auto it = t.dcs.find(handle);
+  if (it == t.dcs.end()) return nullptr;
+  t.lastDcHandle = handle;
+  t.lastDc = it->second.get();
+  return t.lastDc;
 }
 
 GdiObject* FindObject(HGDIOBJ object) {
@@ -630,13 +638,14 @@ void PaintPixels(DcObject& dc, COLORREF colour, const POINT* logical, std::size_
   int stride;
   std::uint32_t* px = Pixels(dc.target, &stride);
   const std::uint32_t p = ToPixel(colour);
+  const bool copy = dc.state.rop2 == R2_COPYPEN;
   for (std::size_t i = 0; i < count; ++i) {
     const POINT d = ToDevice(dc, logical[i].x, logical[i].y);
     if (d.x < 0 || d.y < 0 || d.x >= w || d.y >= h) continue;
     if (dc.visible && !cairo_region_contains_point(dc.visible, d.x, d.y)) continue;
     if (dc.state.clip && !cairo_region_contains_point(dc.state.clip, d.x, d.y)) continue;
     std::uint32_t& v = px[d.y * stride + d.x];
-    v = Rop2(dc.state.rop2, p, v & 0x00FFFFFF);
+    v = copy ? p & 0x00FFFFFF : Rop2(dc.state.rop2, p, v & 0x00FFFFFF);
   }
   cairo_surface_mark_dirty(dc.target);
   if (dc.onScreen) TouchScreen();
@@ -1088,6 +1097,7 @@ BOOL DeleteDC(HDC hdc) {
   Release(dc->bitmap);
   HGDIOBJ def = dc->defaultBitmap;
   T().dcs.erase(reinterpret_cast<std::uintptr_t>(hdc));
+  if (T().lastDcHandle == reinterpret_cast<std::uintptr_t>(hdc)) T().lastDc = nullptr;
   if (def) DeleteObject(def);
   return TRUE;
 }

@@ -117,11 +117,14 @@ double RoundDms(double p, int n) noexcept {
 }
 
 double RoundToNearestInt(double x) noexcept {
-  const double t = std::trunc(x);
+  // Beyond 2^52 every value is whole (and NaN and the infinities are their own result).
+  if (!(std::fabs(x) < 4503599627370496.0)) return x;
+  // Without branches on the fraction, which is as often above a half as below it (a map's
+  // screen positions): the whole part keeps x's sign, and so does a result of zero.
+  const double t = std::copysign(static_cast<double>(static_cast<long long>(x)), x);
   const double f = x - t;
-  if (f >= 0.5) return t + 1.0;
-  if (f < -0.5) return t - 1.0;
-  return t;
+  const double step = (f >= 0.5 ? 1.0 : 0.0) - (f < -0.5 ? 1.0 : 0.0);
+  return std::copysign(t + step, t);
 }
 
 double RoundToMultiple(double v, double step) noexcept { return RoundToNearestInt(v / step) * step; }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 
 #include "common/values/NullValue.h"
 
@@ -130,8 +132,22 @@ TEST(Dms, RoundingCarries) {
 TEST(Rounding, NearestIntMultipleAndPower) {
   struct Case {
     double x, want;
-  } cases[] = {{2.5, 3}, {-2.5, -2}, {-0.5, 0}, {0.49999, 0}, {-2.51, -3}, {1e300, 1e300}};
+  } cases[] = {{2.5, 3},
+               {-2.5, -2},
+               {-0.5, 0},
+               {0.49999, 0},
+               {-2.51, -3},
+               {1e300, 1e300},
+               {0.49999999999999994, 0},  // the largest double below a half
+               {4503599627370495.5, 4503599627370496.0},  // halves end at 2^52
+               {-4503599627370495.5, -4503599627370495.0},
+               {9007199254740993.0, 9007199254740992.0},  // beyond 2^53: its own value
+               {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}};
   for (const auto& c : cases) EXPECT_EQ(RoundToNearestInt(c.x), c.want) << c.x;
+  EXPECT_TRUE(std::isnan(RoundToNearestInt(std::numeric_limits<double>::quiet_NaN())));
+  // A result of zero keeps the value's sign, as the whole part of a negative fraction has it.
+  EXPECT_TRUE(std::signbit(RoundToNearestInt(-0.3)));
+  EXPECT_FALSE(std::signbit(RoundToNearestInt(0.3)));
   EXPECT_NEAR(RoundToMultiple(1.26, 0.05), 1.25, 1e-12);
   EXPECT_NEAR(RoundToMultiple(1.275, 0.1), 1.3, 1e-12);
   EXPECT_DOUBLE_EQ(IntPower(10, -4), 0.0001);
