@@ -234,15 +234,30 @@ def along(points, station):
     raise ValueError("beyond the chain's end")
 
 
+# Where the rover stands off the point staked out and off the line's station before it stands on
+# them, so that the stakeout screens show their live values first: (name, dx, dy, dz) from the
+# target, one far off and one within the approach distance of 2 m.
+FIELD_DAY_OFF_STAKE = [("S1-far", -3.500, 2.200, 0.330), ("S1-near", 0.800, -0.900, -0.230)]
+FIELD_DAY_OFF_LINE = [("E1-far", 2.600, -4.100, 0.420), ("E1-near", -0.700, 0.600, -0.150)]
+
+
+def off(target, stands):
+    """The stands `stands` (name, dx, dy, dz) around the target (name, x, y, z)."""
+    _, x, y, z = target
+    return [(name, round(x + dx, 3), round(y + dy, 3), round(z + dz, 3)) for name, dx, dy, dz in stands]
+
+
 def field_day_stands():
     """Where the field day's rover stands in turn: the control points for the calibration, the
-    field day's points to measure, the points of its line, the point to stake out, then the
-    stations staked on the survey line (E1) and on the road (R1), then the volume's boundary."""
+    field day's points to measure, the points of its line, off the point to stake out and then on
+    it, then off the station staked on the survey line and on it (E1), the station staked on the
+    road (R1), then the volume's boundary."""
     stake = next((name, x, y, z) for name, x, y, z, _ in STAKEOUT if name == FIELD_DAY_STAKE)
-    line = along([(x, y, z) for _, x, y, z, _ in FIELD_DAY_LINE], FIELD_DAY_LINE_STATION)
+    line = ("E1",) + along([(x, y, z) for _, x, y, z, _ in FIELD_DAY_LINE], FIELD_DAY_LINE_STATION)
     road = along(ROAD_CENTRE, FIELD_DAY_ROAD_STATION)
     return ([(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY] +
-            [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + [stake, ("E1",) + line, ("R1",) + road] +
+            [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + off(stake, FIELD_DAY_OFF_STAKE) + [stake] +
+            off(line, FIELD_DAY_OFF_LINE) + [line, ("R1",) + road] +
             [(name, x, y, round(elevation(x, y) + dz, 3)) for name, x, y, dz in FIELD_DAY_VOLUME])
 
 

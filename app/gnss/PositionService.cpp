@@ -420,7 +420,8 @@ void GpsPositionService::Publish(const MEASURED_POSITION& record, const CLocatio
     m_simulation.Record(grid);
   }
   NoteUpdateTime(GetTickCount());
-  if (!GnssPositionsShown()) return;
+  // The simulated positions (the test keys, the map, the replay) stand in for either instrument.
+  if (fromReceiver && !GnssPositionsShown()) return;
   CopyMeasuredPosition(s.current, record);
   s.currentGrid = grid;
   s.currentValid = true;

@@ -4,7 +4,8 @@
 // the current measured position and the current grid position (through the site's projection),
 // and hands every new position to the position handlers in order. The current position follows
 // the instrument of the measuring method in use: with a total-station method and a station
-// connected the receiver's positions are kept as the last GNSS position only, and with a GNSS
+// connected the receiver's readings are kept as the last GNSS position only (the simulated
+// positions stand in for either instrument and are always published), and with a GNSS
 // method and the receiver's updates running the station's shots are not published. Beside it: the nesting pause
 // of the updates, the last valid GNSS position, the times of the last updates, the position
 // warning, the simulated receiver of the test keys and the map, the total-station shot published

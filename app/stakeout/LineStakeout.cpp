@@ -291,7 +291,6 @@ void CFSStakeoutLineMode::SetStation(double station, double offset, const CLocat
     stakeAt.y = stakeAt.z = kNullValue;
   }
   ClearMapObjects();
-  ComputeAtCurrentPosition();
 }
 
 bool CFSStakeoutLineMode::ChooseStationFromPosition(double station, double offset, const CLocation& stake,
@@ -306,6 +305,7 @@ bool CFSStakeoutLineMode::ChooseStationFromPosition(double station, double offse
   SetStation(chosenStation, chosenOffset, chosenStake, chosenLine);
   m_pointBar.Update(NullLocation(), m_stakePoint);
   LeaveApproachView();
+  ComputeAtCurrentPosition();
   return true;
 }
 

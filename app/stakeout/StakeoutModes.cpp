@@ -198,7 +198,8 @@ void CFSStakeoutObjMode::OnPosition(const void* record, const void* position, st
   double distance = 0.0;
   bool within = false;
   const CLocation target = GetGlobalMap().GetTargetPosition();
-  if (services.CheckGpsReadyToMeasure()) {
+  // A total station's position is ready as it comes; only the receiver is asked for its fix.
+  if (services.IsTotalStationConnected() || services.CheckGpsReadyToMeasure()) {
     if (!target.IsValid()) return;
     distance = Distance2D(target, at);
     within = distance < kApproachDistance;

@@ -40,16 +40,24 @@ bool Inside(const RECT& inner, const RECT& outer) {
          inner.bottom <= outer.bottom;
 }
 
+// Whether drawing into the rectangle reaches any pixel: the clip region itself decides (a window
+// under another one has the covered part cut out of it), not its bounding box.
+bool ReachesScreen(const DcObject& dc, const RECT& rect) {
+  const cairo_rectangle_int_t area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  if (area.width <= 0 || area.height <= 0) return false;
+  cairo_region_t* clip = EffectiveClip(dc);
+  const bool reaches = cairo_region_contains_rectangle(clip, &area) != CAIRO_REGION_OVERLAP_OUT;
+  cairo_region_destroy(clip);
+  return reaches;
+}
+
 }  // namespace
 
 void NoteTextDrawn(const DcObject& dc, RECT rect, const std::u32string& text) {
   if (!dc.target || text.empty()) return;
-  cairo_region_t* clip = EffectiveClip(dc);
-  cairo_rectangle_int_t extents;
-  cairo_region_get_extents(clip, &extents);
-  cairo_region_destroy(clip);
-  const RECT visible{extents.x, extents.y, extents.x + extents.width, extents.y + extents.height};
-  if (!Overlaps(rect, visible)) return;
+  // A text drawn where the window is covered (a dialog over it) shows nothing and replaces
+  // nothing.
+  if (!ReachesScreen(dc, rect)) return;
   std::vector<TextRun>& runs = Runs()[dc.target];
   std::erase_if(runs, [&](const TextRun& r) { return Overlaps(r.rect, rect); });
   runs.push_back(TextRun{rect, FromCodePoints(text), dc.window});
@@ -58,7 +66,7 @@ void NoteTextDrawn(const DcObject& dc, RECT rect, const std::u32string& text) {
 void NoteAreaPainted(const DcObject& dc, const RECT& rect) {
   auto it = Runs().find(dc.target);
   if (it == Runs().end()) return;
-  std::erase_if(it->second, [&](const TextRun& r) { return Inside(r.rect, rect); });
+  std::erase_if(it->second, [&](const TextRun& r) { return Inside(r.rect, rect) && ReachesScreen(dc, r.rect); });
 }
 
 void NoteAreaCopied(const DcObject& dst, const RECT& rect, const DcObject& src, POINT sourceOrigin) {
@@ -70,7 +78,8 @@ void NoteAreaCopied(const DcObject& dst, const RECT& rect, const DcObject& src, 
                         sourceOrigin.y + (rect.bottom - rect.top)};
   std::vector<TextRun> copied;
   for (const TextRun& r : from->second)
-    if (Overlaps(r.rect, sourceRect))
+    if (Overlaps(r.rect, sourceRect) &&
+        ReachesScreen(dst, RECT{r.rect.left + dx, r.rect.top + dy, r.rect.right + dx, r.rect.bottom + dy}))
       copied.push_back(TextRun{RECT{r.rect.left + dx, r.rect.top + dy, r.rect.right + dx, r.rect.bottom + dy}, r.text,
                                dst.window});
   std::vector<TextRun>& runs = Runs()[dst.target];

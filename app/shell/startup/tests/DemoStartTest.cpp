@@ -136,8 +136,9 @@ void ExpectWithinAMillimetre(const std::vector<std::string>& row, std::size_t fi
 // on its port, the site calibrated on its four control points, three points and a survey line
 // measured on the places the rover stood at (the receiver's script is the truth: its site grid),
 // with their names and code, in the work order's record, the CSV export on the memory card and
-// the drawing of its measured data; a design point, a station of the survey line and a station
-// of the road's centre line staked out where the rover stood on them, their stakes stored; a
+// the drawing of its measured data; a design point and a station of the survey line staked out,
+// their screens' live values read with the rover off them first, and a station of the road's
+// centre line, staked out where the rover stood on them, their stakes stored; a
 // boundary measured where the rover stood and the volume inside it between the measured surface
 // and the surface design, as worked out from the rover's stands and the design's faces; the
 // total station switched on, set up on a backsight and a point measured by it where the rod
@@ -185,9 +186,9 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "08-calibrated.png", "09-surface-offset.png", "10-measure-points.png", "11-point-name-and-code.png",
         "12-first-point-stored.png", "13-three-points-measured.png", "14-line-menu.png", "15-new-survey-line.png",
         "16-survey-line-measured.png", "17-measure-surface.png", "18-grade-check.png", "19-thickness.png",
-        "20-thickness-check.png", "21-stake-placement.png", "22-stake-point-chosen.png", "23-stake-out-point.png",
+        "20-thickness-check.png", "21-stake-placement.png", "22-stake-point-chosen.png", "23a-stake-out-point-far.png", "23b-stake-out-point-near.png", "23-stake-out-point.png",
         "24-stake-report.png", "25-point-staked.png", "26-line-chosen.png", "27-line-elevation.png",
-        "28-line-station.png", "29-stake-out-line.png", "30-line-stake-report.png", "31-line-staked.png",
+        "28-line-station.png", "29a-stake-out-line-far.png", "29b-stake-out-line-near.png", "29-stake-out-line.png", "30-line-stake-report.png", "31-line-staked.png",
         "32-road-stakeout.png", "33-road-station.png", "34-road-feature.png", "35-stake-out-road.png",
         "36-road-stake-report.png", "37-road-staked.png", "38-road-feature-again.png", "vol1-inner-boundary.png",
         "vol2-boundary-measured.png", "vol3-close-boundary.png", "vol4-design.png", "vol5-work-order-designs.png",
@@ -214,14 +215,49 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // and the station 0+20.000 of the road's centre line, staked out on them, and the corners B1,
   // B2 and B3 of the volume's boundary. The site is calibrated on the control points, so the
   // points measured lie on the script's site grid.
+  // Before S1 and the line's station it stands off them twice, far and near.
   const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
-  ASSERT_EQ(stood.size(), 15u);
+  ASSERT_EQ(stood.size(), 19u);
   const std::vector<roverlink::SimGrid> truth(stood.begin() + 4, stood.begin() + 7);
   const std::vector<roverlink::SimGrid> line(stood.begin() + 7, stood.begin() + 9);
-  const roverlink::SimGrid staked = stood[9];
-  const roverlink::SimGrid lineStaked = stood[10];
-  const roverlink::SimGrid roadStaked = stood[11];
-  const std::vector<roverlink::SimGrid> corners(stood.begin() + 12, stood.end());
+  const roverlink::SimGrid staked = stood[11];
+  const roverlink::SimGrid lineStaked = stood[14];
+  const roverlink::SimGrid roadStaked = stood[15];
+  const std::vector<roverlink::SimGrid> corners(stood.begin() + 16, stood.end());
+  // The stakeout screens' live values with the rover off S1 and off the line's station, as an
+  // independent script works them out from the design and the rover's stands (the position, the
+  // design elevation with the cut or fill, and near the target the approach zoom with the
+  // distance to go): the day's script waited for each on the screen after the rover went there
+  // (a text that did not show would have named its line above).
+  {
+    SCOPED_TRACE("the live stakeout values");
+    int liveStatus = 0;
+    const std::string live = marvek::testing::RunCommand(
+        "/usr/bin/python3 " + Quote(marvek::testing::SourceDir() / "scripts/field_day_live.py") + " 2>&1", liveStatus);
+    ASSERT_EQ(liveStatus, 0) << live;
+    // The script's "until" texts after each "signal" step, by the stand it names.
+    std::map<std::string, std::vector<std::string>> awaited;
+    {
+      std::istringstream steps(marvek::testing::ReadFile(marvek::testing::SourceDir() / "resources/demo/field-day.txt"));
+      std::string stand;
+      for (std::string step; std::getline(steps, step);) {
+        step = step.substr(0, step.find('#'));
+        step.erase(step.find_last_not_of(' ') + 1);
+        if (step.rfind("signal ", 0) == 0) stand = step.substr(7);
+        if (step.rfind("until ", 0) == 0) awaited[stand].push_back(step.substr(6));
+      }
+    }
+    std::istringstream rows(live);
+    int checked = 0;
+    for (std::string row; std::getline(rows, row); ++checked) {
+      const std::size_t tab = row.find('\t');
+      ASSERT_NE(tab, std::string::npos) << row;
+      const std::vector<std::string>& shown = awaited[row.substr(0, tab)];
+      EXPECT_NE(std::find(shown.begin(), shown.end(), row.substr(tab + 1)), shown.end())
+          << row.substr(tab + 1) << " awaited on the screen at " << row.substr(0, tab);
+    }
+    EXPECT_GT(checked, 0) << live;
+  }
   const fs::path output = day / "Data/Demo/Work Orders/Day 1/Output";
   const std::string record = marvek::testing::ReadFile(output / "Day 1-Record.txt");
   std::vector<std::vector<std::string>> points, linePoints, stationPoints, boundaryPoints;
