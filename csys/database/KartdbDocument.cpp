@@ -477,7 +477,9 @@ std::unique_ptr<tKartlibDatabase> CKARTDBDoc::LoadDatabase(const CString& path, 
       FAILED(loader->Load(BstrOf(path).Get(), componentDatabase.Put())) || !componentDatabase)
     return nullptr;
   auto loaded = std::make_unique<tKartlibDatabase>();
-  if (FAILED(LoadAllRecords(*loaded, componentDatabase.Get()))) return nullptr;
+  if (FAILED(LoadAllRecords(*loaded, componentDatabase.Get())) ||
+      FAILED(loaded->ReadProvenanceFromComponent(componentDatabase.Get())))
+    return nullptr;
   if (readFileTime) {
     ComPtr<IDatabaseFileInfo> info;
     if (SUCCEEDED(QueryInterfaceAs(componentDatabase.Get(), info.Put()))) info->get_FileTime(&fileTime);
@@ -543,7 +545,9 @@ bool CKARTDBDoc::OnOpenDocument(const CString& path) {
   SetModifiedFlag(true);
   database = LoadDatabase(path, true);
   if (!database) {
+    // Nothing was read: nothing to save either.
     fileTime = FILETIME{0, 0};
+    SetModifiedFlag(false);
     ReportSaveLoadException(path, kTextOpenFailed);
     return false;
   }

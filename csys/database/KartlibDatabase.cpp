@@ -662,12 +662,61 @@ bool tKartlibDatabase::Upgrade(tKartlibDatabase& newDatabase, const RecordConfir
 
 // ---- the component -----------------------------------------------------------------------------
 
+HRESULT tKartlibDatabase::ReadProvenanceFromComponent(IUnknown* componentDatabase) {
+  provenance_.clear();
+  ComPtr<marvek::csdb::IDatabaseProvenance> source;
+  if (!componentDatabase || FAILED(QueryInterfaceAs(componentDatabase, source.Put()))) return S_OK;
+  marvek::com::Variant pairs;
+  if (HRESULT hr = source->get_Provenance(&pairs); FAILED(hr)) return hr;
+  if (pairs.vt != static_cast<VARTYPE>(VT_ARRAY | VT_BSTR) || !pairs.parray) return S_OK;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(pairs.parray, 1, &lower);
+  SafeArrayGetUBound(pairs.parray, 1, &upper);
+  std::vector<std::u16string> texts;
+  for (LONG i = lower; i <= upper; ++i) {
+    BSTR text = nullptr;
+    if (HRESULT hr = SafeArrayGetElement(pairs.parray, &i, &text); FAILED(hr)) return hr;
+    texts.emplace_back(text ? text : u"", text ? SysStringLen(text) : 0);
+    SysFreeString(text);
+  }
+  for (std::size_t i = 0; i + 1 < texts.size(); i += 2) provenance_.emplace_back(texts[i], texts[i + 1]);
+  return S_OK;
+}
+
+namespace {
+
+// The provenance as the component takes it: an array of texts, key and value alternating.
+HRESULT PutProvenance(IUnknown* componentDatabase, const tKartlibDatabase::Provenance& provenance) {
+  ComPtr<marvek::csdb::IDatabaseProvenance> target;
+  if (HRESULT hr = QueryInterfaceAs(componentDatabase, target.Put()); FAILED(hr))
+    return provenance.empty() ? S_OK : hr;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(provenance.size() * 2));
+  if (!array) return E_OUTOFMEMORY;
+  marvek::com::Variant pairs;
+  pairs.vt = VT_ARRAY | VT_BSTR;
+  pairs.parray = array;
+  LONG at = 0;
+  for (const auto& [key, value] : provenance) {
+    for (const std::u16string* text : {&key, &value}) {
+      BSTR copy = SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));
+      const HRESULT hr = copy ? SafeArrayPutElement(array, &at, copy) : E_OUTOFMEMORY;
+      SysFreeString(copy);
+      if (FAILED(hr)) return hr;
+      ++at;
+    }
+  }
+  return target->put_Provenance(pairs);
+}
+
+}  // namespace
+
 HRESULT tKartlibDatabase::SaveToComponent(IUnknown* componentDatabase) const {
   if (!componentDatabase) return E_POINTER;
   ComPtr<marvek::csdb::ISystemEdit> edit;
   HRESULT hr = QueryInterfaceAs(componentDatabase, edit.Put());
   if (FAILED(hr)) return hr;
   if (FAILED(hr = edit->put_UpgradeLevel(static_cast<SHORT>(upgradeLevel_)))) return hr;
+  if (FAILED(hr = PutProvenance(componentDatabase, provenance_))) return hr;
   ComPtr<marvek::csdb::IRecordsAccess> access;
   if (FAILED(hr = QueryInterfaceAs(componentDatabase, access.Put()))) return hr;
   // A zone's object comes with a copy of its group; it is given the group stored here instead,

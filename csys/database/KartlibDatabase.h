@@ -106,7 +106,16 @@ class tKartlibDatabase {
   bool Upgrade(tKartlibDatabase& newDatabase, const RecordConfirmer& confirmRemoved,
                const RecordConfirmer& confirmChanged, void* document);
 
-  // Writes the upgrade level and every record, in order, into the component's database object.
+  // Where the records came from (the source data set's version, date and attribution), as the
+  // file read held it: named texts in order, kept through every save.
+  using Provenance = std::vector<std::pair<std::u16string, std::u16string>>;
+  const Provenance& GetProvenance() const { return provenance_; }
+  void SetProvenance(Provenance pairs) { provenance_ = std::move(pairs); }
+  // Takes the provenance of the component's database object (none when it has no such texts).
+  HRESULT ReadProvenanceFromComponent(IUnknown* componentDatabase);
+
+  // Writes the upgrade level, the provenance and every record, in order, into the component's
+  // database object.
   virtual HRESULT SaveToComponent(IUnknown* componentDatabase) const;
   // The record whose key the component record gives: S_OK, E_FAIL when none, or the component's
   // failure.
@@ -137,6 +146,7 @@ class tKartlibDatabase {
 
   uint16_t formatVersion_ = kCurrentFormatVersion;
   uint16_t upgradeLevel_ = 0;
+  Provenance provenance_;
   // First record of each key and of each system number; built on first use.
   mutable bool indexed_ = false;
   mutable std::unordered_map<std::string, tKartlibDatabaseRecord*> keyIndex_;

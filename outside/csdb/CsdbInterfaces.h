@@ -575,6 +575,17 @@ struct IDatabaseFileInfo : IUnknown {
   ~IDatabaseFileInfo() = default;
 };
 
+// Where a database's records came from: named texts (the source data set's version and date,
+// its attribution) that a file keeps beside the records, as key and value pairs in order, the
+// array alternating key and value.
+struct IDatabaseProvenance : IUnknown {
+  static constexpr IID iid = ComponentIid(0x001B);
+  virtual HRESULT get_Provenance(VARIANT* pairs) = 0;        // slot 3 (VT_ARRAY | VT_BSTR)
+  virtual HRESULT put_Provenance(const VARIANT& pairs) = 0;  // 4; E_INVALIDARG unless such an array
+ protected:
+  ~IDatabaseProvenance() = default;
+};
+
 // Writing a database object back into the file it names, refused with 0x8111001E when the
 // file's write time is not the one the database expects.
 struct IDatabaseWriteBack : IUnknown {

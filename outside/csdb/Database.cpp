@@ -85,6 +85,7 @@ void* Database::InterfaceFor(REFIID iid) {
   if (iid == IDatabaseSaver::iid) return static_cast<IDatabaseSaver*>(this);
   if (iid == IDatabaseFileInfo::iid) return static_cast<IDatabaseFileInfo*>(this);
   if (iid == IDatabaseWriteBack::iid) return static_cast<IDatabaseWriteBack*>(this);
+  if (iid == IDatabaseProvenance::iid) return static_cast<IDatabaseProvenance*>(this);
   if (iid == ISupportFiles::iid) return static_cast<ISupportFiles*>(this);
   if (iid == kDatabaseSelfIid) return this;
   return nullptr;
@@ -312,6 +313,34 @@ HRESULT Database::WriteBack(IUnknown* object) {
   if (FileTimeTicks(StampOf(database->m_writeBackFile).writeTimeNs) != database->m_expectedFileTime)
     return kFileChangedSince;
   return SaveDatabaseFile(*database, database->m_writeBackFile);
+}
+
+HRESULT Database::get_Provenance(VARIANT* pairs) {
+  std::vector<std::u16string> texts;
+  for (const auto& [key, value] : m_provenance) {
+    texts.push_back(key);
+    texts.push_back(value);
+  }
+  return TextArray(texts, pairs);
+}
+
+HRESULT Database::put_Provenance(const VARIANT& pairs) {
+  if (pairs.vt != static_cast<VARTYPE>(VT_ARRAY | VT_BSTR) || !pairs.parray) return E_INVALIDARG;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(pairs.parray, 1, &lower);
+  SafeArrayGetUBound(pairs.parray, 1, &upper);
+  if ((upper - lower + 1) % 2 != 0) return E_INVALIDARG;
+  std::vector<std::u16string> texts;
+  for (LONG i = lower; i <= upper; ++i) {
+    BSTR text = nullptr;
+    if (FAILED(SafeArrayGetElement(pairs.parray, &i, &text))) return E_INVALIDARG;
+    texts.emplace_back(text ? text : u"", text ? SysStringLen(text) : 0);
+    SysFreeString(text);
+  }
+  Provenance read;
+  for (std::size_t i = 0; i < texts.size(); i += 2) read.emplace_back(texts[i], texts[i + 1]);
+  m_provenance = std::move(read);
+  return S_OK;
 }
 
 HRESULT Database::GetSupportFiles(LONG, LONG, LONG, VARIANT* files) { return TextArray(SupportFiles(*this), files); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "outside/csdb/CsdbInterfaces.h"
@@ -25,6 +26,7 @@ class Database : public IWorkAreaDatabase,
                  public IDatabaseSaver,
                  public IDatabaseFileInfo,
                  public IDatabaseWriteBack,
+                 public IDatabaseProvenance,
                  public ISupportFiles {
  public:
   Database() = default;
@@ -60,6 +62,9 @@ class Database : public IWorkAreaDatabase,
   // IDatabaseWriteBack: writes `database` into the file put on it, unless that file's write time
   // is not the one it expects (the time put, else the time it had when the name was put).
   HRESULT WriteBack(IUnknown* database) override;
+  // IDatabaseProvenance: the pairs a file read held, or those put, written with the records.
+  HRESULT get_Provenance(VARIANT* pairs) override;
+  HRESULT put_Provenance(const VARIANT& pairs) override;
   // ISupportFiles: the files the records name (Export.h).
   HRESULT GetSupportFiles(LONG, LONG, LONG, VARIANT* files) override;
 
@@ -67,6 +72,9 @@ class Database : public IWorkAreaDatabase,
   void AppendLoaded(IDatabaseRecord* record);
   void SetUpgradeLevel(SHORT level) { m_upgradeLevel = level; }
   SHORT UpgradeLevel() const { return m_upgradeLevel; }
+  using Provenance = std::vector<std::pair<std::u16string, std::u16string>>;
+  const Provenance& ProvenancePairs() const { return m_provenance; }
+  void SetProvenancePairs(Provenance pairs) { m_provenance = std::move(pairs); }
   // The file this database was last read from or written to, and its stamp then.
   void SetFile(const std::filesystem::path& file, const FileStamp& stamp);
 
@@ -96,6 +104,7 @@ class Database : public IWorkAreaDatabase,
   std::unordered_map<std::uint32_t, std::size_t> m_bySystemNumber;  // family and number -> first position
   std::optional<std::unordered_map<const Record*, std::vector<com::ComPtr<IDatabaseRecord>>>> m_zonesByGroup;
   SHORT m_upgradeLevel = 0;
+  Provenance m_provenance;
   std::filesystem::path m_file;
   FileStamp m_fileStamp;
   std::filesystem::path m_writeBackFile;

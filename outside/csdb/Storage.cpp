@@ -113,6 +113,13 @@ bool WriteRecords(sqlite3* db, const Database& database) {
                             "INSERT INTO calibration_points (record_id, position, first_name, second_name, a1, a2, a3, "
                             "b1, b2, b3, flag, code) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
   if (!point) return false;
+  Statement provenance = Prepare(db, "INSERT INTO provenance (key, value) VALUES (?1, ?2)");
+  if (!provenance) return false;
+  for (const auto& [key, text] : database.ProvenancePairs()) {
+    BindText(provenance.get(), 1, key);
+    BindText(provenance.get(), 2, text);
+    if (!Step(provenance.get())) return false;
+  }
   // The database's records, then those they refer to outside it (attached), each once.
   std::map<const Record*, int> ids;
   std::vector<std::pair<const Record*, bool>> rows;
@@ -190,6 +197,14 @@ bool ReadRecords(sqlite3* db, Database& into) {
   const int level = sqlite3_column_int(info.get(), 0);
   if (level < INT16_MIN || level > INT16_MAX) return false;
   into.SetUpgradeLevel(static_cast<SHORT>(level));
+  Statement provenance = Prepare(db, "SELECT key, value FROM provenance ORDER BY rowid");
+  if (!provenance) return false;
+  Database::Provenance pairs;
+  int p;
+  while ((p = sqlite3_step(provenance.get())) == SQLITE_ROW)
+    pairs.emplace_back(ColumnText(provenance.get(), 0), ColumnText(provenance.get(), 1));
+  if (p != SQLITE_DONE) return false;
+  into.SetProvenancePairs(std::move(pairs));
 
   std::map<int, com::ComPtr<IDatabaseRecord>> byId;
   std::vector<com::ComPtr<IDatabaseRecord>> inOrder;
@@ -274,7 +289,8 @@ FileStamp StampOf(const std::filesystem::path& file) {
 HRESULT SaveDatabaseFile(Database& database, const std::filesystem::path& file) {
   File temporary;
   FileReplacement replacement;
-  if (!replacement.Begin(file, temporary, 0600)) return HRESULT_FROM_WIN32(replacement.LastError() == EACCES ? 5 : 29);
+  // A database holds no secret: a new file is as the umask makes it, a replaced one keeps its mode.
+  if (!replacement.Begin(file, temporary, 0666)) return HRESULT_FROM_WIN32(replacement.LastError() == EACCES ? 5 : 29);
   bool written = false;
   {
     sqlite3* opened = nullptr;

@@ -111,11 +111,32 @@ HRESULT IntegerEngine::LoadRegionalSettings(LCID locale) {
 }
 
 HRESULT IntegerEngine::FormatTo(LONG value, TextBuilder& builder) {
+  if (value >= 0) return FormatWith(value, builder, m_negativePrefix, m_negativeSuffix);
+  // Negative affixes that the parse cannot tell from the positive ones or the signs (both empty,
+  // a prefix that is the positive sign) would write -5 as what reads 5: the number is then
+  // written with the hyphen, which every parse reads as minus.
+  TextBuilder form(builder.Text());
+  HRESULT hr = FormatWith(value, form, m_negativePrefix, m_negativeSuffix);
+  if (FAILED(hr)) return hr;
+  LONG back = 0;
+  VARIANT_BOOL read = VARIANT_FALSE;
+  // Read as Parse reads a whole text: blanks at either end are no part of it.
+  TextScanner scanner(form.Text().c_str() + builder.Length(), Locale());
+  scanner.SkipSpaces();
+  const bool readBack = SUCCEEDED(ParseFrom(scanner, &back, &read)) && read;
+  scanner.SkipSpaces();
+  if (readBack && scanner.AtEnd() && back == value)
+    return FormatWith(value, builder, m_negativePrefix, m_negativeSuffix);
+  return FormatWith(value, builder, OwnedString(u"-"), OwnedString());
+}
+
+HRESULT IntegerEngine::FormatWith(LONG value, TextBuilder& builder, const OwnedString& negativePrefix,
+                                  const OwnedString& negativeSuffix) {
   char text[16];
   const char* end = std::to_chars(text, text + sizeof text, value).ptr;
   const char* digits = value < 0 ? text + 1 : text;
   const long n = static_cast<long>(end - digits);
-  builder.Append(Raw(value < 0 ? m_negativePrefix : m_positivePrefix));
+  builder.Append(Raw(value < 0 ? negativePrefix : m_positivePrefix));
   const long P = n < m_leadingZeros ? m_leadingZeros - n : 0;
   if (static_cast<std::size_t>(P) > kMaxTextLength - builder.Length()) return E_OUTOFMEMORY;
   long G = n + P;
@@ -131,7 +152,7 @@ HRESULT IntegerEngine::FormatTo(LONG value, TextBuilder& builder) {
     for (long i = 0; i < P; ++i) put(u'0');
   }
   for (const char* c = digits; c != end; ++c) put(static_cast<char16_t>(*c));
-  builder.Append(Raw(value < 0 ? m_negativeSuffix : m_positiveSuffix));
+  builder.Append(Raw(value < 0 ? negativeSuffix : m_positiveSuffix));
   return builder.Failed() ? E_OUTOFMEMORY : S_OK;
 }
 

@@ -37,6 +37,10 @@ class IntegerEngine : public LongConverterBase {
   virtual HRESULT put_PositiveSign(const OLECHAR* value);
 
  private:
+  // The number with these negative affixes in place of the engine's.
+  HRESULT FormatWith(LONG value, TextBuilder& builder, const OwnedString& negativePrefix,
+                     const OwnedString& negativeSuffix);
+
   OwnedString m_positivePrefix;
   OwnedString m_negativePrefix = u"-";
   OwnedString m_positiveSuffix;

@@ -151,6 +151,23 @@ TEST(IntegerConverter, EdgeCases) {
        },
        -5, u"(5)"},
       {"the smallest", none, -2147483647 - 1, u"-2147483648"},
+      // Negative affixes that would read back as a positive number give way to the hyphen.
+      {"no negative affixes",
+       [](IIntegerConverter* c) { c->put_NegativePrefix(const_cast<BSTR>(u"")); }, -5, u"-5"},
+      {"a negative prefix that is the positive sign",
+       [](IIntegerConverter* c) { c->put_NegativePrefix(const_cast<BSTR>(u"+")); }, -5, u"-5"},
+      {"a blank negative prefix with a suffix",
+       [](IIntegerConverter* c) {
+         c->put_NegativePrefix(const_cast<BSTR>(u" "));
+         c->put_NegativeSuffix(const_cast<BSTR>(u"-"));
+       },
+       -5, u"-5"},
+      {"a negative suffix alone",
+       [](IIntegerConverter* c) {
+         c->put_NegativePrefix(const_cast<BSTR>(u""));
+         c->put_NegativeSuffix(const_cast<BSTR>(u"-"));
+       },
+       -5, u"5-"},
   };
   for (const FormatCase& c : formats) {
     SCOPED_TRACE(c.what);

@@ -148,11 +148,14 @@ BOOL CKARTDBApp::InitInstance() {
     return FALSE;
   }
   const CString path = command_.file.IsEmpty() ? CKARTDBDoc::GetSystemDatabasePath() : command_.file;
-  // A file that cannot be read leaves an empty document; the document has said why. An old one
-  // offers its upgrade.
+  // A file that cannot be read leaves a new, untitled database (an empty one when that file was
+  // the system database itself), as opening one from the window does; the document has said why.
+  // An old one offers its upgrade.
   document.interactive = 1;
   const bool opened = document.OnOpenDocument(path);
-  document.SetPathName(path);
+  if (!opened && !command_.file.IsEmpty()) document.NewDatabase();
+  document.SetPathName(opened ? path : CString());
+  document.SetModifiedFlag(false);
   parts_->frame = std::make_unique<CMainFrame>(document);
   // A file named on the command line goes first among the recent ones.
   if (opened && !command_.file.IsEmpty()) parts_->frame->DocTemplate().AddToRecentFileList(path);

@@ -88,6 +88,71 @@ TEST_F(KartdbEditProgramTest, CommandLineFaults) {
   }
 }
 
+// The provenance rows of a database file as Python's own SQLite reader sees them, one
+// "key<TAB>value" line each in the file's order.
+std::string ProvenanceOf(const fs::path& file) {
+  int status = 0;
+  const std::string output = RunCommand(
+      "/usr/bin/python3 -c 'import sqlite3, sys\n"
+      "for k, v in sqlite3.connect(sys.argv[1]).execute(\"SELECT key, value FROM provenance ORDER BY rowid\"):"
+      " print(k + chr(9) + v)' " +
+          Quote(file) + " 2>&1",
+      status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  return output;
+}
+
+// A database written by /SETUP or /UPGRADE keeps where the records came from (the system
+// database's provenance), and its mode: a new file as the umask makes it, a replaced one as it
+// was, so that a database shared on one disk stays readable to the others.
+TEST_F(KartdbEditProgramTest, SetupAndUpgradeKeepTheProvenanceAndTheFilesMode) {
+  const std::string seeded = ProvenanceOf(bin / "template.cst");
+  ASSERT_NE(seeded.find("Attribution\t"), std::string::npos) << seeded;
+  const fs::path shared = folder / "shared.cst";
+  fs::copy_file(bin / "template.cst", shared);
+  fs::permissions(shared, fs::perms(0664));
+  struct Case {
+    const char* what;
+    std::string arguments;
+    fs::path file;
+    fs::perms mode;
+  };
+  const Case cases[] = {
+      {"setup, umask 027", "/SETUP " + Quote(folder / "new.csd"), folder / "new.csd", fs::perms(0640)},
+      {"upgrade of a shared file, umask 077", "/UPGRADE " + Quote(shared), shared, fs::perms(0664)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = 0;
+    const std::string umask = c.mode == fs::perms(0640) ? "027" : "077";
+    const std::string output = RunCommand("umask " + umask + " && " + command + " " + c.arguments + " --headless 2>&1", status);
+    ASSERT_EQ(ExitCode(status), 0) << output;
+    EXPECT_EQ(fs::status(c.file).permissions(), c.mode);
+    EXPECT_EQ(ProvenanceOf(c.file), seeded);
+  }
+}
+
+// A database that cannot be read (cut short) is said so, and the window then holds a new
+// database of no name with nothing to save: it closes without asking.
+TEST_F(KartdbEditProgramTest, AFileThatCannotBeReadLeavesAnUntitledDatabaseWithNothingToSave) {
+  const std::string whole = ReadFile(bin / "template.cst");
+  const fs::path cut = marvek::testing::WriteFile(folder / "cut.cst", whole.substr(0, whole.size() / 2));
+  const fs::path script = marvek::testing::WriteFile(folder / "close.txt",
+                                                     "key ENTER\n"
+                                                     "until Untitled - Coordinate System Database\n"
+                                                     "key ALT+F4\n"
+                                                     "until a question that a database with nothing to save never asks\n");
+  // With a resource directory of its own the program starts on its lists, not on the options.
+  fs::create_directories(folder / "geodata");
+  int status = 0;
+  const std::string output = RunCommand(command + " " + Quote(cut) + " /DATA=" + Quote(folder / "geodata") +
+                                            " --headless --script " + Quote(script) + " 2>&1",
+                                        status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  EXPECT_EQ(output.find("KartdbEdit: line "), std::string::npos) << output;
+  EXPECT_EQ(ReadFile(cut), whole.substr(0, whole.size() / 2));
+}
+
 TEST_F(KartdbEditProgramTest, ASetupRunWritesANewDatabaseWithoutAWindow) {
   const fs::path target = folder / "new.csd";
   int status = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <chrono>
 #include <string>
@@ -111,6 +113,70 @@ TEST_F(StorageTest, WritingBackAFileChangedSinceIsRefused) {
   ComPtr<IUnknown> reread;
   ASSERT_EQ(loader->Load(copy.Get(), reread.Put()), S_OK);
   EXPECT_EQ(DatabaseOf(reread.Get())->Records().size(), 1u);
+}
+
+// A database holds no secret: a file shared on one disk stays readable to those who read it
+// before, and a new one is as the umask makes it.
+TEST_F(StorageTest, ASavedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  ComPtr<IWorkAreaDatabase> saved = NewDatabase();
+  DatabaseOf(saved.Get())->AppendLoaded(Make(u"EllipsoidRecord", u"Bessel 1841").Get());
+  struct Case {
+    const char* what;
+    mode_t umask;
+    int existing;  // -1: no file before
+    fs::perms expected;
+  };
+  const Case cases[] = {
+      {"a new file, umask 022", 022, -1, fs::perms(0644)},
+      {"a new file, umask 077", 077, -1, fs::perms(0600)},
+      {"a shared file", 077, 0644, fs::perms(0644)},
+      {"a group's file", 022, 0660, fs::perms(0660)},
+      {"a private file", 0, 0600, fs::perms(0600)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = m_folder / (std::string(c.what) + ".csd");
+    if (c.existing >= 0) {
+      ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(saved.Get()), file), S_OK);
+      fs::permissions(file, fs::perms(c.existing));
+    }
+    const mode_t before = ::umask(c.umask);
+    const HRESULT hr = SaveDatabaseFile(*DatabaseOf(saved.Get()), file);
+    ::umask(before);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(fs::status(file).permissions(), c.expected);
+  }
+}
+
+// The named texts of where the records came from (the seed's data set version and attribution)
+// are read with the records and written with them, in order.
+TEST_F(StorageTest, TheProvenanceIsKeptThroughALoadAndASave) {
+  const fs::path file = m_folder / "seeded.csd";
+  ComPtr<IWorkAreaDatabase> seeded = NewDatabase();
+  const Database::Provenance pairs = {{u"EPSG version", u"v11.022"},
+                                      {u"EPSG date", u"2024-11-05"},
+                                      {u"Attribution", u"From the data set, \u00e9dition \"2\"\nline two"}};
+  DatabaseOf(seeded.Get())->SetProvenancePairs(pairs);
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(seeded.Get()), file), S_OK);
+  ComPtr<IDatabaseLoader> loader;
+  ASSERT_EQ(seeded.As(loader), S_OK);
+  ComPtr<IUnknown> opened;
+  ASSERT_EQ(loader->Load(Bstr(file.u16string()).Get(), opened.Put()), S_OK);
+  EXPECT_EQ(DatabaseOf(opened.Get())->ProvenancePairs(), pairs);
+  // Through the interface, as the editor carries it from the file it read to the one it writes.
+  ComPtr<IDatabaseProvenance> from, to;
+  ASSERT_EQ(opened.As(from), S_OK);
+  Variant texts;
+  ASSERT_EQ(from->get_Provenance(&texts), S_OK);
+  ComPtr<IWorkAreaDatabase> copy = NewDatabase();
+  ASSERT_EQ(copy.As(to), S_OK);
+  ASSERT_EQ(to->put_Provenance(texts), S_OK);
+  const fs::path second = m_folder / "copy.csd";
+  ASSERT_EQ(SaveDatabaseFile(*DatabaseOf(copy.Get()), second), S_OK);
+  ComPtr<IUnknown> reread;
+  ASSERT_EQ(loader->Load(Bstr(second.u16string()).Get(), reread.Put()), S_OK);
+  EXPECT_EQ(DatabaseOf(reread.Get())->ProvenancePairs(), pairs);
+  EXPECT_EQ(to->put_Provenance(Variant(LONG{1})), E_INVALIDARG);
 }
 
 TEST_F(StorageTest, CalibrationPointsAndRecordsOutsideTheDatabaseAreKept) {
