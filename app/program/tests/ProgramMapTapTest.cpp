@@ -21,6 +21,7 @@
 #include "app/coordsys/database/CoordinateSystemSelect.h"
 #include "app/coordsys/engine/GeoidFolder.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
+#include "app/dialogs/SiteDialogServices.h"
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -53,6 +54,9 @@ using marvek::ui::DialogDriver;
 using marvek::shell::MenuOperation;
 using namespace marvek::compute;
 using namespace marvek::modes;
+
+// The distance-and-area screen's icon of the angle computation.
+constexpr int kAngleComputation = 4157;
 
 // What demo_map_taps.py prints: its values by key.
 using Expected = std::map<std::string, std::vector<std::string>>;
@@ -116,6 +120,12 @@ struct Screen {
   void Close() const { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); }
 };
 
+// The operator's mode as start-up answers it for the demo's operator: the standard mode.
+class StandardOperator : public marvek::ChainedSiteDialogServices {
+ public:
+  int UserMode() override { return 2; }
+};
+
 class DemoRootServices : public marvek::program::ProgramDocumentServices {
  public:
   CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
@@ -137,6 +147,7 @@ class ProgramMapTapTest : public marvek::testing::DialogTest {
     SetRoadEngineContext(m_engine);
     m_document.emplace();
     m_assembly.emplace();
+    m_operator.SetNext(marvek::SetSiteDialogServices(&m_operator));
     // No position or target from before: the view of the site is the site's points and drawings.
     const CLocation none(kNullValue, kNullValue, kNullValue);
     GetGlobalMap().UpdateCurrentPosition(none, true, kNullValue);
@@ -144,6 +155,7 @@ class ProgramMapTapTest : public marvek::testing::DialogTest {
   }
   ~ProgramMapTapTest() override {
     m_document->DeleteContents();
+    marvek::SetSiteDialogServices(m_operator.GetNext());
     m_assembly.reset();
     m_document.reset();
     SetRoadEngineContext(-1);
@@ -169,6 +181,7 @@ class ProgramMapTapTest : public marvek::testing::DialogTest {
 
  private:
   DemoRootServices m_services;
+  StandardOperator m_operator;
   marvek::DxfDrawingFiles m_files;
   marvek::DocumentServices* m_previous = nullptr;
   marvek::DrawingFiles* m_previousFiles = nullptr;
@@ -214,6 +227,21 @@ TEST_F(ProgramMapTapTest, TapsPickThePointsLinesAndArcsWhereTheMapShowsThem) {
          EXPECT_NE(direction.find(s.Text("direction").ToUtf8()), std::string::npos) << direction;
          s.Close();
        }}},
+      {"the angle at CP1 from CP4 to CP3",
+       menu(MenuOperation::DistanceAndArea),
+       "view.aside",
+       0,
+       {[](const Screen& s) { s.Switch(kAngleComputation); },
+        [](const Screen& s) {
+          auto* mode = s.As<CFSComputeAngleMode>();
+          ASSERT_NE(mode, nullptr);
+          for (const char* key : {"tap.cp4", "tap.cp1", "tap.cp3"}) s.Tap(key);
+          EXPECT_EQ(mode->m_names[0], CString(u"CP4"));
+          EXPECT_EQ(mode->m_names[1], CString(u"CP1"));
+          EXPECT_EQ(mode->m_names[2], CString(u"CP3"));
+          EXPECT_NEAR(mode->m_angle, s.Number("angle"), 1e-9);
+          s.Close();
+        }}},
       {"subdivide the pad's side tapped where it is drawn",
        menu(MenuOperation::CreatePoints),
        "view.aside",

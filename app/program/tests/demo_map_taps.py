@@ -23,7 +23,7 @@ def dms(azimuth):
 
 
 def out(key, *values):
-    print(key, *[("%.6f" % v) if isinstance(v, float) else v for v in values])
+    print(key, *[("%.10f" % v) if isinstance(v, float) else v for v in values])
 
 
 # A view centre away from the tapped lines and arcs (S3, on the road), so that a drawing shown at
@@ -41,6 +41,13 @@ dx, dy = cp2[0] - cp4[0], cp2[1] - cp4[1]
 out("distance", "%.3f" % math.hypot(dx, dy))
 out("height.difference", "%.3f" % (cp2[2] - cp4[2]))
 out("direction", dms(math.degrees(math.atan2(dx, dy)) % 360.0))
+
+# Angle: at CP1 from CP4 to CP3.
+cp3 = point("CP3")
+out("tap.cp3", cp3[0], cp3[1])
+u = (cp4[0] - cp1[0], cp4[1] - cp1[1])
+v = (cp3[0] - cp1[0], cp3[1] - cp1[1])
+out("angle", math.atan2(abs(u[0] * v[1] - u[1] * v[0]), u[0] * v[0] + u[1] * v[1]))
 
 # Subdivide: the pad's first side, tapped at its middle, at a spacing of 10 m: its ends, then the
 # points every 10 m from its start.
