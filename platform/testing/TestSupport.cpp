@@ -95,6 +95,63 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool OthersCanReach(const fs::path& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return false;
+  for (fs::path at = absolute.parent_path(); !at.empty(); at = at.parent_path()) {
+    const fs::perms perms = fs::status(at, ec).permissions();
+    if (ec || (perms & fs::perms::others_exec) == fs::perms::none) return false;
+    if (at == at.root_path()) break;
+  }
+  return true;
+}
+
+namespace {
+
+// The libraries that `file` loads from `from` (as the loader resolves them), by name.
+std::vector<std::string> LibrariesFrom(const fs::path& file, const fs::path& from) {
+  int status = 0;
+  const std::string listing = RunCommand("ldd '" + file.string() + "'", status);
+  std::vector<std::string> names;
+  const std::string prefix = fs::canonical(from).string() + "/";
+  for (size_t at = 0; (at = listing.find(prefix, at)) != std::string::npos;) {
+    const size_t end = listing.find_first_of(" \n(", at);
+    const fs::path library = fs::path(listing.substr(at, end - at)).lexically_normal();
+    names.push_back(library.filename().string());
+    at = end;
+  }
+  return names;
+}
+
+}  // namespace
+
+fs::path CopyProgramBeside(const fs::path& program, const fs::path& folder, const std::vector<std::string>& files,
+                           std::string* error) {
+  const fs::path from = program.parent_path();
+  std::vector<std::string> names{program.filename().string()};
+  for (const std::string& name : files) names.push_back(name);
+  std::error_code ec;
+  for (size_t i = 0; i < names.size(); ++i) {
+    // Programs and libraries (executable files) bring what they load.
+    if ((fs::status(from / names[i], ec).permissions() & fs::perms::owner_exec) == fs::perms::none) continue;
+    for (const std::string& library : LibrariesFrom(from / names[i], from)) {
+      if (std::find(names.begin(), names.end(), library) == names.end()) names.push_back(library);
+    }
+  }
+  fs::create_directories(folder, ec);
+  for (const std::string& name : names) {
+    // A link where the folders share a file system, a copy where they do not.
+    fs::remove(folder / name, ec);
+    fs::create_hard_link(from / name, folder / name, ec);
+    if (ec && !fs::copy_file(from / name, folder / name, fs::copy_options::overwrite_existing, ec)) {
+      if (error != nullptr) *error = "cannot copy " + (from / name).string() + " to " + folder.string() + ": " + ec.message();
+      return fs::path();
+    }
+  }
+  return folder / program.filename();
+}
+
 std::string RunCommand(const std::string& command, int& status) {
   status = -1;
   FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");

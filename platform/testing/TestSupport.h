@@ -52,6 +52,17 @@ std::string ReadFile(const std::filesystem::path& path);
 // wait status (-1 when it could not be started).
 std::string RunCommand(const std::string& command, int& status);
 
+// Whether users other than the owner may reach `path`: every folder above it lets them through
+// (others may search it). A checkout in a private folder (mode 0700) is out of their reach.
+bool OthersCanReach(const std::filesystem::path& path);
+
+// For running a built program as another user where its folder is out of that user's reach: a
+// copy of `program` in `folder` with the libraries of its own folder that it loads, and `files`
+// of that folder (named; components are copied with the libraries they load). Returns the copy's
+// path; empty when a file could not be copied, with `error` saying which.
+std::filesystem::path CopyProgramBeside(const std::filesystem::path& program, const std::filesystem::path& folder,
+                                        const std::vector<std::string>& files = {}, std::string* error = nullptr);
+
 // A second program started by a test, its standard input and output piped to the test. It is
 // killed and waited for when the object goes.
 class ChildProcess {

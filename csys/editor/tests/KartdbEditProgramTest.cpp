@@ -166,7 +166,8 @@ TEST_F(KartdbEditProgramTest, ASetupRunWritesANewDatabaseWithoutAWindow) {
 // A folder the program may not write into: SETUP makes no file there and UPGRADE's save fails,
 // the file left byte for byte (exit 3 both), while the same runs in a folder open to the same
 // user succeed. A folder's mode does not stop root, so under root the program runs as the
-// unprivileged user "nobody" (the configuration folder handed to it) in a folder root owns.
+// unprivileged user "nobody" (the configuration folder handed to it) in a folder root owns, from
+// a copy that nobody can reach where the build folder is closed to others.
 TEST_F(KartdbEditProgramTest, SetupAndUpgradeInAFolderThatCannotBeWrittenEndWithExitThree) {
   const fs::path locked = folder / "locked", open = folder / "open";
   fs::create_directories(locked);
@@ -184,6 +185,19 @@ TEST_F(KartdbEditProgramTest, SetupAndUpgradeInAFolderThatCannotBeWrittenEndWith
     const passwd* nobody = ::getpwnam("nobody");
     if (!nobody || !fs::exists("/usr/bin/setpriv"))
       GTEST_SKIP() << "as root, a read-only folder needs the user nobody and /usr/bin/setpriv to stop the program";
+    // Where the build folder is out of nobody's reach (a checkout in a private folder), a copy of
+    // the program in the test's folder runs, its components registered from there.
+    fs::path program = MARVEK_KARTDB_EDIT;
+    if (!marvek::testing::OthersCanReach(program)) {
+      std::string error;
+      program = marvek::testing::CopyProgramBeside(program, folder / "program",
+                                                   {"ComRegister", "liboutside_csdb.so", "liboutside_grids.so",
+                                                    "Kartdb_PC.ltk", "template.cst", "wgs84.csd", "cp1252.txt"},
+                                                   &error);
+      ASSERT_FALSE(program.empty()) << error;
+      fs::permissions(program.parent_path(), fs::perms(0755));
+      kartdb_editor_test::RegisteredProgramCommand(program, folder);
+    }
     for (fs::path at = folder; !at.empty() && at != at.root_path(); at = at.parent_path()) {
       const fs::perms perms = fs::status(at).permissions();
       if ((perms & fs::perms::others_exec) != fs::perms::none) continue;
@@ -195,9 +209,9 @@ TEST_F(KartdbEditProgramTest, SetupAndUpgradeInAFolderThatCannotBeWrittenEndWith
     ASSERT_EQ(::chown((folder / "config").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-    run = "cd " + Quote(bin) + " && /usr/bin/setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+    run = "cd " + Quote(program.parent_path()) + " && /usr/bin/setpriv --reuid=" + std::to_string(nobody->pw_uid) +
           " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups env HOME=" + Quote(folder / "config") +
-          " MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(MARVEK_KARTDB_EDIT);
+          " MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(program);
   } else {
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   }

@@ -14,12 +14,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "platform/core/system/SingleInstance.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DragDrop.h"
@@ -36,7 +38,9 @@ using ::testing::IsEmpty;
 // The probe as a process of its own: started, read line by line, ended by closing its input.
 class Probe {
  public:
-  explicit Probe(const std::vector<std::string>& arguments, bool asAnotherUser = false) {
+  // `program`: a copy of the probe where another user is to run it.
+  explicit Probe(const std::vector<std::string>& arguments, bool asAnotherUser = false,
+                 const std::string& program = MARVEK_DROP_PROBE) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) return;
     pid_ = ::fork();
@@ -46,10 +50,10 @@ class Probe {
       ::close(in[1]);
       ::close(out[0]);
       if (asAnotherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(9);
-      std::vector<char*> argv{const_cast<char*>(MARVEK_DROP_PROBE)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      ::execv(MARVEK_DROP_PROBE, argv.data());
+      ::execv(program.c_str(), argv.data());
       ::_exit(8);
     }
     ::close(in[0]);
@@ -215,9 +219,19 @@ TEST_F(DragBetweenProcessesTest, OnlyTheUsersOwnProcessesAreGreetedAndWhatAnEnde
     const std::string link = std::string(open) + "/drop";
     ASSERT_EQ(::link(socket.c_str(), link.c_str()), 0);
     ::chmod(socket.c_str(), 0666);
-    EXPECT_EQ(Probe({"hello", link}, true).Line(), "refused");
+    // The other user runs a copy of the probe in the open folder where the build folder is out
+    // of its reach (a checkout in a private folder).
+    std::string probe = MARVEK_DROP_PROBE;
+    const bool copied = !marvek::testing::OthersCanReach(probe);
+    std::string error;
+    if (copied) probe = marvek::testing::CopyProgramBeside(probe, std::string(open) + "/probe", {}, &error).string();
+    ASSERT_FALSE(probe.empty()) << error;
+    if (copied) ::chmod((std::string(open) + "/probe").c_str(), 0755);
+    EXPECT_EQ(Probe({"hello", link}, true, probe).Line(), "refused");
     ::chmod(socket.c_str(), 0600);
     ::unlink(link.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(std::string(open) + "/probe", ignored);
     ::rmdir(open);
   }
   RevokeDragDrop(window);
