@@ -1,6 +1,7 @@
 // The job file at the size of a large work order: loading 100,000 points and 5,000 lines of 20
 // segments, and appending one vertex to a line of 10, 1,000 or 10,000 vertices in a 10 MB job
-// (the line's commit writes only its new segment record, then syncs), with and without its sync.
+// (the line's commit writes only its new segment record, then syncs), with and without its sync,
+// and the first append after the job opens.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -119,5 +120,45 @@ void BM_AppendVertexTo10MbJobWithoutSync(benchmark::State& state) {
   AppendVertexTo10MbJob(state, "append-nosync-" + std::to_string(state.range(0)) + ".fsj");
 }
 BENCHMARK(BM_AppendVertexTo10MbJobWithoutSync)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The first vertex appended after the job opens, for lines of 10, 1,000 and 10,000 vertices
+// (each iteration opens the job untimed, then appends and commits one vertex without the sync):
+// the CPU time per append is the same at every length, the line's other records being neither
+// encoded, compared nor written.
+void BM_FirstAppendAfterOpening(benchmark::State& state) {
+  marvek::NoSyncFileOps noSync;
+  marvek::ScopedFileOps installed(noSync);
+  const int vertices = static_cast<int>(state.range(0));
+  const CString path = MakeJob(("first-append-" + std::to_string(vertices) + ".fsj").c_str(), kPoints, 1, vertices);
+  int next = vertices + 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<CJobFileDoc>();
+    CPolyRecord* line = nullptr;
+    if (doc->OpenJob(path)) {
+      for (RecordIterator it = doc->GetRecordDatabase().GetHeadPosition(kRecordLine); it.HasNext();) {
+        line = static_cast<CPolyRecord*>(doc->GetRecordDatabase().GetNext(it));
+      }
+    }
+    CString pointName;
+    pointName.Format(u"%d", next++);
+    CPointRecord* point = doc->GetPointDatabase().FindPoint(pointName);
+    if (line == nullptr || point == nullptr) {
+      state.SkipWithError("the job or its line did not load");
+      break;
+    }
+    const uint32_t before = doc->GetJobFile().GetLength();
+    state.ResumeTiming();
+    line->AppendPointRecord(point);
+    doc->FlushCommitQueue();
+    state.PauseTiming();
+    if (doc->GetJobFile().GetLength() != before + kJobRecordHeadSize + kJobPointSegmentLength) {
+      state.SkipWithError("the append wrote more than its segment");
+    }
+    doc.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstAppendAfterOpening)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -128,8 +128,13 @@ CPolyRecord* CFSDocument::NewLine(uint32_t kind) {
 
 bool AppendPointToLine(CPointRecord* point, CPolyRecord* line, CFSDocument& document) {
   if (line == nullptr || point == nullptr) return false;
-  const std::vector<CPointRecord*> before = VertexRecords(*line);
-  if (std::find(before.begin(), before.end(), point) != before.end()) return true;
+  // A vertex already: a point-linked line asks the index of the points' lines, not its vertices.
+  if (line->GetLineKind() == kLinePointLinked) {
+    if (LineUsesPoint(*line->GetData(), point)) return true;
+  } else if (const std::vector<CPointRecord*> before = VertexRecords(*line);
+             std::find(before.begin(), before.end(), point) != before.end()) {
+    return true;
+  }
   if (!line->AppendPointRecord(point)) return false;
   CRecordDatabase& records = document.GetRecordDatabase();
   const bool inStore = records.FindRecord(line).HasNext();

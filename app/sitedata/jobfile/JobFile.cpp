@@ -1,6 +1,7 @@
 #include "app/sitedata/jobfile/JobFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "app/foundation/files/LineTextFile.h"
@@ -326,6 +327,7 @@ void CJobFile::Reset() {
   m_length = 0;
   m_records.clear();
   m_written.clear();
+  NewWriteState();
   m_segments[0].clear();
   m_segments[1].clear();
   m_deleted.clear();
@@ -335,7 +337,13 @@ bool CJobFile::IsOpen() const { return m_file->IsOpen(); }
 
 bool CJobFile::Close() {
   if (m_file->IsOpen()) m_file->Close();
+  NewWriteState();
   return true;
+}
+
+void CJobFile::NewWriteState() {
+  static std::atomic<uint64_t> last{0};
+  m_writeState = ++last;
 }
 
 bool CJobFile::ReadExactly(void* destination, uint32_t n) { return n == 0 || m_file->Read(n, destination); }
@@ -366,6 +374,7 @@ bool CJobFile::Commit() {
   if (!m_file->IsOpen()) return true;
   if (m_file->Flush()) return true;
   m_written.clear();
+  NewWriteState();
   return false;
 }
 
@@ -772,6 +781,15 @@ bool CJobFile::ReadRecordData(std::vector<uint8_t>& out) {
     return false;
   }
   return true;
+}
+
+void CJobFile::KeepLineAsWritten(uint32_t position) {
+  const uint32_t readAs = JobTypeReadAs(m_currentType);
+  if ((readAs != kJobPointLine && readAs != kJobCoordinateLine) || m_readBuffer.size() != m_currentLength) return;
+  std::vector<uint8_t>& written = m_written[position];
+  written.resize(size_t{m_currentLength} + 4);
+  Put<uint32_t>(written.data(), m_currentType);
+  if (m_currentLength != 0) std::memcpy(written.data() + 4, m_readBuffer.data(), m_currentLength);
 }
 
 bool CJobFile::ReadOldAttributeSet(uint32_t& totalSize, uint32_t& word, std::vector<uint8_t>& payload) {

@@ -212,6 +212,9 @@ class CJobFile {
   bool ReadLayer(JobLayerData& out);
   // The current record's data, whatever its type.
   bool ReadRecordData(std::vector<uint8_t>& out);
+  // Takes the line record just read (by ReadPointLinkedLine or ReadCoordinateLine) as one this
+  // file wrote: writing the same bytes there again is skipped.
+  void KeepLineAsWritten(uint32_t position);
   // A version 4 attribute set: its total size (head included), its word and its payload.
   bool ReadOldAttributeSet(uint32_t& totalSize, uint32_t& word, std::vector<uint8_t>& payload);
 
@@ -256,6 +259,10 @@ class CJobFile {
   // The largest line id of the segment records in the file (0 when there is none).
   int32_t GetLargestSegmentLineId() const;
   size_t GetWriteBufferSize() const { return m_writeBuffer.size(); }
+  // A number that stays the same while what this object wrote is known to be in the file, every
+  // commit since durable; a new one (never 0, never one given before) at each open, creation and
+  // close, and after a failed commit.
+  uint64_t GetWriteState() const { return m_writeState; }
   CString GetFileName() const;
   CString GetFilePath() const;
 
@@ -316,4 +323,6 @@ class CJobFile {
   // that rewriting a line writes only the records that changed. Forgotten when a commit fails:
   // what was written before may then not be on the disk.
   std::map<uint32_t, std::vector<uint8_t>> m_written;
+  uint64_t m_writeState = 0;
+  void NewWriteState();
 };

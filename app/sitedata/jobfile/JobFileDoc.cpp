@@ -351,9 +351,12 @@ bool CJobFileDoc::WriteLayerRecord(CJobFile& file, CLayerRecord& layer) {
 // Writes the line's header at the current position, then its segment records, each in the slot
 // that FindSegmentSlot would give, and deletes the line's segment records that are left over.
 // The slots are found without moving through the file, and the file writes only the records that
-// changed: appending a vertex writes its one segment record.
+// changed. A point-linked line that only had vertices appended since this file wrote it goes on
+// from the end of its last record: only the new segments are encoded and written, however long
+// the line.
 bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
   const bool coordinates = IsCoordinateLine(line);
+  const uint32_t headerAt = file.GetPosition();
   JobLineData header;
   header.lineId = line.GetLineId();
   SetJobName(header.name, line.GetName());
@@ -381,6 +384,14 @@ bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
     return true;
   };
   CPolyRecordData& d = *line.GetData();
+  size_t first = 0;
+  const CPolyRecordData::StoredRecords& known = d.stored;
+  if (!coordinates && known.file != 0 && known.file == file.GetWriteState() && known.header == headerAt &&
+      known.segments <= d.horizontal.size()) {
+    first = known.segments;
+    from = known.end;
+  }
+  d.ForgetStored();  // until the records are written
   if (coordinates) {
     auto writeCoordinate = [&](const CSegment& segment, bool vertical) {
       JobCoordinateSegmentData s;
@@ -413,17 +424,19 @@ bool CJobFileDoc::WriteLineRecords(CJobFile& file, CPolyRecord& line) {
       if (!writeCoordinate(*segment, true)) return false;
     }
   } else {
-    for (size_t i = 0; i < d.horizontal.size(); ++i) {
+    for (size_t i = first; i < d.horizontal.size(); ++i) {
       JobPointSegmentData s;
       if (!PointSegmentRecord(d, i, s)) continue;
       if (!writeSlot([&](uint32_t slot) { return file.WritePointLinkedSegmentAt(slot, s); })) return false;
     }
   }
+  const uint32_t end = from;
   // Old segment records of the line beyond the new ones.
   for (uint32_t slot; (slot = file.SegmentSlotFrom(segmentType, header.lineId, from, false)) != 0;) {
     if (!file.SeekTo(slot) || !file.DeleteRecordHere()) return false;
     from = slot + kJobRecordHeadSize + segmentLength;
   }
+  if (!coordinates) d.stored = {file.GetWriteState(), headerAt, d.horizontal.size(), end};
   return true;
 }
 
@@ -463,7 +476,17 @@ bool CJobFileDoc::StoreNewRecord(CRecord& record) {
 }
 
 bool CJobFileDoc::UpdateRecord(CRecord& record) {
+  ForgetStoredUnlessAppended(record);
   return Committed([&] { return RewriteRecord(record); });
+}
+
+void CJobFileDoc::ForgetStoredUnlessAppended(CRecord& record) {
+  if (record.GetKind() != kRecordLine) return;
+  // A line's segments may have changed in place before this commit: what the file holds of them
+  // is compared again.
+  if (auto* line = dynamic_cast<CPolyRecord*>(&record); line != nullptr && !line->GetData()->appending) {
+    line->GetData()->ForgetStored();
+  }
 }
 
 bool CJobFileDoc::RemoveRecord(CRecord& record) {
@@ -526,25 +549,18 @@ bool CJobFileDoc::AppendLastSegmentRecord(CPolyRecord& line) {
   return Committed([&] {
     CPolyRecordData& d = *line.GetData();
     if (!m_file.IsOpen() || !line.IsStored() || IsCoordinateLine(line) || d.horizontal.empty()) return false;
-    JobPointSegmentData last;
-    if (!PointSegmentRecord(d, d.horizontal.size() - 1, last)) return false;
+    if (!IsStoredSegment(*d.horizontal.back())) return false;
     uint32_t type = 0, position = 0, length = 0;
     if (!m_file.SeekTo(line.GetFilePosition()) || !m_file.ReadRecordHead(type, position, length)) return false;
     if (JobTypeReadAs(type) != kJobPointLine) return false;
-    size_t earlier = 0;
-    for (size_t i = 0; i + 1 < d.horizontal.size(); ++i) earlier += IsStoredSegment(*d.horizontal[i]) ? 1 : 0;
-    // The slot after the records of the earlier segments is the one the line's rewrite gives its
-    // last segment. When the file does not hold them all, the line is written whole.
-    uint32_t lastRecord = 0;
-    if (m_file.GetSegmentRecords(kJobPointSegment, d.lineId, lastRecord) != earlier) return RewriteRecord(line);
-    const uint32_t from = earlier == 0 ? position + kJobRecordHeadSize + length
-                                       : lastRecord + kJobRecordHeadSize + kJobPointSegmentLength;
-    return m_file.SeekTo(from) && m_file.FindSegmentSlot(kJobPointSegment, d.lineId, true) &&
-           m_file.WritePointLinkedSegment(last);
+    // The line's rewrite writes what the append added, or the whole line when the file is not
+    // known to hold the rest as it is.
+    return RewriteRecord(line);
   });
 }
 
 bool CJobFileDoc::QueueRecord(CRecord& record) {
+  ForgetStoredUnlessAppended(record);
   if (!record.IsStored()) return true;
   for (const auto& queued : m_queue) {
     if (queued.first->GetHeader() == record.GetHeader()) return true;
@@ -754,6 +770,22 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   return true;
 }
 
+// A point-linked line read from the file holds its records as they are when each stored segment
+// came from one record of the line after its header: a vertex appended next writes only its own.
+void CJobFileDoc::NoteLoadedRecords(CJobFile& file, CPolyRecord& line) {
+  CPolyRecordData& d = *line.GetData();
+  if (IsCoordinateLine(line)) return;
+  size_t stored = 0;
+  for (const auto& segment : d.horizontal) stored += IsStoredSegment(*segment) ? 1 : 0;
+  uint32_t last = 0;
+  const uint32_t header = line.GetFilePosition();
+  if (file.GetSegmentRecords(kJobPointSegment, d.lineId, last) != stored) return;
+  if (stored > 0 && file.SegmentSlotFrom(kJobPointSegment, d.lineId, 0, false) < header) return;
+  const uint32_t end = stored > 0 ? last + kJobRecordHeadSize + kJobPointSegmentLength
+                                  : header + kJobRecordHeadSize + LineLength(file, line);
+  d.stored = {file.GetWriteState(), header, d.horizontal.size(), end};
+}
+
 bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
   OnLinesPassStart();
   std::unordered_map<int32_t, CPolyRecord*> lines(1021);
@@ -781,6 +813,7 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
       const bool coordinates = readAs == kJobCoordinateLine;
       if (!(coordinates ? file.ReadCoordinateLine(data) : file.ReadPointLinkedLine(data))) return discard();
       if (lines.count(data.lineId) != 0) continue;  // a second header of the same id is ignored
+      if (keepPositions) file.KeepLineAsWritten(position);
       auto* line = new CPolyRecord(coordinates ? kLineCoordinates : kLinePointLinked, true);
       line->SetName(data.name);
       line->SetStartStation(data.startStation);
@@ -888,7 +921,11 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
     line->GetData()->lineId = id;
     RaiseLineIdCounter(id);
     if (keepPositions) line->SetFilePosition(positions[id]);
-    if (!m_records.AddRecord(line, false)) delete line;
+    if (!m_records.AddRecord(line, false)) {
+      delete line;
+    } else if (keepPositions) {
+      NoteLoadedRecords(file, *line);
+    }
   }
   return true;
 }

@@ -103,10 +103,11 @@ class CJobFileDoc : public CRecordOwner {
   bool UpdateRecord(CRecord& record) override;
   bool QueueRecord(CRecord& record) override;
   bool RemoveRecord(CRecord& record) override;
-  // Writes the record of a stored point-linked line's last segment, in the slot that the line's
-  // rewrite would give it, and syncs: the line grown by one vertex without rewriting its other
-  // records (a line whose earlier segment records are not all in the file is rewritten whole).
-  // False when the line is not stored as a point-linked line, or when a write or the sync fails.
+  // Writes the record of a stored point-linked line's last segment after the line's other
+  // records, and syncs: the line grown by one vertex without encoding or writing its other
+  // records, at any length (a line that the file is not known to hold as it is is compared and
+  // written whole). False when the line is not stored as a point-linked line, or when a write or
+  // the sync fails.
   bool AppendLastSegmentRecord(CPolyRecord& line);
   // Rewrites the queued records, then syncs once; when the sync fails, every record of the batch
   // counts as a failed write.
@@ -188,10 +189,12 @@ class CJobFileDoc : public CRecordOwner {
   bool DeleteRecord(CRecord& record);
   bool ReplaceAttributes(CRecord& record, const CAttributeBuffer* attributes);
   bool StoreAt(CRecord& record);
+  void ForgetStoredUnlessAppended(CRecord& record);
   bool WritePendingAttributes(CRecord& record);
   bool DeleteAt(uint32_t position, bool free);
   void Unqueue(CRecord& record);
   bool LoadLines(CJobFile& file, bool keepPositions);
+  void NoteLoadedRecords(CJobFile& file, CPolyRecord& line);
   void RemoveStaleTemporaries();
   // Writes the unreadable bytes of the open file into a new file beside it; its name in `aside`.
   bool SetAsideUnreadable(CString& aside, size_t& bytes);

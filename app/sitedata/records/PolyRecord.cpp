@@ -95,6 +95,14 @@ class PointLineIndex {
     return lines;
   }
 
+  bool Uses(CPointRecord* point, const CPolyRecordData* line) const {
+    const Users* users = m_points.Find(point);
+    if (users == nullptr) return false;
+    if (users->first.line == line) return true;
+    return users->more && std::any_of(users->more->begin(), users->more->end(),
+                                      [&](const User& user) { return user.line == line; });
+  }
+
   int CountLines(CPointRecord* point) const {
     const Users* users = m_points.Find(point);
     if (users == nullptr) return 0;
@@ -299,30 +307,38 @@ void CPolyRecordData::SetAnchor(CPointRecord* anchor) {
 
 void CPolyRecordData::Append(Segments& segments, std::unique_ptr<CSegment> segment) {
   if (!segment) return;
+  // A vertical segment joins the record of the horizontal one of its index (a curve's grades).
+  if (&segments == &vertical && vertical.size() < stored.segments && segment->GetKind() == kSegmentVerticalArc) {
+    ForgetStored();
+  }
   Use(*segment);
   segments.push_back(std::move(segment));
 }
 
 void CPolyRecordData::Erase(Segments& segments, size_t index) {
   if (index >= segments.size()) return;
+  ForgetStored();
   Unuse(*segments[index]);
   segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void CPolyRecordData::Replace(Segments& segments, size_t index, std::unique_ptr<CSegment> segment) {
   if (index >= segments.size() || !segment) return;
+  ForgetStored();
   Use(*segment);
   Unuse(*segments[index]);
   segments[index] = std::move(segment);
 }
 
 void CPolyRecordData::SetSegmentStartRecord(CSegment& segment, CPointRecord* record) {
+  ForgetStored();
   Unuse(segment);
   segment.SetStartPointRecord(record);
   Use(segment);
 }
 
 void CPolyRecordData::DeleteSegments() {
+  ForgetStored();
   for (auto& segment : horizontal) Unuse(*segment);
   for (auto& segment : vertical) Unuse(*segment);
   horizontal.clear();
@@ -534,8 +550,10 @@ void CPolyRecord::Clear() {
 }
 
 bool CPolyRecord::AppendPointRecord(CPointRecord* point) {
-  CommitLater();
   CPolyRecordData& d = *m_data;
+  d.appending = true;
+  CommitLater();
+  d.appending = false;
   // A point-linked line's stations follow every change of it and of its points, so a vertex
   // appended to one of line segments stations only its own segment (the cost of an append does
   // not grow with the line).
@@ -858,3 +876,7 @@ void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition) {
 }
 
 int CountLinesUsingPoint(CPointRecord& point) { return PointIndex().CountLines(&point); }
+
+bool LineUsesPoint(const CPolyRecordData& line, CPointRecord* point) {
+  return point != nullptr && PointIndex().Uses(point, &line);
+}

@@ -57,6 +57,23 @@ class CPolyRecordData {
 
   CPointRecord* GetAnchor() const { return m_anchor; }
 
+  // What a job file holds of this line, so that a vertex appended to it is written alone: the
+  // file's write state (`file`, 0: nothing known), where the line's header is, how many of its
+  // leading horizontal segments have their records there as they are now, and the end of the
+  // last of those records. Set by the job document after it wrote the line; every change of the
+  // segments other than an appended one forgets it, as does a commit of the line that an append
+  // did not ask for (its segments may have changed in place).
+  struct StoredRecords {
+    uint64_t file = 0;
+    uint32_t header = 0;
+    size_t segments = 0;
+    uint32_t end = 0;
+  };
+  StoredRecords stored;
+  // True while an append commits the line (the commit then keeps `stored`).
+  bool appending = false;
+  void ForgetStored() { stored = StoredRecords{}; }
+
   // Every change of the segment arrays and of the anchor goes through these, so that the index
   // from points to the lines that use them stays true.
   void SetAnchor(CPointRecord* anchor);
@@ -225,3 +242,5 @@ void DetachPointFromLines(CPointRecord& point);
 void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition);
 // The number of live line data objects that use `point` (as a vertex or an anchor).
 int CountLinesUsingPoint(CPointRecord& point);
+// Whether the line's segments or its anchor use the point (from the index, without a walk).
+bool LineUsesPoint(const CPolyRecordData& line, CPointRecord* point);

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/segments/ArcSegment.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/jobfile/tests/JobTestSupport.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -187,6 +189,73 @@ TEST_F(JobCommitTest, AppendingAVertexWritesItsSegmentOnceBeforeTheOneSync) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->GetSegmentCount(), vertices + 1);
     EXPECT_EQ(std::u16string(lines[0]->GetName()), u"EDGE");
+  }
+}
+
+// From the first append after the job opens, appending a vertex writes its one segment record
+// and nothing else, however long the line. Any other change of the line before the append (a
+// point moved off an arc, which straightens it; a segment changed in place and the line
+// committed) has the line written as it is, and the next append again writes only its segment.
+TEST_F(JobCommitTest, TheFirstAppendAfterOpeningWritesOnlyTheNewSegment) {
+  enum class Before { kNothing, kArcStraightened, kChangedInPlace };
+  struct Case {
+    const char* what;
+    int vertices;
+    Before before;
+  };
+  const Case cases[] = {
+      {"a short line", 3, Before::kNothing},
+      {"a long line", 2000, Before::kNothing},
+      {"an arc straightened by a moved point", 50, Before::kArcStraightened},
+      {"a segment changed in place", 50, Before::kChangedInPlace},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString job{(marvek::testing::TempDir() / "first-append.fsj").string()};
+    {
+      CJobFileDoc doc;
+      ASSERT_TRUE(doc.CreateJob(job));
+      std::vector<CPointRecord*> points;
+      for (int i = 0; i < c.vertices; ++i) {
+        CString name;
+        name.Format(u"%d", i + 1);
+        points.push_back(AddPoint(doc, name, i));
+      }
+      auto* line = new CPolyRecord;
+      for (CPointRecord* p : points) line->AppendPointRecord(p);
+      // The second segment an arc through its centre beside it.
+      line->GetData()->Replace(line->GetData()->horizontal, 1,
+                               std::make_unique<CArcSegment>(points[1], points[2], CLocation(1.5, 10.0), false, 0.0, 0.0));
+      ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(line, true));
+      AddPoint(doc, u"NEXT", 9999);
+    }
+    CJobFileDoc doc;
+    ASSERT_TRUE(doc.OpenJob(job));
+    ASSERT_EQ(job_test::Lines(doc).size(), 1u);
+    CPolyRecord& line = *job_test::Lines(doc)[0];
+    ASSERT_EQ(line.GetSegment(1)->GetKind(), kSegmentArc);
+    if (c.before == Before::kArcStraightened) {
+      ASSERT_TRUE(doc.GetPointDatabase().FindPoint(u"3")->SetPosition(2.5, 7.0, 100.0));
+      doc.FlushCommitQueue();
+    } else if (c.before == Before::kChangedInPlace) {
+      static_cast<CArcSegment*>(line.GetSegment(1))->SetDefinition(0x0300);
+      ASSERT_TRUE(line.Commit());
+    }
+    const int writes = faults.CallCount(Call::kWrite);
+    line.AppendPointRecord(doc.GetPointDatabase().FindPoint(u"NEXT"));
+    doc.FlushCommitQueue();
+    EXPECT_EQ(faults.CallCount(Call::kWrite), writes + 1);
+    EXPECT_EQ(doc.GetFailedWriteCount(), 0);
+    doc.DeleteContents();
+    CJobFileDoc again;
+    ASSERT_TRUE(again.OpenJob(job));
+    CPolyRecord& reread = *job_test::Lines(again)[0];
+    EXPECT_EQ(reread.GetVertexCount(), c.vertices + 1);
+    EXPECT_EQ(reread.GetEndPointRecord(), again.GetPointDatabase().FindPoint(u"NEXT"));
+    EXPECT_EQ(reread.GetSegment(1)->GetKind(), c.before == Before::kArcStraightened ? kSegmentLine : kSegmentArc);
+    if (c.before == Before::kChangedInPlace) {
+      EXPECT_EQ(static_cast<CArcSegment*>(reread.GetSegment(1))->GetDefinition() & 0x0F00, 0x0300);
+    }
   }
 }
 
