@@ -31,6 +31,7 @@ using Point = K::Point_2;
 struct VertexInfo {
   int input = -1;  // the input point it stands for; -1 for a crossing of constraints
   int local = -1;  // its point in the network
+  int order = -1;  // its place among the vertices in memory order (while the fans are made)
 };
 struct FaceInfo {
   bool kept = true;  // false outside the boundary
@@ -278,10 +279,13 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
     }
   }
 
-  // The network's points are the inputs that stand for a vertex, in input order.
+  // The network's points are the inputs that stand for a vertex, in input order (found from the
+  // vertices, which lie close together in memory, not through each input's vertex).
+  std::vector<char> stands(inputs.size(), 0);
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) stands[v->info().input] = 1;
   std::vector<int> localOfInput(inputs.size(), -1);
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (vertexOf[i]->info().input != static_cast<int>(i)) continue;
+    if (!stands[i]) continue;
     localOfInput[i] = static_cast<int>(network.points.size());
     network.points.push_back(inputs[i].number);
     network.x.push_back(inputs[i].x);
@@ -298,12 +302,63 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
   made.reserve(count * 7);
   std::vector<std::pair<int, int>> madeAt(count);  // first link in `made`, number of links
   network.hull.assign(count, 0);
+  // Each point's steps (the links either side of it in a kept triangle) come from one pass over
+  // the faces in memory order; a point with a dropped or infinite triangle lies on the outline,
+  // and its fan is walked around it by Fan. An inner point's fan starts, as Fan's does, at the
+  // step of its own face.
+  // Steps are kept by the vertices' memory order, in which the passes below read and write them.
+  int vertices = 0;
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) v->info().order = vertices++;
+  std::vector<int> stepStart(static_cast<std::size_t>(vertices) + 1, 0);
+  std::vector<char> outlined(static_cast<std::size_t>(vertices), 0);
+  const bool planar = cdt.dimension() == 2;
+  if (planar) {
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) {
+      const bool kept = !cdt.is_infinite(f) && f->info().kept;
+      for (int i = 0; i < 3; ++i) {
+        const Cdt::Vertex_handle v = f->vertex(i);
+        if (cdt.is_infinite(v)) continue;
+        if (kept)
+          ++stepStart[v->info().order + 1];
+        else
+          outlined[v->info().order] = 1;
+      }
+    }
+  }
+  for (int n = 0; n < vertices; ++n) stepStart[n + 1] += stepStart[n];
+  std::vector<std::pair<int, int>> innerSteps(static_cast<std::size_t>(stepStart[vertices]));
+  if (planar) {
+    std::vector<int> filled(stepStart.begin(), stepStart.end() - 1);
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+      if (!f->info().kept) continue;
+      for (int i = 0; i < 3; ++i)
+        innerSteps[filled[f->vertex(i)->info().order]++] = {f->vertex(Cdt::cw(i))->info().local,
+                                                            f->vertex(Cdt::ccw(i))->info().local};
+    }
+  }
   std::vector<int> fan;
   std::vector<std::pair<int, int>> steps;
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-    const int local = v->info().local;
+    const int local = v->info().local, order = v->info().order;
     if (local < 0) continue;
-    network.hull[local] = Fan(cdt, v, fan, steps) ? 1 : 0;
+    if (!planar || outlined[order]) {
+      network.hull[local] = Fan(cdt, v, fan, steps) ? 1 : 0;
+    } else {
+      fan.clear();
+      const auto first = innerSteps.begin() + stepStart[order], last = innerSteps.begin() + stepStart[order + 1];
+      const Cdt::Face_handle own = v->face();
+      const int start = own->vertex(Cdt::cw(own->index(v)))->info().local;
+      fan.push_back(start);
+      int current = start;
+      for (auto n = first; n != last; ++n) {
+        const auto next = std::find_if(first, last, [&](const auto& s) { return s.first == current; });
+        if (next == last) break;
+        current = next->second;
+        fan.push_back(current);
+        if (current == start) break;
+      }
+      network.hull[local] = 0;
+    }
     madeAt[local] = {static_cast<int>(made.size()), static_cast<int>(fan.size())};
     made.insert(made.end(), fan.begin(), fan.end());
   }
