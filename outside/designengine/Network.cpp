@@ -327,13 +327,17 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
   }
   for (int n = 0; n < vertices; ++n) stepStart[n + 1] += stepStart[n];
   std::vector<std::pair<int, int>> innerSteps(static_cast<std::size_t>(stepStart[vertices]));
+  std::vector<int> startOf(static_cast<std::size_t>(vertices), -1);  // the step of the vertex's own face
   if (planar) {
     std::vector<int> filled(stepStart.begin(), stepStart.end() - 1);
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
       if (!f->info().kept) continue;
-      for (int i = 0; i < 3; ++i)
-        innerSteps[filled[f->vertex(i)->info().order]++] = {f->vertex(Cdt::cw(i))->info().local,
-                                                            f->vertex(Cdt::ccw(i))->info().local};
+      for (int i = 0; i < 3; ++i) {
+        const Cdt::Vertex_handle v = f->vertex(i);
+        const int order = v->info().order, cw = f->vertex(Cdt::cw(i))->info().local;
+        innerSteps[filled[order]++] = {cw, f->vertex(Cdt::ccw(i))->info().local};
+        if (v->face() == Cdt::Face_handle(f)) startOf[order] = cw;
+      }
     }
   }
   std::vector<int> fan;
@@ -346,8 +350,7 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
     } else {
       fan.clear();
       const auto first = innerSteps.begin() + stepStart[order], last = innerSteps.begin() + stepStart[order + 1];
-      const Cdt::Face_handle own = v->face();
-      const int start = own->vertex(Cdt::cw(own->index(v)))->info().local;
+      const int start = startOf[order];
       fan.push_back(start);
       int current = start;
       for (auto n = first; n != last; ++n) {
