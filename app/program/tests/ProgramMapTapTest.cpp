@@ -1,8 +1,8 @@
 // Taps on the map of the program's screens on the demo site, placed at the pixels where the
 // map's plan transform shows the points, lines and arcs, after the screen opened as the menu
-// opens it: each must pick what lies there, with the values scripts/demo_site.py's data give by
-// plain geometry (demo_map_taps.py beside this test). The drawing under the tapped pixel is
-// what the screen shows there.
+// opens it (field work's point selection in a mode dialog of its own): each must pick what lies
+// there, with the values scripts/demo_site.py's data give by plain geometry (demo_map_taps.py
+// beside this test). The drawing under the tapped pixel is what the screen shows there.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include "app/coordsys/engine/GeoidFolder.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/dialogs/SiteDialogServices.h"
+#include "app/fieldwork/SelectModes.h"
+#include "app/fieldwork/tests/FieldWorkTestSupport.h"
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -302,6 +304,23 @@ TEST_F(ProgramMapTapTest, TapsPickThePointsLinesAndArcsWhereTheMapShowsThem) {
           EXPECT_NEAR(mode->Results()[0].y, s.Number("intersection", 1), 1e-6);
           s.Close();
         }}},
+      {"field work's point selection takes the tapped S2",
+       [] {
+         marvek::fieldwork::testing::ModeHostDlg dialog(CFSSelectPointMode::kModeId);
+         dialog.DoModal();
+       },
+       "view.aside",
+       1,
+       {[](const Screen& s) {
+         auto* mode = s.As<CFSSelectPointMode>();
+         ASSERT_NE(mode, nullptr);
+         s.Tap("tap.s2");
+         EXPECT_EQ(mode->GetPick().name, CString(u"S2"));
+         EXPECT_DOUBLE_EQ(mode->GetPick().location.x, s.Number("tap.s2", 0));
+         EXPECT_DOUBLE_EQ(mode->GetPick().location.y, s.Number("tap.s2", 1));
+         EXPECT_DOUBLE_EQ(mode->GetPick().location.z, s.Number("s2.height"));
+         s.Close();
+       }}},
       {"a line keyed in by taps on CP1 and CP2 snaps to them",
        [] {
          CFSDefineLineSegDlg dialog;

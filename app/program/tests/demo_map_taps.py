@@ -42,6 +42,11 @@ out("distance", "%.3f" % math.hypot(dx, dy))
 out("height.difference", "%.3f" % (cp2[2] - cp4[2]))
 out("direction", dms(math.degrees(math.atan2(dx, dy)) % 360.0))
 
+# Field work's point selection: the stake-out point S2 with its height.
+s2 = next(p for p in demo_site.STAKEOUT if p[0] == "S2")
+out("tap.s2", s2[1], s2[2])
+out("s2.height", s2[3])
+
 # Angle: at CP1 from CP4 to CP3.
 cp3 = point("CP3")
 out("tap.cp3", cp3[0], cp3[1])
