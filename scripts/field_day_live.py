@@ -5,7 +5,7 @@ demo site's design and the rover's stands (scripts/demo_site.py), apart from the
     field_day_live.py
 
 One line a stand and a text the screen shows there: "NAME<TAB>TEXT". For the point S1 and the
-survey line's station 0+10.000 (its point on the line at the line's graded elevation): the
+survey line's station 10.000 (its point on the line at the line's graded elevation): the
 rover's position on the position bar, the design elevation and the cut (rover above) or fill
 (below) to the millimetre, and within the approach distance of 2 m the distance to go drawn at
 the target in the approach zoom (its scale bar 2 m). For the rod on TS1 ("station:TS1"), on the

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/NumberText.h"
 #include "app/shell/services/FSApp.h"
 
 namespace marvek::shell {
@@ -14,6 +15,8 @@ void ShellAppServices::PlayNotifySound(int type) {
     app->PlaySoundOfType(type);
   }
 }
+
+void ShellSettingsHooks::SetCurrentStationFormat(int format) { gDisplayPrecision.stationFormat = format; }
 
 void ShellSettingsHooks::PauseAutoDetect() {
   if (CFSApp* app = GetFSApp()) app->PauseDetectors(false, true);

@@ -22,6 +22,9 @@ class ShellAppServices : public ui::ToolkitAppServices {
 // device type and broadcast its event to the notify handlers.
 class ShellSettingsHooks : public settings::SettingsHooks {
  public:
+  // The site's or the installation's station format, as it is loaded or set, becomes the one
+  // the formatters write stations in.
+  void SetCurrentStationFormat(int format) override;
   void PauseAutoDetect() override;
   void ResumeAutoDetect() override;
   void BroadcastNotify(int event, int data) override;

@@ -211,8 +211,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
       << error;
   // The rover stands on the points it waits on for its cue, and on the path's end: the four
   // control points of the calibration, the three points measured, the two points of the survey
-  // line "EP", the design's point S1, staked out, then the station 0+10.000 of the survey line
-  // and the station 0+20.000 of the road's centre line, staked out on them, and the corners B1,
+  // line "EP", the design's point S1, staked out, then the station 10.000 of the survey line
+  // and the station 20.000 of the road's centre line, staked out on them, and the corners B1,
   // B2 and B3 of the volume's boundary. The site is calibrated on the control points, so the
   // points measured lie on the script's site grid.
   // Before S1 and the line's station it stands off them twice, far and near.
@@ -343,7 +343,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   EXPECT_EQ(stake[10] + " " + stake[11] + " " + stake[12], "5065.000 1035.000 101.500") << "the design point S1";
   EXPECT_NEAR(std::stod(stake[14]), 0, 0.001) << "the horizontal distance to the design point";
   EXPECT_NE(std::find(stake.begin(), stake.end(), "Within tolerance"), stake.end());
-  // The line's stake at its station 0+10.000, and the road's on its centre line at 0+20.000:
+  // The line's stake at its station 10.000, and the road's on its centre line at 20.000:
   // where the rover stood, on the design position (the rover stood on it, at the line's and the
   // profile's elevation), within the tolerance; each with its design station and offset and the
   // measured ones, the road's under its alignment's name ("---", a road's alignment has none of
@@ -509,10 +509,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                             "Surface offset defined\tSurface offset\t0.000 m", "Grade check\tDesign\tPlan",
                             "Point staked\tPoint\tS1", "Point staked\tHorizontal distance\t0.000 m",
                             "Point staked\tHorizontal tolerance\tWithin tolerance",
-                            "Line staked\tDesign station\t0+10.000 m", "Line staked\tOffset\t0.000 m",
+                            "Line staked\tDesign station\t10.000 m", "Line staked\tOffset\t0.000 m",
                             "Line staked\tHorizontal tolerance\tWithin tolerance",
                             "Road feature staked\tFeature\t---",  // the centre line's node has no name
-                            "Road feature staked\tDesign station\t0+20.000 m",
+                            "Road feature staked\tDesign station\t20.000 m",
                             "Road feature staked\tDesign offset\t0.000 m",
                             "Road feature staked\tDesign elevation\t100.475 m",  // the profile at 0+20
                             "Road feature staked\tHorizontal tolerance\tWithin tolerance",
