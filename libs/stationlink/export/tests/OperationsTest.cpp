@@ -126,6 +126,7 @@ TEST_P(Operations, LifeOfAnOperation) {
 
 TEST_P(Operations, MeasurementPutsItsShotInTheStoreAndPostsInOrder) {
   TS_HCONNECTION c = Connect(kAhead);
+  Step(c, 0);  // the reading that follows the identification handled before the window listens
   CodeWindow window;
   ASSERT_TRUE(TsRegisterDataChangedNotification(c, window.Handle(), 0));
   TS_HOPERATION op = TsTakeMeasurementAsync(c, 1);
@@ -454,6 +455,7 @@ TEST_P(Operations, MeasureAnglesAsksAnOlderInstrumentFirst) {
   for (bool newer : {false, true}) {
     SCOPED_TRACE(newer ? "newer" : "older");
     TS_HCONNECTION c = Connect(newer ? "profile 3\n" : "profile 0\n");
+    Step(c, 0);  // what the instrument sent since its identification handled
     double ha = 7, va = 7;
     EXPECT_TRUE(TsMeasureAngles(c, &ha, &va));
     EXPECT_EQ(Sent("ANG"), newer ? 0 : 1);
