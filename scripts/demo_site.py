@@ -46,6 +46,8 @@ With --simulators it writes the simulated instruments' scripts into the folder:
                backsight carried to the point it measures on the point's cue (FIELD_DAY_TS_POINT)
   field-day-station-points.csv  where that point stands: name, northing, easting, elevation, code
                (the field day's test reads it as the truth of the total station's shot)
+  field-day-road-stake.csv  the road stake's design position (northing, easting, elevation), its
+               station and the station the rover stands at
 With --instrument-ports it points the demo site's receiver and the total station at the serial
 ports "COM<n>" given (scripts/demo-start maps them to the simulators) and starts on the receiver.
 With --field-day it sets what the field day needs of the installation (field_day_settings), with a
@@ -210,8 +212,10 @@ FIELD_DAY_LINE = [
 # interval of 10 m from its start), where the rover stands on the line at the line's elevation.
 FIELD_DAY_LINE_STATION = 10.0
 # The field day's road stakeout: the station of the road's centre line staked (the second of the
-# 10 m interval), where the rover stands on the centre line at the profile's elevation.
+# 10 m interval), where the rover stands off it: ahead along the centre line and above the
+# profile's elevation there (the stake is stored so, outside the tolerance, in cut).
 FIELD_DAY_ROAD_STATION = 20.0
+FIELD_DAY_ROAD_AHEAD, FIELD_DAY_ROAD_ABOVE = 0.600, 0.220
 # The field day's volume: the corners of a patch of ground measured as the surface's inner
 # boundary, clear of the day's other points and lines, partly above the design "Grade" and partly
 # below it (by the heights given here), so that the volume against it has both cut and fill.
@@ -254,11 +258,18 @@ def field_day_stands():
     road (R1), then the volume's boundary."""
     stake = next((name, x, y, z) for name, x, y, z, _ in STAKEOUT if name == FIELD_DAY_STAKE)
     line = ("E1",) + along([(x, y, z) for _, x, y, z, _ in FIELD_DAY_LINE], FIELD_DAY_LINE_STATION)
-    road = along(ROAD_CENTRE, FIELD_DAY_ROAD_STATION)
+    road = road_stand()
     return ([(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY] +
             [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + off(stake, FIELD_DAY_OFF_STAKE) + [stake] +
             off(line, FIELD_DAY_OFF_LINE) + [line, ("R1",) + road] +
             [(name, x, y, round(elevation(x, y) + dz, 3)) for name, x, y, dz in FIELD_DAY_VOLUME])
+
+
+def road_stand():
+    """Where the rover stands for the road's stake: on the centre line FIELD_DAY_ROAD_AHEAD past
+    the station staked, FIELD_DAY_ROAD_ABOVE above the profile's elevation at the station."""
+    x, y, _ = along(ROAD_CENTRE, FIELD_DAY_ROAD_STATION + FIELD_DAY_ROAD_AHEAD)
+    return (x, y, along(ROAD_CENTRE, FIELD_DAY_ROAD_STATION)[2] + FIELD_DAY_ROAD_ABOVE)
 
 
 def field_day_rover_script(path):
@@ -332,6 +343,9 @@ def simulators(folder):
     station_scene(os.path.join(folder, "field-day-station.txt"), FIELD_DAY_STATION_CUE)
     name, x, y, z, code = FIELD_DAY_TS_POINT
     write_text(os.path.join(folder, "field-day-station-points.csv"), "%s,%.3f,%.3f,%.3f,%s\n" % (name, y, x, z, code))
+    x, y, z = along(ROAD_CENTRE, FIELD_DAY_ROAD_STATION)
+    write_text(os.path.join(folder, "field-day-road-stake.csv"),
+               "%.3f,%.3f,%.3f,%.3f,%.3f\n" % (y, x, z, FIELD_DAY_ROAD_STATION, FIELD_DAY_ROAD_STATION + FIELD_DAY_ROAD_AHEAD))
     return 0
 
 

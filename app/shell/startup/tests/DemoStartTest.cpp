@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -343,19 +345,30 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   EXPECT_EQ(stake[10] + " " + stake[11] + " " + stake[12], "5065.000 1035.000 101.500") << "the design point S1";
   EXPECT_NEAR(std::stod(stake[14]), 0, 0.001) << "the horizontal distance to the design point";
   EXPECT_NE(std::find(stake.begin(), stake.end(), "Within tolerance"), stake.end());
-  // The line's stake at its station 10.000, and the road's on its centre line at 20.000:
-  // where the rover stood, on the design position (the rover stood on it, at the line's and the
-  // profile's elevation), within the tolerance; each with its design station and offset and the
-  // measured ones, the road's under its alignment's name ("---", a road's alignment has none of
-  // its own).
+  // The line's stake at its station 10.000, where the rover stood on the design position (at
+  // the line's elevation), within the tolerance; the road's at its centre line's station 20.000
+  // with the rover off it (0.6 m ahead on the centre line and 0.22 m above the profile: in cut,
+  // outside the tolerance), its design position and stations as the demo site gives them. Each
+  // with its design station and offset and the measured ones, the road's under its alignment's
+  // name ("---", a road's alignment has none of its own); the cut/fill measured minus design.
+  std::vector<double> roadDesign;
+  {
+    std::istringstream cells(marvek::testing::ReadFile(day / "simulators/field-day-road-stake.csv"));
+    for (std::string cell; std::getline(cells, cell, ',');) roadDesign.push_back(std::stod(cell));
+  }
+  ASSERT_EQ(roadDesign.size(), 5u);
   struct StakeCase {
     const char* kind;
     const char* secondName;
-    roverlink::SimGrid at;
-    const char* station;
+    roverlink::SimGrid at, design;
+    const char *designStation, *station, *state;
   };
-  const StakeCase staking[] = {{"Line at station", "EP", lineStaked, "10.000"},
-                               {"Road feature staked", "---", roadStaked, "20.000"}};
+  char roadStation[16];
+  std::snprintf(roadStation, sizeof roadStation, "%.3f", roadDesign[4]);
+  const StakeCase staking[] = {
+      {"Line at station", "EP", lineStaked, lineStaked, "10.000", "10.000", "Within tolerance"},
+      {"Road feature staked", "---", roadStaked, {roadDesign[1], roadDesign[0], roadDesign[2]}, "20.000", roadStation,
+       "Outside tolerance"}};
   for (std::size_t i = 0; i < std::size(staking); ++i) {
     const StakeCase& c = staking[i];
     SCOPED_TRACE(c.kind);
@@ -364,16 +377,19 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_EQ(row[1], c.kind);
     EXPECT_EQ(row[2], "StakeDesign" + std::to_string(i + 1)) << "the design position's point";
     EXPECT_EQ(row[3], c.secondName);
-    for (int column : {5, 10}) {
-      EXPECT_NEAR(std::stod(row[column]), c.at.north, 0.001) << column;
-      EXPECT_NEAR(std::stod(row[column + 1]), c.at.east, 0.001) << column;
-      EXPECT_NEAR(std::stod(row[column + 2]), c.at.elevation, 0.001) << column;
-    }
-    EXPECT_NEAR(std::stod(row[13]), 0, 0.001) << "cut or fill";
-    EXPECT_NEAR(std::stod(row[14]), 0, 0.001) << "the horizontal distance to the design position";
-    EXPECT_EQ(row[15], c.station) << "the design station";
+    EXPECT_NEAR(std::stod(row[5]), c.at.north, 0.001);
+    EXPECT_NEAR(std::stod(row[6]), c.at.east, 0.001);
+    EXPECT_NEAR(std::stod(row[7]), c.at.elevation, 0.001);
+    EXPECT_NEAR(std::stod(row[10]), c.design.north, 0.001) << "the design position";
+    EXPECT_NEAR(std::stod(row[11]), c.design.east, 0.001);
+    EXPECT_NEAR(std::stod(row[12]), c.design.elevation, 0.001);
+    EXPECT_NEAR(std::stod(row[13]), c.at.elevation - c.design.elevation, 0.001) << "cut or fill";
+    EXPECT_NEAR(std::stod(row[14]), std::hypot(c.at.north - c.design.north, c.at.east - c.design.east), 0.001)
+        << "the horizontal distance to the design position";
+    EXPECT_EQ(row[15], c.designStation) << "the design station";
     EXPECT_EQ(row[17], c.station) << "the measured station";
-    EXPECT_EQ(row[19], "Within tolerance");
+    EXPECT_NEAR(std::stod(row[18]), 0.0, 0.001) << "the measured offset: on the line";
+    EXPECT_EQ(row[19], c.state);
   }
   // The CSV export on the memory card: name, northing, easting, elevation, code; the measured
   // points after the site's control and stake-out points.
@@ -514,8 +530,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                             "Road feature staked\tFeature\t---",  // the centre line's node has no name
                             "Road feature staked\tDesign station\t20.000 m",
                             "Road feature staked\tDesign offset\t0.000 m",
-                            "Road feature staked\tDesign elevation\t100.475 m",  // the profile at 0+20
-                            "Road feature staked\tHorizontal tolerance\tWithin tolerance",
+                            "Road feature staked\tDesign elevation\t100.475 m",  // the profile at 20
+                            "Road feature staked\tCut\t0.220 m",                  // the rover above it
+                            "Road feature staked\tHorizontal tolerance\tOutside tolerance",
+                            "Road feature staked\tHorizontal distance\t0.600 m",  // the rover ahead of it
                             "Designs chosen\tDesign\tGrade", "Volume\tMethod\tBetween two surfaces",
                             "Volume\tSecond surface\tGrade", "Volume\tExpansion\tNone", "Volume\tNote\tV1",
                             "Station set-up\tStation\tCP1", "Station set-up\tPoint\tCP2",
