@@ -951,6 +951,25 @@ std::vector<std::pair<uint32_t, uint32_t>> CJobFile::GetDeletedRecords() const {
   return out;
 }
 
+std::pair<uint32_t, uint32_t> CJobFile::SpanOfRecords(std::initializer_list<uint32_t> readAs) const {
+  auto wanted = [&](const std::pair<uint32_t, Entry>& record) {
+    if (record.second.type == kDamaged) return false;
+    const uint32_t kind = JobTypeReadAs(record.second.type);
+    return std::find(readAs.begin(), readAs.end(), kind) != readAs.end();
+  };
+  const auto first = std::find_if(m_records.begin(), m_records.end(), wanted);
+  if (first == m_records.end()) return {0, 0};
+  const auto last = std::find_if(m_records.rbegin(), m_records.rend(), wanted);
+  return {first->first, last->first + kJobRecordHeadSize + last->second.length};
+}
+
+bool CJobFile::HasLineRecords() const {
+  return std::any_of(m_records.begin(), m_records.end(), [](const std::pair<uint32_t, Entry>& record) {
+    const uint32_t readAs = record.second.type == kDamaged ? kJobDeleted : JobTypeReadAs(record.second.type);
+    return readAs == kJobPointLine || readAs == kJobCoordinateLine;
+  });
+}
+
 int32_t CJobFile::GetLargestSegmentLineId() const {
   int32_t largest = 0;
   for (const auto& byLine : m_segments) {

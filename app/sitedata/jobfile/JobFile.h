@@ -10,6 +10,7 @@
 // this class), so that finding the slot of a line's next segment record does not read the file.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -256,6 +257,11 @@ class CJobFile {
   // Positions of the deleted records (type 0 and types read as 0) with their lengths, in file
   // order; damaged records are not among them.
   std::vector<std::pair<uint32_t, uint32_t>> GetDeletedRecords() const;
+  // From the index: where the first record read as one of `readAs` (JobTypeReadAs) starts and
+  // where the last one ends; {0, 0} when there is none. Damaged records are of no kind.
+  std::pair<uint32_t, uint32_t> SpanOfRecords(std::initializer_list<uint32_t> readAs) const;
+  // Whether the file holds a line record (point-linked or of coordinates), from the index.
+  bool HasLineRecords() const;
   // The largest line id of the segment records in the file (0 when there is none).
   int32_t GetLargestSegmentLineId() const;
   size_t GetWriteBufferSize() const { return m_writeBuffer.size(); }

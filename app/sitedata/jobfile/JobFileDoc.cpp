@@ -676,32 +676,22 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
     EndLoad();
     return false;
   };
+  // Counting: the file's index, made when it was opened, knows every record's kind and whether
+  // a head was damaged, without reading the file once more.
   m_loadDamaged = !file.IsIntact();
-  // Counting pass.
   if (merge) OnLoadSource(file.GetFileName());
-  if (!file.SeekToFirstRecord()) return fail();
-  bool hasLines = false;
-  for (;;) {
-    uint32_t type = 0, position = 0, length = 0;
-    JobHeadCheck check = JobHeadCheck::kGood;
-    if (!file.ReadRecordHead(type, position, length, &check)) {
-      if (check != JobHeadCheck::kWrongLength) break;
-      m_loadDamaged = true;
-    } else if (!merge) {
-      const uint32_t readAs = JobTypeReadAs(type);
-      hasLines = hasLines || readAs == kJobPointLine || readAs == kJobCoordinateLine;
-    }
-    if (!file.SkipRecord()) return fail();
-  }
+  const bool hasLines = !merge && file.HasLineRecords();
   if (!BeginLoad()) return fail();
   if (!merge) m_free.clear();
   OnCountingDone();
-  if (!file.SeekToFirstRecord()) return fail();
 
-  // Layers and points.
+  // Layers and points, and the deleted records, from the first of them to the last.
+  const auto [pointsFrom, pointsEnd] = file.SpanOfRecords({kJobLayer, kJobPoint, kJobMeasuredPoint, kJobDeleted});
+  if (!(pointsFrom != 0 ? file.SeekTo(pointsFrom) : file.SeekToFirstRecord())) return fail();
   const bool keepPositions = !merge && &file == &m_file && m_file.GetVersion() >= 5;
   for (;;) {
     if (!ContinueLoad()) return fail();
+    if (file.GetPosition() >= pointsEnd) break;
     uint32_t type = 0, position = 0, length = 0;
     JobHeadCheck check = JobHeadCheck::kGood;
     if (!file.ReadRecordHead(type, position, length, &check)) {
@@ -797,9 +787,13 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
     for (auto& [id, line] : order) delete line;
     return false;
   };
-  if (!file.SeekToFirstRecord()) return false;
+  // From the first line or segment record to the last.
+  const auto [linesFrom, linesEnd] =
+      file.SpanOfRecords({kJobPointLine, kJobCoordinateLine, kJobPointSegment, kJobCoordinateSegment});
+  if (!(linesFrom != 0 ? file.SeekTo(linesFrom) : file.SeekToFirstRecord())) return false;
   for (;;) {
     if (!ContinueLoad()) return discard();
+    if (file.GetPosition() >= linesEnd) break;
     uint32_t type = 0, position = 0, length = 0;
     JobHeadCheck check = JobHeadCheck::kGood;
     if (!file.ReadRecordHead(type, position, length, &check)) {

@@ -36,6 +36,11 @@ bool IsValidPointName(const char16_t* name, bool strict) {
     if (length >= maxLength) return false;
     const char16_t ch = *p;
     if (ch == u'~' && strict) return false;
+    // Letters and digits of the first 128 characters without the character tables.
+    if (ch < 0x80) {
+      const char16_t lower = ch | 0x20;
+      if ((ch >= u'0' && ch <= u'9') || (lower >= u'a' && lower <= u'z')) continue;
+    }
     if (!iswalnum(ch) && !IsPointNameSymbol(ch)) return false;
   }
   return length > 0;
