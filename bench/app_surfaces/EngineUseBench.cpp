@@ -20,6 +20,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "platform/core/files/FileOps.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "app/surfaces/DesignSurfaces.h"
 #include "app/surfaces/MeasuredDataExport.h"
@@ -112,19 +113,25 @@ void BM_ExportMeasured100k(benchmark::State& state) {
       marvek::SetDocumentServices(previous);
       return;
     }
-    int32_t surface = -1;
-    document.GetSurfaceLayerId(true, surface);
-    std::mt19937 random(9);
-    std::uniform_real_distribution<double> coordinate(1, 999);
-    for (int k = 0; k < 100000; ++k) {
-      const double x = coordinate(random), y = coordinate(random);
-      document.AddPoint(surface, CLocation(x, y, Ground(x, y)), CString(), CString());
+    {
+      // The job is made without a sync per point: making it is not what is measured.
+      marvek::NoSyncFileOps noSync;
+      marvek::ScopedFileOps installed(noSync);
+      int32_t surface = -1;
+      document.GetSurfaceLayerId(true, surface);
+      std::mt19937 random(9);
+      std::uniform_real_distribution<double> coordinate(1, 999);
+      for (int k = 0; k < 100000; ++k) {
+        const double x = coordinate(random), y = coordinate(random);
+        document.AddPoint(surface, CLocation(x, y, Ground(x, y)), CString(), CString());
+      }
+      CPolyRecord* boundary = document.NewLine(kLinesBoundary);
+      for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1000.0, 0.0}, {1000.0, 1000.0}, {0.0, 1000.0}})
+        AppendPointToLine(document.AddPoint(boundary->GetLayerId(), CLocation(x, y, Ground(x, y)), CString(), CString()),
+                          boundary, document);
+      CloseLine(boundary);
+      document.FlushCommitQueue();
     }
-    CPolyRecord* boundary = document.NewLine(kLinesBoundary);
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1000.0, 0.0}, {1000.0, 1000.0}, {0.0, 1000.0}})
-      AppendPointToLine(document.AddPoint(boundary->GetLayerId(), CLocation(x, y, Ground(x, y)), CString(), CString()),
-                        boundary, document);
-    CloseLine(boundary);
     gAllSites.Output.DxfMeasurements = true;
     gAllSites.Output.ThreeDFaces = true;
     Once(state, [&] { return document.SaveMeasuredDataDxf(); });
