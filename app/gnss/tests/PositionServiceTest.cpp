@@ -22,6 +22,8 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/gnss/GnssAnswers.h"
 #include "app/gnss/GnssState.h"
+#include "app/gnss/MeasuringMethods.h"
+#include "app/ui/InstrumentHooks.h"
 #include "app/gnss/tests/PtyRover.h"
 #include "common/values/NullValue.h"
 #include "app/ui/dialogs/MessageDlg.h"
@@ -185,6 +187,49 @@ TEST_F(ReceiverServiceTest, EachNewReceiverPositionBecomesTheCurrentOneAndReache
   EXPECT_EQ(recorder.calls.size(), 1u);
   Report(302401500);
   EXPECT_EQ(recorder.calls.size(), 2u);
+}
+
+// With both instruments there, the screens keep to the one of the measuring method: the other's
+// positions neither become the current position nor reach the handlers (the receiver's is still
+// the last GNSS position); without the method's instrument the other one's positions show.
+TEST_F(ReceiverServiceTest, TheScreensKeepToTheInstrumentOfTheMeasuringMethod) {
+  struct Station : marvek::ui::InstrumentHooks {
+    bool HasTsConnection() override { return connected; }
+    bool connected = true;
+  } station;
+  marvek::ui::SetInstrumentHooks(&station);
+  RegisterGpsHandler(&Recorder::At<1>, &recorder);
+  ASSERT_TRUE(StartGpsPositionService());
+  TSOBSERVATION shot;
+  std::uint32_t ms = 302400500;
+  struct Case {
+    const char* what;
+    int method;
+    bool stationConnected;
+    bool receiverShown, stationShown;
+  };
+  for (const Case& c : {Case{"total-station method", 6, true, false, true},
+                        Case{"GNSS method", 0, true, true, false},
+                        Case{"total-station method, no station", 6, false, true, true}}) {
+    SCOPED_TRACE(c.what);
+    SetMeasurementMode(c.method);
+    station.connected = c.stationConnected;
+    recorder.calls.clear();
+    ResetGpsPositionState();
+    ms += 1000;
+    Report(ms);
+    EXPECT_TRUE(IsLastGnssPositionValid());
+    EXPECT_EQ(IsCurrentPositionValid(), c.receiverShown);
+    ASSERT_EQ(recorder.calls.size(), c.receiverShown ? 1u : 0u);
+    PublishTsPosition(shot, CLocation(1, 2, 3));
+    ASSERT_EQ(recorder.calls.size(), (c.receiverShown ? 1u : 0u) + (c.stationShown ? 1u : 0u));
+    if (c.stationShown) {
+      EXPECT_EQ(recorder.calls.back().position.x, 1);
+      EXPECT_EQ(CurrentPosition().x, 1);
+    }
+  }
+  marvek::ui::SetInstrumentHooks(nullptr);
+  ResetMeasuringMethods();
 }
 
 TEST_F(ReceiverServiceTest, NestedPausesStopTheRunningServiceAndOnlyTheLastRestartsIt) {

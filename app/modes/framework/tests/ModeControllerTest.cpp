@@ -78,8 +78,12 @@ class FakeMode : public CFSBaseMode {
     commands.emplace_back(code, argument);
     return CFSBaseMode::OnModeCommand(code, argument);
   }
+  void OnPosition(const void*, const void* position, std::intptr_t, std::uint8_t changed) override {
+    positions.emplace_back(*static_cast<const int*>(position), changed);
+  }
 
   int m_id;
+  std::vector<std::pair<int, int>> positions;  // (position, changed) as they came
   int enters = 0, resumes = 0, exits = 0;
   CFSBaseMode* previousAtEnter = nullptr;
   bool previousCancelled = false;
@@ -100,8 +104,13 @@ class RecordingGnss : public ModeGnss {
         return;
       }
   }
+  // The current position (-1: none) goes to the one handler asked for, as a changed one.
+  void SendCurrentPosition(ModePositionCallback callback, void* user) override {
+    if (current >= 0) callback(nullptr, &current, 0, 1, user);
+  }
   std::vector<std::string> log;
   std::vector<std::pair<ModePositionCallback, void*>> handlers;
+  int current = -1;
 };
 
 class FakeDialog : public ModeControllerHost {
@@ -420,6 +429,24 @@ TEST_F(ModeControllerTest, PositionEventsReachAModeOnlyWhileItIsCurrentAndItsFla
   EXPECT_THAT(gnss.handlers, IsEmpty());
   controller->OnMessage(kModeCodePop, 1);
   ASSERT_EQ(gnss.handlers.size(), 1u);  // entered again with its flag set by Enter
+}
+
+// A screen shown computes at once from where the instrument is, before the next position comes:
+// on entry and on resume, not when its flag is off or there is no position yet.
+TEST_F(ModeControllerTest, AModeTakingPositionsGetsTheCurrentOneWhenItIsShown) {
+  g_behaviour[kOther].positionEvents = true;
+  Start();
+  controller->OnMessage(kModeCodePush, kOther);  // no position yet
+  FakeMode* mode = Fake(controller->CurrentMode());
+  EXPECT_THAT(mode->positions, IsEmpty());
+  gnss.current = 7;
+  controller->OnMessage(kModeCodePush, kPlain);
+  EXPECT_THAT(Fake(controller->CurrentMode())->positions, IsEmpty()) << "its flag is off";
+  controller->OnMessage(kModeCodePop, 1);  // resumed
+  ASSERT_EQ(controller->CurrentMode(), mode);
+  gnss.current = 8;
+  gnss.handlers[0].first(nullptr, &gnss.current, 0, 0, gnss.handlers[0].second);  // a position that did not change
+  EXPECT_THAT(mode->positions, ElementsAre(std::make_pair(7, 1), std::make_pair(8, 0)));
 }
 
 // Re-entrancy on the kernel's queue: a dialog window hands mode messages to the controller; a
