@@ -41,6 +41,14 @@ HandlerList& Handlers() {
   return list;
 }
 
+// The end of one dispatch level: the outermost takes out the entries removed meanwhile.
+void EndDispatch(HandlerList& list) {
+  if (--list.depth == 0 && list.removedDuringDispatch) {
+    std::erase_if(list.entries, [](const GPSHANDLER& entry) { return entry.callback == nullptr; });
+    list.removedDuringDispatch = false;
+  }
+}
+
 // ---- positions ----
 
 struct PositionState {
@@ -136,10 +144,7 @@ void DispatchGpsPosition(const MEASURED_POSITION& record, const CLocation& posit
     const GPSHANDLER entry = list.entries[i];
     if (entry.callback != nullptr) entry.callback(&record, &position, value, changed ? 1 : 0, entry.user);
   }
-  if (--list.depth == 0 && list.removedDuringDispatch) {
-    std::erase_if(list.entries, [](const GPSHANDLER& entry) { return entry.callback == nullptr; });
-    list.removedDuringDispatch = false;
-  }
+  EndDispatch(list);
 }
 
 int GpsDispatchDepth() { return Handlers().depth; }
@@ -154,10 +159,7 @@ void SendCurrentPosition(GpsPositionCallback callback, void* user) {
   HandlerList& list = Handlers();
   ++list.depth;
   callback(&record, &grid, record.rtkPosition.solutionType, 1, user);
-  if (--list.depth == 0 && list.removedDuringDispatch) {
-    std::erase_if(list.entries, [](const GPSHANDLER& entry) { return entry.callback == nullptr; });
-    list.removedDuringDispatch = false;
-  }
+  EndDispatch(list);
 }
 
 // ---- the current position ---------------------------------------------------------------------
