@@ -156,7 +156,7 @@ void CFSStakeoutPlaneMode::OnPosition(const void* record, const void* position, 
     return;
   }
   if (at.IsValid3D()) {
-    StakeoutServicesInUse().CheckGpsReadyToMeasure();
+    IsPositionReady();
     values.SetCutFill(GetCutFill(at));
     values.SetDesignElevation(GetDesignElevation(at));
     values.SetMeasuredElevation(at.z);

@@ -106,6 +106,11 @@ bool CFSStakeoutMode::AdvanceStation(double station, const CLocation& position, 
   return true;
 }
 
+bool CFSStakeoutMode::IsPositionReady() {
+  StakeoutServices& services = StakeoutServicesInUse();
+  return services.IsTotalStationConnected() || services.CheckGpsReadyToMeasure();
+}
+
 void CFSStakeoutMode::EditDesignOffset() {
   marvek::AlignmentHooksInUse().EditVerticalOffset();
   if (HostIsCrossSectionViewActive()) HostZoomExtents();
@@ -198,8 +203,7 @@ void CFSStakeoutObjMode::OnPosition(const void* record, const void* position, st
   double distance = 0.0;
   bool within = false;
   const CLocation target = GetGlobalMap().GetTargetPosition();
-  // A total station's position is ready as it comes; only the receiver is asked for its fix.
-  if (services.IsTotalStationConnected() || services.CheckGpsReadyToMeasure()) {
+  if (IsPositionReady()) {
     if (!target.IsValid()) return;
     distance = Distance2D(target, at);
     within = distance < kApproachDistance;

@@ -50,6 +50,9 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   // method 3); false when no position results.
   virtual bool MeasurePosition(MEASURED_POSITION& measured, CLocation& position);
   virtual void EditDesignOffset();
+  // The instrument has the position ready for measuring: a total station's as it comes, the
+  // receiver's with a fresh fix (CheckGpsReadyToMeasure, which tells the operator otherwise).
+  bool IsPositionReady();
   virtual void SetOption(int option) { m_option = option; }
   // The next station to stake after a store ("DefaultAutoAdvanceOption": 0 off, 1 forward, else
   // backward): the inputs stay without an interval, when asked to stop at an open line's end, at

@@ -157,7 +157,7 @@ void CFSStakeoutSurfaceMode::ShowPositionValues(const CLocation& at, bool measur
   values.SetVerticalOffset(document ? document->GetVerticalOffset() : kNullValue, true);
   values.SetDesignThickness(Difference(design, reference));
   if (at.IsValid3D()) {
-    StakeoutServicesInUse().CheckGpsReadyToMeasure();
+    IsPositionReady();
     if (const ZtRefPtr<CAlignment> line = GetDesignLine()) {
       double station = kNullValue, offset = kNullValue;
       if (!line->StationOffsetOfPoint(at, station, offset, true)) station = offset = kNullValue;
