@@ -62,6 +62,21 @@ TEST_F(ReportDialogsTest, AnEmptyNoteAndEmptyNamesAreWrittenAsDashes) {
   EXPECT_THAT(written, HasSubstr("A"));
 }
 
+// Between points without elevations there is no height difference and no grade: the null text
+// alone, no percent sign after it.
+TEST_F(ReportDialogsTest, AnUnsetGradeHasNoPercentSign) {
+  CFSDistanceReportDlg dialog;
+  dialog.SetValues(50.0, kNullValue, kNullValue, 0.6435, CString(u"A"), CString(u"B"));
+  CString result;
+  driver.Then([&](DialogDriver& d) {
+    result = d.Text(CFSComputationReportDlg::kResultText);
+    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  });
+  RunDialog(dialog);
+  EXPECT_THAT(result.ToUtf8(), HasSubstr("---"));
+  EXPECT_THAT(result.ToUtf8(), Not(HasSubstr("%")));
+}
+
 TEST_F(ReportDialogsTest, CancelWritesNothing) {
   CFSAreaReportDlg dialog;
   dialog.SetValues(200.0, 60.0);

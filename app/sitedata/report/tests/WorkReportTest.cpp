@@ -296,6 +296,27 @@ TEST_F(WorkReport, BlocksAndSeparators) {
                       "A\tFill\t0.250 m\r\nB\tx\r\n");
 }
 
+// A station line carries the distance unit after a station, and nothing after the null text of
+// an unset one (a surface staked where its design line gives no station).
+TEST_F(WorkReport, AnUnsetStationHasNoUnitAfterIt) {
+  class Line : public marvek::sitedata::ReportAlignment {
+   public:
+    CString FormatStation(double station) const override {
+      CString text;
+      if (IsNullValue(station)) return CString(u"---");
+      text.Format(u"0+%06.3f", station);
+      return text;
+    }
+  } line;
+  BeginReportBlockText(u"S");
+  AddReportStationLine(u"Station", line, 20.0);
+  AddReportStationLine(u"Station", line, kNullValue);
+  const CStringArray& lines = ReportBlockLines();
+  ASSERT_EQ(lines.GetSize(), 2);
+  EXPECT_EQ(lines[0], CString(u"Station\t0+20.000 m"));
+  EXPECT_EQ(lines[1], CString(u"Station\t---"));
+}
+
 TEST_F(WorkReport, PositionLinesFollowTheSiteOrder) {
   for (bool northEast : {true, false}) {
     gSite.Display.CoordsAreNorthEast = northEast;
