@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/ConnectionSettingsText.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/util/InternetConnection.h"
@@ -99,58 +100,13 @@ constexpr int kCasterEdit2 = 2867, kVrsPortEdit = 2869, kVrsUserEdit = 2871, kVr
 constexpr UINT kVrsTitle = 7508, kNoCasterText = 7511;
 constexpr int kNtripConnectionType = 1;
 
-// The receiver library's stored form of a connection's settings: "key=value" entries joined by
-// ";", a ";" inside a value written twice.
-using SettingEntries = std::vector<std::pair<CString, CString>>;
+using marvek::settings::ConnectionEntries;
+using marvek::settings::ConnectionSetting;
+using marvek::settings::kStreamPasswordKey;
+using marvek::settings::PutConnectionSetting;
+using marvek::settings::ReadConnectionSettings;
+using marvek::settings::WriteConnectionSettings;
 
-SettingEntries ReadSettings(const CString& text) {
-  SettingEntries entries;
-  CString entry;
-  auto flush = [&] {
-    const int equals = entry.Find(u'=');
-    if (equals > 0) entries.emplace_back(entry.Left(equals), entry.Mid(equals + 1));
-    entry.Empty();
-  };
-  for (int i = 0; i < text.GetLength(); ++i) {
-    if (text[i] != u';') {
-      entry += text[i];
-    } else if (i + 1 < text.GetLength() && text[i + 1] == u';') {
-      entry += u';';
-      ++i;
-    } else {
-      flush();
-    }
-  }
-  flush();
-  return entries;
-}
-
-CString WriteSettings(const SettingEntries& entries) {
-  CString text;
-  for (const auto& [key, value] : entries) {
-    CString escaped = value;
-    escaped.Replace(u";", u";;");
-    if (!text.IsEmpty()) text += u";";
-    text += key + u"=" + escaped;
-  }
-  return text;
-}
-
-CString SettingOf(const SettingEntries& entries, const char16_t* key) {
-  for (const auto& [k, v] : entries)
-    if (k == key) return v;
-  return CString();
-}
-
-void PutSetting(SettingEntries& entries, const char16_t* key, const CString& value) {
-  for (auto& [k, v] : entries) {
-    if (k == key) {
-      v = value;
-      return;
-    }
-  }
-  entries.emplace_back(CString(key), value);
-}
 }  // namespace
 
 CFSInternetConnectionSettingsDlg::CFSInternetConnectionSettingsDlg(CWnd* parent)
@@ -209,7 +165,7 @@ bool CFSInternetBaseSettingsDlg::SaveData() {
   if (!CFSDialog::SaveData()) return false;
   SetSiteSetting(gSite.ZORL.APN, m_accessPoint);
   SetSiteSetting(gSite.ZORL.Username, m_user);
-  SetSetting(gAllSites.ZORL.Password, m_password);
+  SetSiteZorlPassword(m_password);
   SetSiteSetting(gSite.ZORL.NtripCaster, m_caster);
   SetSiteSetting(gSite.ZORL.NtripCasterPort, m_port);
   SetSiteSetting(gSite.ZORL.NtripCasterMountPoint, m_mountPoint);
@@ -219,12 +175,12 @@ bool CFSInternetBaseSettingsDlg::SaveData() {
 // ---- CFSVrsConnectionSettingsDlg ----
 
 CFSVrsConnectionSettingsDlg::CFSVrsConnectionSettingsDlg(CWnd* parent) : CFSDialog(kTemplateId, parent) {
-  const SettingEntries stored = ReadSettings(gAllSites.VRS.LastStreamSettings);
-  m_caster = SettingOf(stored, u"Server");
-  m_port = std::max(0, _wtoi(SettingOf(stored, u"Port").GetString()));
-  m_user = SettingOf(stored, u"User");
-  m_password = SettingOf(stored, u"Pwd");
-  m_stream = SettingOf(stored, u"Stream");
+  const ConnectionEntries stored = ReadConnectionSettings(gAllSites.VRS.LastStreamSettings);
+  m_caster = ConnectionSetting(stored, u"Server");
+  m_port = std::max(0, _wtoi(ConnectionSetting(stored, u"Port").GetString()));
+  m_user = ConnectionSetting(stored, u"User");
+  m_password = ConnectionSetting(stored, kStreamPasswordKey);
+  m_stream = ConnectionSetting(stored, u"Stream");
   if (m_port == 0) m_port = 2101;
 }
 
@@ -249,16 +205,16 @@ void CFSVrsConnectionSettingsDlg::DoDataExchange(CDataExchange* dx) {
 
 bool CFSVrsConnectionSettingsDlg::SaveData() {
   if (!CFSDialog::SaveData()) return false;
-  SettingEntries entries = ReadSettings(gAllSites.VRS.LastStreamSettings);
+  ConnectionEntries entries = ReadConnectionSettings(gAllSites.VRS.LastStreamSettings);
   CString type, port;
   type.Format(u"%d", kNtripConnectionType);
   port.Format(u"%d", m_port);
-  PutSetting(entries, u"Type", type);
-  PutSetting(entries, u"Server", m_caster);
-  PutSetting(entries, u"Port", port);
-  PutSetting(entries, u"User", m_user);
-  PutSetting(entries, u"Pwd", m_password);
-  PutSetting(entries, u"Stream", m_stream);
-  SetSetting(gAllSites.VRS.LastStreamSettings, WriteSettings(entries));
+  PutConnectionSetting(entries, u"Type", type);
+  PutConnectionSetting(entries, u"Server", m_caster);
+  PutConnectionSetting(entries, u"Port", port);
+  PutConnectionSetting(entries, u"User", m_user);
+  PutConnectionSetting(entries, kStreamPasswordKey, m_password);
+  PutConnectionSetting(entries, u"Stream", m_stream);
+  SetSetting(gAllSites.VRS.LastStreamSettings, WriteConnectionSettings(entries));
   return true;
 }

@@ -184,6 +184,19 @@ bool CIniFile::Lookup(const CString& section, const CString& key, CString& value
   return true;
 }
 
+std::vector<CString> CIniFile::Keys(const CString& section) {
+  std::vector<CString> keys;
+  if (!IsOpen() || !m_batchSection.IsEmpty()) return keys;
+  if (m_stale || !SameName(m_cachedSection, section)) {
+    if (!LoadSection(section)) {
+      m_stale = true;
+      return keys;
+    }
+  }
+  for (const auto& [key, value] : m_cache) keys.push_back(key);
+  return keys;
+}
+
 bool CIniFile::HasKey(const CString& section, const CString& key) {
   CString scratch;
   return Lookup(section, key, scratch);

@@ -45,6 +45,9 @@ class CIniFile {
 
   bool Lookup(const CString& section, const CString& key, CString& value);
   bool HasKey(const CString& section, const CString& key);
+  // The keys of the first section of that name (none when it is missing), in the order of their
+  // text.
+  std::vector<CString> Keys(const CString& section);
   CString GetString(const CString& section, const CString& key, const CString& defaultValue);
   int GetInt(const CString& section, const CString& key, int defaultValue);
   bool GetBool(const CString& section, const CString& key, bool defaultValue);

@@ -4,10 +4,13 @@
 
 #include "app/foundation/settings/AccountSettings.h"
 #include "app/foundation/settings/BasicModeWorkOrder.h"
+#include "app/foundation/settings/ConnectionSettingsText.h"
 #include "app/foundation/settings/SettingsHooks.h"
+#include "app/foundation/settings/SettingsSecrets.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SettingsTable.h"
 #include "app/foundation/values/Angles.h"
+#include "app/foundation/values/Crc16.h"
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/Units.h"
 #include "common/files/IniFile.h"
@@ -118,6 +121,55 @@ void LoadServers(CIniFile& ini, const KeyDef& key) {
   }
 }
 
+// The instrument's PIN is kept scrambled; an older file's plain PIN moves to the scrambled key
+// (unless that key is there already) and leaves the file.
+void LoadBluetoothPin(CIniFile& ini, const KeyDef& key) {
+  SettingsTable::LoadKey(ini, key);
+  CString plain;
+  if (!ini.Lookup(kTotalStation, kPlainPinKey, plain)) return;
+  if (!ini.HasKey(kTotalStation, kScrambledPinKey)) {
+    S.TotalStation.BluetoothDevicePin = plain;
+    if (!SettingsTable::WriteKey(ini, key)) return;  // kept as it was until the file can be written
+  }
+  ini.DeleteKey(kTotalStation, kPlainPinKey);
+}
+
+// The last correction stream: the settings text the receiver library takes, with the caster's
+// password, in memory; in the file the text with an empty password entry (in its place) and the
+// password scrambled beside it.
+bool WriteLastStream(CIniFile& ini, const KeyDef&) {
+  const CString& text = S.VRS.LastStreamSettings;
+  ConnectionEntries entries = ReadConnectionSettings(text);
+  const CString password = ConnectionSetting(entries, kStreamPasswordKey);
+  // The password first: a text still holding one is moved again at the next start.
+  bool stored = true;
+  if (!password.IsEmpty() || ini.HasKey(kVrs, kScrambledStreamPasswordKey))
+    stored = WriteCStringIfChanged(ini, kVrs, kScrambledStreamPasswordKey, ScramblePassword(password));
+  if (password.IsEmpty()) return stored && WriteCStringIfChanged(ini, kVrs, u"LastStreamSettings", text);
+  for (auto& [name, value] : entries)
+    if (name == kStreamPasswordKey) value.Empty();
+  return stored && WriteCStringIfChanged(ini, kVrs, u"LastStreamSettings", WriteConnectionSettings(entries));
+}
+
+void LoadLastStream(CIniFile& ini, const KeyDef& key) {
+  SettingsTable::LoadKey(ini, key);
+  CString& text = S.VRS.LastStreamSettings;
+  ConnectionEntries entries = ReadConnectionSettings(text);
+  CString scrambled;
+  if (ini.Lookup(kVrs, kScrambledStreamPasswordKey, scrambled)) {
+    const CString password = UnscramblePassword(scrambled);
+    if (!password.IsEmpty() || !ConnectionSetting(entries, kStreamPasswordKey).IsEmpty()) {
+      PutConnectionSetting(entries, kStreamPasswordKey, password);
+      text = WriteConnectionSettings(entries);
+    }
+  }
+  // An older file's password in the text moves out of it.
+  if (!ConnectionSetting(ReadConnectionSettings(ini.GetString(kVrs, u"LastStreamSettings", CString())),
+                         kStreamPasswordKey)
+           .IsEmpty())
+    WriteLastStream(ini, key);
+}
+
 void LoadBatteryType(CIniFile& ini, const KeyDef& key) {
   SettingsTable::LoadKey(ini, key);
   if (S.TsExBatteryTypes.SelectedType.IsEmpty()) S.TsExBatteryTypes.SelectedType = Hooks().DefaultBatteryTypeName();
@@ -200,7 +252,8 @@ std::vector<KeyDef> MakeKeys() {
       IntKey(kTotalStation, u"TsRadioChannel", T.TsRadioChannel, 1),
       IntKey(kTotalStation, u"StationAddress", T.StationAddress, 1),
       StringKey(kTotalStation, u"BluetoothDeviceInfo", T.BluetoothDeviceInfo),
-      StringKey(kTotalStation, u"BluetoothDevicePin", T.BluetoothDevicePin),
+      WithLoader(WithFlags(StringKey(kTotalStation, kScrambledPinKey, T.BluetoothDevicePin), kScrambled),
+                 LoadBluetoothPin),
       UIntKey(kTotalStation, u"ManualShotEdmMode", T.ManualShotEdmMode, 0),
       UIntKey(kTotalStation, u"StandingShotEdmMode", T.StandingShotEdmMode, 1),
       UIntKey(kTotalStation, u"WalkingShotEdmMode", T.WalkingShotEdmMode, 1),
@@ -302,8 +355,8 @@ std::vector<KeyDef> MakeKeys() {
 
       StringKey(kVrs, u"DefaultDialupConnection", S.VRS.DefaultDialupConnection),
       WithLoader(IntKey(kVrs, u"NumOfServers", S.VRS.NumOfServers, 0), LoadServers),
-      StringKey(kVrs, u"LastStreamSettings", S.VRS.LastStreamSettings),
-      StringKey(u"ZORL", u"Password", S.ZORL.Password),
+      WithWriter(WithLoader(StringKey(kVrs, u"LastStreamSettings", S.VRS.LastStreamSettings), LoadLastStream),
+                 WriteLastStream),
 
       BoolKey(kBatteries, u"SelectExBatteryAtStartUp", S.TsExBatteryTypes.SelectExBatteryAtStartUp, true),
       WithLoader(StringKey(kBatteries, u"SelectedType", S.TsExBatteryTypes.SelectedType), LoadBatteryType),
@@ -353,6 +406,7 @@ void ResetAllSitesSettings() {
   ResetCellPhone(S.BaseCellPhone);
   ResetCellPhone(S.RoverCellPhone);
   S.VRS.servers.RemoveAll();
+  S.ZORL.Password.Empty();
   S.PointSelectionList.name.Empty();
   g_firstStart = false;
 }

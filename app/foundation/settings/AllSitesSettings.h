@@ -85,13 +85,16 @@ struct AllSitesSettings {
   struct {
     CString DefaultDialupConnection;
     int NumOfServers;
+    // The receiver library's settings text of the last correction stream, with the caster's
+    // password; the file keeps the password scrambled beside a text without it.
     CString LastStreamSettings;
     CStringArray servers;  // "Server0" ... in memory, empty entries closed up
   } VRS;
   struct {
-    // The cell modem's data-link password. Sites kept it in their own file, which travels with
-    // the site folder; it lives here, in the owner-only installation file, and moves here from
-    // a site's file when the site opens.
+    // The open site's cell-modem data-link password (SetSiteZorlPassword, SiteSettings.h). Each
+    // site's is kept scrambled in the owner-only installation file under the site's name, never
+    // in the site's own file, which travels with the site folder; an older site's moves there
+    // when the site opens.
     CString Password;
   } ZORL;
   CellPhoneSettings BaseCellPhone, RoverCellPhone;

@@ -2,28 +2,80 @@
 
 #include <system_error>
 
+#include "app/foundation/settings/ConnectionSettingsText.h"
 #include "common/files/IniFile.h"
 #include "platform/core/files/File.h"
 
+using namespace marvek::settings;
+
 namespace {
+
+// How a secret sits in its file: a key's value, every value of a section, or the caster password
+// entry inside a stream's settings text (ConnectionSettingsText.h).
+enum class Form { kValue, kSection, kStreamEntry };
 
 struct SecretKey {
   const char16_t* file;
   const char16_t* section;
-  const char16_t* key;
+  const char16_t* key;  // none for a whole section
+  Form form;
 };
 
+// Every password, PIN and log-in password that a settings file holds or once held.
 constexpr SecretKey kSecretKeys[] = {
-    {u"Site.ini", u"ZORL", u"Password"},         {u"AllSites.ini", u"ZORL", u"Password"},
-    {u"AllSites.ini", u"VLT", u"VLTPassword"},   {u"AllSites.ini", u"Email", u"EmailPassword"},
-    {u"AllSites.ini", u"Email", u"EmailSMTPPassword"},
+    // A site's file of an earlier version: the data link's password, the instrument's PIN, the
+    // caster password in the last stream's text. They move to the installation's file when the
+    // site opens.
+    {u"Site.ini", u"ZORL", u"Password", Form::kValue},
+    {u"Site.ini", u"TotalStation", kPlainPinKey, Form::kValue},
+    {u"Site.ini", u"VRS", u"LastStreamSettings", Form::kStreamEntry},
+    // The installation's file: every site's data-link password, the web file service's and both
+    // e-mail log-ins' passwords, the instrument's PIN and the caster password, and the plain forms
+    // an earlier version kept (moved to the scrambled ones when the file is read).
+    {u"AllSites.ini", kSitePasswordsSection, nullptr, Form::kSection},
+    {u"AllSites.ini", u"ZORL", u"Password", Form::kValue},
+    {u"AllSites.ini", u"VLT", u"VLTPassword", Form::kValue},
+    {u"AllSites.ini", u"Email", u"EmailPassword", Form::kValue},
+    {u"AllSites.ini", u"Email", u"EmailSMTPPassword", Form::kValue},
+    {u"AllSites.ini", u"TotalStation", kScrambledPinKey, Form::kValue},
+    {u"AllSites.ini", u"TotalStation", kPlainPinKey, Form::kValue},
+    {u"AllSites.ini", u"VRS", kScrambledStreamPasswordKey, Form::kValue},
+    {u"AllSites.ini", u"VRS", u"LastStreamSettings", Form::kStreamEntry},
 };
+
+// The stream text with its caster password emptied; false when it holds none.
+bool WithoutStreamPassword(const CString& text, CString& without) {
+  ConnectionEntries entries = ReadConnectionSettings(text);
+  bool had = false;
+  for (auto& [name, value] : entries) {
+    if (name != kStreamPasswordKey || value.IsEmpty()) continue;
+    value.Empty();
+    had = true;
+  }
+  without = WriteConnectionSettings(entries);
+  return had;
+}
 
 }  // namespace
 
+namespace marvek::settings {
+
+CString SitePasswordKey(const CString& siteFolderName) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  CString key;
+  for (const unsigned char byte : siteFolderName.ToUtf8()) {
+    key.AppendChar(kDigits[byte >> 4]);
+    key.AppendChar(kDigits[byte & 15]);
+  }
+  return key;
+}
+
+}  // namespace marvek::settings
+
 bool IsSecretSettingsKey(const CString& fileName, const CString& section, const CString& key) {
   for (const SecretKey& s : kSecretKeys)
-    if (fileName.CompareNoCase(s.file) == 0 && section.CompareNoCase(s.section) == 0 && key.CompareNoCase(s.key) == 0)
+    if (fileName.CompareNoCase(s.file) == 0 && section.CompareNoCase(s.section) == 0 &&
+        (!s.key || key.CompareNoCase(s.key) == 0))
       return true;
   return false;
 }
@@ -65,18 +117,60 @@ bool CopySettings(const std::filesystem::path& source, const std::filesystem::pa
 bool CopySettingsWithoutSecrets(const std::filesystem::path& source, const std::filesystem::path& folder,
                                 std::filesystem::path& copy) {
   return CopySettings(source, folder, copy, [](CIniFile& ini, const SecretKey& s) {
-    return !ini.HasKey(s.section, s.key) || ini.WriteString(s.section, s.key, CString());
+    switch (s.form) {
+      case Form::kValue: return !ini.HasKey(s.section, s.key) || ini.WriteString(s.section, s.key, CString());
+      case Form::kSection: {
+        bool ok = true;
+        for (const CString& key : ini.Keys(s.section))
+          if (ok && !ini.GetString(s.section, key, CString()).IsEmpty()) ok = ini.WriteString(s.section, key, CString());
+        return ok;
+      }
+      case Form::kStreamEntry: {
+        CString without;
+        return !WithoutStreamPassword(ini.GetString(s.section, s.key, CString()), without) ||
+               ini.WriteString(s.section, s.key, without);
+      }
+    }
+    return false;
   });
+}
+
+bool CopySettingsFileWithoutSecrets(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  // The copy is made under the source's name, which tells which values are secret.
+  std::filesystem::path copy;
+  if (!CopySettingsWithoutSecrets(source, destination.parent_path(), copy)) return false;
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(source, error);
+  if (!error) std::filesystem::last_write_time(copy, written, error);
+  std::filesystem::rename(copy, destination, error);
+  if (!error) return true;
+  std::filesystem::remove(copy, error);
+  return false;
 }
 
 bool CopySettingsKeepingSecrets(const std::filesystem::path& received, const std::filesystem::path& existing,
                                 const std::filesystem::path& folder, std::filesystem::path& copy) {
   CIniFile old;
   const bool haveOld = old.Open(true, CString::FromUtf8(existing.string()));
+  // A value the received file has empty or not at all takes the device's own. (A stream text's
+  // password is never kept there by this program: it has nothing to take back.)
+  auto keep = [&](CIniFile& ini, const char16_t* section, const CString& key) {
+    if (!ini.GetString(section, key, CString()).IsEmpty()) return true;
+    const CString kept = old.GetString(section, key, CString());
+    return kept.IsEmpty() || ini.WriteString(section, key, kept);
+  };
   const bool ok = CopySettings(received, folder, copy, [&](CIniFile& ini, const SecretKey& s) {
-    if (!haveOld || !ini.GetString(s.section, s.key, CString()).IsEmpty()) return true;
-    const CString kept = old.GetString(s.section, s.key, CString());
-    return kept.IsEmpty() || ini.WriteString(s.section, s.key, kept);
+    if (!haveOld) return true;
+    switch (s.form) {
+      case Form::kValue: return keep(ini, s.section, s.key);
+      case Form::kSection: {
+        bool kept = true;
+        for (const CString& key : old.Keys(s.section)) kept = kept && keep(ini, s.section, key);
+        return kept;
+      }
+      case Form::kStreamEntry: return true;
+    }
+    return false;
   });
   if (haveOld) old.Close();
   return ok;

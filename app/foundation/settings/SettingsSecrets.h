@@ -1,11 +1,29 @@
 #pragma once
-// The secret values of the settings files ("Site.ini": the data link's password; "AllSites.ini":
-// the cloud and e-mail passwords), and copies of such a file without them, for whatever leaves
-// the controller (e-mail attachments).
+// The secret values of the settings files (every password, PIN and caster log-in password any
+// of them holds or held, SettingsSecrets.cpp's table), and copies of such a file without them,
+// for whatever leaves the controller (the synchronisation's upload, e-mail attachments, a site's
+// settings copied into a new site).
 
 #include <filesystem>
 
 #include "platform/core/CString.h"
+
+namespace marvek::settings {
+
+// Where "AllSites.ini" keeps the secrets that the other files once held, scrambled (Crc16.h):
+// every site's data-link password, each under its site's key, in a section of their own; the
+// instrument's Bluetooth PIN ("TotalStation") and the last correction stream's caster password
+// ("VRS") beside the plain keys they replace.
+inline constexpr char16_t kSitePasswordsSection[] = u"ZORLSitePasswords";
+inline constexpr char16_t kScrambledPinKey[] = u"BluetoothDevicePinScrambled";
+inline constexpr char16_t kPlainPinKey[] = u"BluetoothDevicePin";
+inline constexpr char16_t kScrambledStreamPasswordKey[] = u"LastStreamPasswordScrambled";
+
+// The key of a site's data-link password: its folder's name as the hex digits of its UTF-8 bytes,
+// so that any name makes a key and no two names the same one.
+CString SitePasswordKey(const CString& siteFolderName);
+
+}  // namespace marvek::settings
 
 // True when `key` of `section` in a settings file of that name ("Site.ini", "AllSites.ini", case
 // ignored) holds a secret.
@@ -15,6 +33,10 @@ bool IsSecretSettingsKey(const CString& fileName, const CString& section, const 
 // every secret value emptied and its key kept; false (and no copy) when it cannot be made.
 bool CopySettingsWithoutSecrets(const std::filesystem::path& source, const std::filesystem::path& folder,
                                 std::filesystem::path& copy);
+
+// A settings file copied to `destination` (a site's settings taken into a new site) without its
+// secrets, keeping the source's write time; false (the destination as it was) when it cannot be.
+bool CopySettingsFileWithoutSecrets(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // A copy of the received settings file `received` in `folder` that keeps the secret values of
 // `existing` (the file it is to replace) wherever its own are empty or missing; false (and no

@@ -1,6 +1,7 @@
 #include "app/foundation/settings/SettingsTable.h"
 
 #include "app/foundation/settings/SettingsStore.h"
+#include "app/foundation/values/Crc16.h"
 #include "common/files/IniFile.h"
 
 namespace marvek::settings {
@@ -76,6 +77,11 @@ KeyDef WithFlags(KeyDef key, unsigned flags) {
   return key;
 }
 
+KeyDef WithWriter(KeyDef key, KeyWriter writer) {
+  key.writer = writer;
+  return key;
+}
+
 KeyDef CustomKey(const char16_t* section, const char16_t* key, void* variable, KeyLoader loader) {
   KeyDef def = Make(section, key, KeyType::kCustom, variable);
   def.loader = loader;
@@ -129,6 +135,11 @@ void SettingsTable::LoadKey(CIniFile& ini, const KeyDef& key) {
     }
     case KeyType::kString: {
       auto& v = *static_cast<CString*>(key.variable);
+      if (key.flags & kScrambled) {
+        CString stored;
+        if (ini.Lookup(key.section, key.key, stored)) v = UnscramblePassword(stored);
+        break;
+      }
       v = ini.GetString(key.section, key.key, v);
       if (key.maxLength > 0 && v.GetLength() > key.maxLength) v.Truncate(key.maxLength);
       break;
@@ -156,6 +167,7 @@ const KeyDef* SettingsTable::Find(const void* variable) const {
 }
 
 bool SettingsTable::WriteKey(CIniFile& ini, const KeyDef& key) {
+  if (key.writer) return key.writer(ini, key);
   switch (key.type) {
     case KeyType::kBool: {
       const bool v = *static_cast<const bool*>(key.variable);
@@ -167,8 +179,10 @@ bool SettingsTable::WriteKey(CIniFile& ini, const KeyDef& key) {
       return ini.WriteUInt(key.section, key.key, static_cast<unsigned>(*static_cast<const int*>(key.variable)));
     case KeyType::kDouble:
       return ini.WriteDouble(key.decimals, *static_cast<const double*>(key.variable), key.section, key.key);
-    case KeyType::kString:
-      return WriteCStringIfChanged(ini, key.section, key.key, *static_cast<const CString*>(key.variable));
+    case KeyType::kString: {
+      const CString& v = *static_cast<const CString*>(key.variable);
+      return WriteCStringIfChanged(ini, key.section, key.key, (key.flags & kScrambled) ? ScramblePassword(v) : v);
+    }
     case KeyType::kCustom: return false;
   }
   return false;

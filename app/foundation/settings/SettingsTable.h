@@ -21,12 +21,15 @@ enum class KeyType { kBool, kInt, kUnsigned, kDouble, kString, kCustom };
 struct KeyDef;
 // A loader of its own for a key whose loading has a special rule (called in the key's place).
 using KeyLoader = void (*)(CIniFile& ini, const KeyDef& key);
+// A writer of its own for a key stored in a form of its own (called by WriteKey in its place).
+using KeyWriter = bool (*)(CIniFile& ini, const KeyDef& key);
 
 enum KeyFlags : unsigned {
   kNone = 0,
   kNotLoaded = 1,    // set to its default at every start; not read from the file
   kWriteAsInt = 2,   // a bool written with "%i" (WriteInt)
   kNoSetter = 4,     // read from the file as it stands; the program never writes it
+  kScrambled = 8,    // a string stored scrambled (Crc16.h's ScramblePassword), plain in memory
 };
 
 struct KeyDef {
@@ -41,6 +44,7 @@ struct KeyDef {
   KeyLoader loader = nullptr;
   int maxLength = 0;                  // string keys with a fixed field: characters kept (0: any)
   const void* defaultFrom = nullptr;  // the read's default is this variable's value (same type)
+  KeyWriter writer = nullptr;
 };
 
 // Shorthands for tables.
@@ -53,6 +57,7 @@ KeyDef StringKey(const char16_t* section, const char16_t* key, CString& variable
                  int maxLength = 0);
 KeyDef WithLoader(KeyDef key, KeyLoader loader);
 KeyDef WithFlags(KeyDef key, unsigned flags);
+KeyDef WithWriter(KeyDef key, KeyWriter writer);
 // The read's default is the current value of another setting of the same type.
 KeyDef DefaultFrom(KeyDef key, const bool& source);
 KeyDef DefaultFrom(KeyDef key, const int& source);

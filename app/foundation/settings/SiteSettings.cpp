@@ -1,16 +1,20 @@
 #include "app/foundation/settings/SiteSettings.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
 #include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/settings/ConnectionSettingsText.h"
 #include "app/foundation/settings/SettingsHooks.h"
+#include "app/foundation/settings/SettingsSecrets.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SettingsTable.h"
 #include "app/foundation/settings/SiteGnssSettings.h"
 #include "app/foundation/settings/SiteLists.h"
 #include "app/foundation/util/HookSlot.h"
 #include "app/foundation/values/Angles.h"
+#include "app/foundation/values/Crc16.h"
 #include "app/foundation/values/Units.h"
 #include "common/files/IniFile.h"
 #include "common/values/NullValue.h"
@@ -146,15 +150,13 @@ void LoadAngleTolerance(CIniFile& ini, const KeyDef& key) {
   tolerance = SiteHooksInUse().DocumentAngleUnit() == 0 ? DmsToRadians(0.0005) : 0.0015 * kGonToRadians;
 }
 
-// A secret a site's file still holds moves to the owner-only installation file, which
-// `takeSite` says whether the site's value replaces one the installation has; the site's file
-// loses it once the installation holds it (a site folder travels and is copied between sites).
-void MoveSecretToInstallation(CIniFile& ini, const char16_t* section, const char16_t* key, CString& installation,
-                              bool takeSite) {
+// A secret a site's file still holds moves to the owner-only installation file when the
+// installation has none; the site's file loses it once the installation holds one (a site folder
+// travels and is copied between sites).
+void MoveSecretToInstallation(CIniFile& ini, const char16_t* section, const char16_t* key, CString& installation) {
   CString value;
   if (!ini.Lookup(section, key, value)) return;
-  if (!value.IsEmpty() && (takeSite || installation.IsEmpty()) && value != installation &&
-      !SetSetting(installation, value))
+  if (!value.IsEmpty() && installation.IsEmpty() && !SetSetting(installation, value))
     return;  // kept in the site's file until the installation's can be written
   ini.DeleteKey(section, key);
 }
@@ -163,18 +165,53 @@ void MoveSecretToInstallation(CIniFile& ini, const char16_t* section, const char
 void MigrateBluetoothDevice(CIniFile& ini, const KeyDef&) {
   if (A.TotalStation.BluetoothDeviceInfo.IsEmpty())
     SetSetting(A.TotalStation.BluetoothDeviceInfo, ini.GetString(kTotalStation, u"BluetoothDeviceInfo", CString()));
-  MoveSecretToInstallation(ini, kTotalStation, u"BluetoothDevicePin", A.TotalStation.BluetoothDevicePin, false);
+  MoveSecretToInstallation(ini, kTotalStation, kPlainPinKey, A.TotalStation.BluetoothDevicePin);
 }
 
-// The data link's password of the site being opened is the one in force.
-void MoveZorlPassword(CIniFile& ini, const KeyDef&) {
-  MoveSecretToInstallation(ini, kZorl, u"Password", A.ZORL.Password, true);
+// The key of the site whose "Site.ini" is at `path`: its folder's name.
+CString SiteKeyOf(const CString& path) {
+  return SitePasswordKey(CString::FromUtf8(std::filesystem::path(path.ToUtf8()).parent_path().filename().string()));
 }
 
+bool StoreSitePassword(const CString& site, const CString& password) {
+  CIniFile& all = AllSitesIniFile();
+  return all.IsOpen() && WriteCStringIfChanged(all, kSitePasswordsSection, site, ScramblePassword(password));
+}
+
+// Each site has a data-link password of its own, kept scrambled in the owner-only installation
+// file under the site's key; the one of the site being opened is the one in force. A password the
+// site's file still holds (an older site, one received) becomes the site's and leaves the file;
+// the single installation password of an earlier version goes to the first site opened without
+// one of its own.
+void LoadZorlPassword(CIniFile& ini, const KeyDef&) {
+  CIniFile& all = AllSitesIniFile();
+  const CString site = SiteKeyOf(ini.GetPath());
+  CString own;
+  if (ini.Lookup(kZorl, u"Password", own)) {
+    if (own.IsEmpty() || StoreSitePassword(site, own)) ini.DeleteKey(kZorl, u"Password");
+  }
+  CString earlier;
+  if (all.IsOpen() && all.Lookup(kZorl, u"Password", earlier)) {
+    if (earlier.IsEmpty() || all.HasKey(kSitePasswordsSection, site) || StoreSitePassword(site, earlier))
+      all.DeleteKey(kZorl, u"Password");
+  }
+  CString stored;
+  if (all.IsOpen() && all.Lookup(kSitePasswordsSection, site, stored))
+    A.ZORL.Password = UnscramblePassword(stored);
+  else
+    A.ZORL.Password = !own.IsEmpty() ? own : earlier;  // not stored yet: what the files still hold
+}
+
+// The installation takes an older site's last stream when it has none; the caster password
+// leaves the site's text either way (the installation's own stream is the one in use).
 void MigrateLastStream(CIniFile& ini, const KeyDef&) {
-  if (!A.VRS.LastStreamSettings.IsEmpty()) return;
   const CString stream = ini.GetString(u"VRS", u"LastStreamSettings", CString());
-  if (!stream.IsEmpty()) SetSetting(A.VRS.LastStreamSettings, stream);
+  if (stream.IsEmpty()) return;
+  if (A.VRS.LastStreamSettings.IsEmpty() && !SetSetting(A.VRS.LastStreamSettings, stream)) return;
+  ConnectionEntries entries = ReadConnectionSettings(stream);
+  if (ConnectionSetting(entries, kStreamPasswordKey).IsEmpty()) return;
+  RemoveConnectionSetting(entries, kStreamPasswordKey);
+  ini.WriteString(u"VRS", u"LastStreamSettings", WriteConnectionSettings(entries));
 }
 
 // The site's modems start from the installation's phone numbers.
@@ -408,7 +445,7 @@ std::vector<KeyDef> MakeKeys() {
       IntKey(kZorl, u"CID", Z.CID, 2),
       StringKey(kZorl, u"APN", Z.APN),
       StringKey(kZorl, u"Username", Z.Username),
-      CustomKey(kZorl, u"Password", nullptr, MoveZorlPassword),
+      CustomKey(kZorl, u"Password", nullptr, LoadZorlPassword),
       IntKey(kZorl, u"NtripCaster", Z.NtripCaster, 1),
       IntKey(kZorl, u"NtripCasterPort", Z.NtripCasterPort, 8000),
       StringKey(kZorl, u"NtripCasterMountPoint", Z.NtripCasterMountPoint),
@@ -546,6 +583,12 @@ void CloseSiteSettings() {
   ClearSiteLists();
   SetSiteGpsPositionCheck(true);
   SiteIniFile().Close();
+}
+
+bool SetSiteZorlPassword(const CString& password) {
+  A.ZORL.Password = password;
+  CIniFile& site = SiteIniFile();
+  return site.IsOpen() && StoreSitePassword(SiteKeyOf(site.GetPath()), password);
 }
 
 bool SetSiteSetting(bool& variable, bool value) { return SetTyped(variable, value); }

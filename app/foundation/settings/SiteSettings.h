@@ -219,6 +219,10 @@ bool LoadSiteSettings(const CString& path);
 // Empties the calibration list, switches the GNSS position check back on and closes the file.
 void CloseSiteSettings();
 
+// The open site's data-link password (gAllSites.ZORL.Password), kept for that site alone in the
+// installation's file; false when no site is open or the file refused it.
+bool SetSiteZorlPassword(const CString& password);
+
 // The setter of a plain key; false when the variable is no settable key of the table or nothing
 // was written.
 bool SetSiteSetting(bool& variable, bool value);

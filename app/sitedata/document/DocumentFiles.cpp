@@ -4,6 +4,7 @@
 
 #include "app/foundation/files/LineTextFile.h"
 #include "app/foundation/files/PathHelpers.h"
+#include "app/foundation/settings/SettingsSecrets.h"
 #include "app/foundation/settings/SettingsStore.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/GeneralUtilities.h"
@@ -101,7 +102,10 @@ bool CFSDocument::CopyFilesToSite(const CString& site, const SiteFilesToCopy& fi
       const bool isOpenSettings =
           settingsOpen && marvek::NativePath(destination) == marvek::NativePath(openSettings);
       if (isOpenSettings) CloseSiteSettings();
-      const bool ok = CopyFileKeepTime(source, destination);
+      // A site's settings come without the secrets of the site they were taken from.
+      const bool ok = GetFileNamePart(source).CompareNoCase(u"Site.ini") == 0
+                          ? CopySettingsFileWithoutSecrets(source.ToUtf8(), destination.ToUtf8())
+                          : CopyFileKeepTime(source, destination);
       if (isOpenSettings) LoadSiteSettings(destination);
       if (!ok) {
         CString text;

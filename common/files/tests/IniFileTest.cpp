@@ -108,6 +108,9 @@ TEST(IniFile, Reads) {
   EXPECT_EQ(ini.GetInt(u"Units", u"k", 0), 2);  // the later line wins
   EXPECT_EQ(ini.GetInt(u"Other", u"k", 0), 3);
   EXPECT_FALSE(ini.HasKey(u"None", u"k"));
+  EXPECT_EQ(ini.Keys(u"units"), (std::vector<CString>{u"Key", u"bad", u"d", u"k", u"n", u"x"}));
+  EXPECT_EQ(ini.Keys(u"Other"), std::vector<CString>{u"k"});
+  EXPECT_TRUE(ini.Keys(u"None").empty());
   EXPECT_TRUE(ini.GetBool(u"Units", u"n", false));
   EXPECT_FALSE(ini.WriteString(u"Units", u"n", u"1"));  // opened read-only
 }

@@ -92,7 +92,11 @@ class ElfFile {
     if (!ReadBlock(symbols.offset, symbols.size, table) || !ReadBlock(strings.offset, strings.size, names))
       return std::nullopt;
     const std::string_view nameText(reinterpret_cast<const char*>(names.data()), names.size());
-    for (std::uint64_t entry = 0; entry + symbolSize <= table.size(); entry += symbols.entrySize) {
+    // The step is the table's own entry size, which may be anything: one that would pass the end
+    // (or wrap round) ends the walk.
+    const std::uint64_t count = table.size();
+    for (std::uint64_t entry = 0; count >= symbolSize && entry <= count - symbolSize;
+         entry = symbols.entrySize > count - entry ? count : entry + symbols.entrySize) {
       const unsigned char* e = table.data() + entry;
       const std::uint64_t at = Word(e, 4);
       if (at >= nameText.size() || nameText.substr(at, name.size()) != name) continue;

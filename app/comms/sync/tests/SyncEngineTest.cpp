@@ -13,7 +13,14 @@
 #include <map>
 #include <thread>
 
+#include "app/comms/email/SiteAttachments.h"
 #include "app/comms/sync/SyncProgress.h"
+#include "app/foundation/settings/AccountSettings.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SettingsSecrets.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
+#include "app/foundation/values/Crc16.h"
 #include "libs/cloudlink/tests/FileService.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Time.h"
@@ -765,6 +772,90 @@ TEST_F(SyncEngineTest, ChangesOnEitherSideArriveOnTheOtherAndSecretsStay) {
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(marvek::testing::ReadFile(reinstall / "Site Data" / "AllSites.ini"),
             "[VLT]\r\nVLTPassword=mine\r\nServer=s\r\n");
+}
+
+// Every settings file the program writes, with every secret it can hold set through the program's
+// own setters, beside a site and an installation as an earlier version left them (their secrets in
+// plain text): no secret, as typed or scrambled, is in any file that travels - what the
+// synchronisation uploads, a site's e-mail attachment, a site's settings taken into a new site -
+// while the values that are no secret travel.
+TEST_F(SyncEngineTest, NoSecretOfAnySettingsFileTravels) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("zipfile"), "Python's zipfile module is needed");
+  Write("Older/Site.ini",
+        "[ZORL]\r\nAPN=older.apn\r\nPassword=older-link-7\r\n[TotalStation]\r\nBluetoothDevicePin=older-pin-8\r\n"
+        "[VRS]\r\nLastStreamSettings=Type=1;Server=older.caster;Port=2101;User=u;Pwd=older-caster-9;Stream=M\r\n");
+  Write("Quarry/plan.dxf", "p");
+  Write("AllSites.ini", "[ZORL]\r\nPassword=earlier-link-10\r\n[TotalStation]\r\nBluetoothDevicePin=earlier-pin-11\r\n");
+  ResetAllSitesSettings();
+  ASSERT_TRUE(LoadAllSitesSettings(Native(dataRoot / "AllSites.ini")));
+  ASSERT_TRUE(LoadSiteSettings(Native(dataRoot / "Quarry" / "Site.ini")));
+  ASSERT_TRUE(SetSiteSetting(gSite.ZORL.APN, CString(u"quarry.apn")));
+  ASSERT_TRUE(SetSiteZorlPassword(CString(u"link-secret-1")));
+  ASSERT_TRUE(SetSetting(gAllSites.TotalStation.BluetoothDevicePin, CString(u"pin-secret-2")));
+  ASSERT_TRUE(SetSetting(gAllSites.VRS.LastStreamSettings,
+                         CString(u"Type=1;Server=quarry.caster;Port=2101;User=u;Pwd=caster-secret-3;Stream=M")));
+  ZtRefPtr<ZtVLTSettings> cloud(new ZtVLTSettings);
+  cloud->userName = u"alice";
+  cloud->password = u"cloud-secret-4";
+  ASSERT_TRUE(SetCloudSettings(cloud));
+  ASSERT_TRUE(SetPopAccount(EmailAccount{u"pop-user", u"pop-secret-5", true}));
+  ASSERT_TRUE(SetSmtpAccount(EmailAccount{u"smtp-user", u"smtp-secret-6", true}));
+  CloseSiteSettings();
+  CloseAllSitesFile();
+  const std::vector<CString> secrets = {u"link-secret-1",  u"pin-secret-2", u"caster-secret-3", u"cloud-secret-4",
+                                        u"pop-secret-5",   u"smtp-secret-6", u"older-link-7",   u"older-pin-8",
+                                        u"older-caster-9", u"earlier-link-10", u"earlier-pin-11"};
+  // The device keeps them: the program's own scrambled, the older site's as it was.
+  const std::string installation = marvek::testing::ReadFile(dataRoot / "AllSites.ini");
+  for (const char16_t* kept : {u"link-secret-1", u"pin-secret-2", u"caster-secret-3", u"cloud-secret-4",
+                               u"pop-secret-5", u"smtp-secret-6"})
+    EXPECT_NE(installation.find(ScramblePassword(kept).ToUtf8()), std::string::npos) << installation;
+  EXPECT_NE(marvek::testing::ReadFile(dataRoot / "Older" / "Site.ini").find("older-link-7"), std::string::npos);
+  auto noSecret = [&](const std::string& where, const std::string& content) {
+    for (const CString& secret : secrets) {
+      EXPECT_EQ(content.find(secret.ToUtf8()), std::string::npos) << where << " holds " << secret.ToUtf8();
+      EXPECT_EQ(content.find(ScramblePassword(secret).ToUtf8()), std::string::npos)
+          << where << " holds " << secret.ToUtf8() << " scrambled";
+    }
+  };
+
+  // The synchronisation's upload.
+  ASSERT_TRUE(Sync(*Engine()));
+  const std::map<std::string, std::string> uploaded = ServiceFiles();
+  for (const char* file : {"Site Data/AllSites.ini", "Site Data/Quarry/Site.ini", "Site Data/Older/Site.ini"})
+    EXPECT_TRUE(uploaded.count(file)) << file;
+  for (const auto& [name, content] : uploaded) noSecret("uploaded " + name, content);
+  EXPECT_NE(uploaded.at("Site Data/Older/Site.ini").find("APN=older.apn"), std::string::npos);
+  EXPECT_NE(uploaded.at("Site Data/AllSites.ini").find("Server=quarry.caster"), std::string::npos);
+
+  // The sites' e-mail attachments, every entry of each archive.
+  const CString previousRoot = marvek::PublishedDataRootFolder();
+  marvek::PublishDataRootFolder(Native(dataRoot) + u"/");
+  for (const char16_t* site : {u"Quarry", u"Older"}) {
+    ZtRefPtr<marvek::comms::CFSSiteAttachment> attachment(new marvek::comms::CFSSiteAttachment(site));
+    ASSERT_TRUE(attachment->CreateZipFile(u"MarvekAttachment.scz", nullptr, nullptr));
+    int status = 0;
+    const std::string entries = marvek::testing::RunCommand(
+        "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+        "sys.stdout.write(''.join(n + chr(10) + z.read(n).decode('latin-1') for n in z.namelist()))\" '" +
+            attachment->m_strPath.ToUtf8() + "'",
+        status);
+    ASSERT_EQ(status, 0) << entries;
+    EXPECT_NE(entries.find("Site.ini"), std::string::npos) << entries;
+    noSecret("the e-mail attachment of " + CString(site).ToUtf8(), entries);
+    fs::remove(attachment->m_strPath.ToUtf8());
+  }
+  marvek::PublishDataRootFolder(previousRoot);
+
+  // A site's settings taken into a new site, as the new-site wizard copies them.
+  for (const char* site : {"Quarry", "Older"}) {
+    const fs::path copied = dataRoot / (std::string("New from ") + site) / "Site.ini";
+    fs::create_directories(copied.parent_path());
+    ASSERT_TRUE(CopySettingsFileWithoutSecrets(dataRoot / site / "Site.ini", copied));
+    noSecret(copied.string(), marvek::testing::ReadFile(copied));
+  }
+  EXPECT_NE(marvek::testing::ReadFile(dataRoot / "New from Older" / "Site.ini").find("APN=older.apn"),
+            std::string::npos);
 }
 
 TEST_F(SyncEngineTest, AStateFileThatCannotBeWrittenFailsTheRunAndKeepsTheOldOne) {

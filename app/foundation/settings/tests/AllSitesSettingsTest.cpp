@@ -196,6 +196,47 @@ TEST_F(AllSites, SettersWriteTheirKeysWithTheirDecimals) {
   EXPECT_EQ(gAllSites.Operator.Name, CString(u"Ana"));
 }
 
+// The caster's password of the last correction stream and the instrument's PIN are kept
+// scrambled (the expected forms by Python: each byte rotated left by two bits, as hex): the stream
+// text keeps an empty password entry in its place, and memory holds the text the receiver library
+// takes. An earlier version's plain values move out when the file is read.
+TEST_F(AllSites, TheCasterPasswordAndThePinAreKeptScrambled) {
+  const CString stream = u"Type=1;Server=caster.example;Port=2101;User=rover;Pwd=caster pw;;1;Stream=MOUNT";
+  struct Case {
+    const char* what;
+    std::string file;
+  } const cases[] = {
+      {"set by the program", ""},
+      {"an earlier version's plain values",
+       "[TotalStation]\r\nBluetoothDevicePin=4321\r\n[VRS]\r\nLastStreamSettings="
+       "Type=1;Server=caster.example;Port=2101;User=rover;Pwd=caster pw;;1;Stream=MOUNT\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAllSitesSettings();
+    ASSERT_TRUE(Load(c.file));
+    if (c.file.empty()) {
+      ASSERT_TRUE(SetSetting(gAllSites.VRS.LastStreamSettings, stream));
+      ASSERT_TRUE(SetSetting(gAllSites.TotalStation.BluetoothDevicePin, CString(u"4321")));
+    }
+    EXPECT_EQ(gAllSites.VRS.LastStreamSettings, stream);
+    EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(u"4321"));
+    const std::string text = marvek::testing::ReadFile(path);
+    EXPECT_EQ(text.find("caster pw"), std::string::npos) << text;
+    EXPECT_EQ(text.find("=4321"), std::string::npos) << text;
+    EXPECT_EQ(Stored(u"VRS", u"LastStreamPasswordScrambled"), CString(u"8D85CDD195C980C1DDECC4"));
+    EXPECT_EQ(Stored(u"VRS", u"LastStreamSettings"),
+              CString(u"Type=1;Server=caster.example;Port=2101;User=rover;Pwd=;Stream=MOUNT"));
+    EXPECT_EQ(Stored(u"TotalStation", u"BluetoothDevicePinScrambled"), CString(u"D0CCC8C4"));
+    CloseAllSitesFile();
+    ResetAllSitesSettings();
+    ASSERT_TRUE(LoadAllSitesSettings(Text(path)));
+    EXPECT_EQ(gAllSites.VRS.LastStreamSettings, stream);
+    EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(u"4321"));
+    CloseAllSitesFile();
+  }
+}
+
 TEST_F(AllSites, EqualStringWritesNothing) {
   ASSERT_TRUE(Load("[General]\r\nLastOpenSite=North\r\n"));
   FaultInjectingFileOps ops;

@@ -340,15 +340,79 @@ TEST_F(Site, SecretsMoveOutOfTheSiteFileWhenItOpens) {
     EXPECT_EQ(site.find("Password"), std::string::npos) << site;
     EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(c.pin));
     EXPECT_EQ(gAllSites.ZORL.Password, CString(c.password));
-    // What was moved is in the installation's file, which only its owner may read.
+    // What was moved is in the installation's file, which only its owner may read, scrambled:
+    // neither the PIN nor the password is there as typed.
+    const std::string all = AllSitesFile();
+    if (*c.pin) EXPECT_EQ(all.find(std::string("=") + c.pin + "\r"), std::string::npos) << all;
+    EXPECT_EQ(all.find(std::string("=") + c.password + "\r"), std::string::npos) << all;
+    CloseSiteSettings();
+    CloseAllSitesFile();
+    ResetAllSitesSettings();
     ASSERT_TRUE(LoadAllSitesSettings(CString(allSitesPath.string())));
-    EXPECT_EQ(gAllSites.ZORL.Password, CString(c.password));
     EXPECT_EQ(gAllSites.TotalStation.BluetoothDevicePin, CString(c.pin));
+    ASSERT_TRUE(LoadSiteSettings(CString(path.string())));
+    EXPECT_EQ(gAllSites.ZORL.Password, CString(c.password));
     EXPECT_EQ(fs::status(allSitesPath).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
     CloseSiteSettings();
     CloseAllSitesFile();
   }
   ResetAllSitesSettings();
+}
+
+// Each site keeps a data-link password of its own: opening A, then B, then A again puts A's in
+// force, also for a site whose own file still held its password (an older site) and one with
+// none; no site's file holds one afterwards, and the installation's only scrambled.
+TEST_F(Site, EachSiteKeepsItsOwnDataLinkPassword) {
+  OpenInstallation();
+  const fs::path root = marvek::testing::MakeTempSubdir("sites");
+  for (const char* name : {"North", "South"}) fs::create_directories(root / name);
+  auto site = [&](const char* name) { return CString((root / name / "Site.ini").string()); };
+  WriteFile(root / "Older" / "Site.ini", "[ZORL]\r\nAPN=older.apn\r\nUsername=o\r\nPassword=older-secret\r\n");
+  ASSERT_TRUE(LoadSiteSettings(site("North")));
+  EXPECT_EQ(gAllSites.ZORL.Password, CString());
+  ASSERT_TRUE(SetSiteZorlPassword(CString(u"north-secret")));
+  ASSERT_TRUE(LoadSiteSettings(site("South")));
+  EXPECT_EQ(gAllSites.ZORL.Password, CString()) << "South has none of its own";
+  ASSERT_TRUE(SetSiteZorlPassword(CString(u"south s\u00e9cret")));
+  struct Step {
+    const char* site;
+    const char16_t* password;
+  } const steps[] = {{"North", u"north-secret"}, {"Older", u"older-secret"}, {"South", u"south s\u00e9cret"},
+                     {"North", u"north-secret"}, {"Older", u"older-secret"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.site);
+    ASSERT_TRUE(LoadSiteSettings(site(step.site)));
+    EXPECT_EQ(gAllSites.ZORL.Password, CString(step.password));
+  }
+  // A new start reads the same.
+  CloseSiteSettings();
+  CloseAllSitesFile();
+  ResetAllSitesSettings();
+  ASSERT_TRUE(LoadAllSitesSettings(CString(allSitesPath.string())));
+  ASSERT_TRUE(LoadSiteSettings(site("South")));
+  EXPECT_EQ(gAllSites.ZORL.Password, CString(u"south s\u00e9cret"));
+  const std::string all = AllSitesFile();
+  for (const char* name : {"North", "South", "Older"}) {
+    const std::string text = ReadFile(root / name / "Site.ini");
+    EXPECT_EQ(text.find("secret"), std::string::npos) << name << ": " << text;
+  }
+  EXPECT_EQ(all.find("secret"), std::string::npos) << all;
+  EXPECT_NE(ReadFile(root / "Older" / "Site.ini").find("APN=older.apn"), std::string::npos);
+}
+
+// An installation of an earlier version kept one data-link password for every site: the first
+// site opened without one of its own takes it, and the installation's plain copy goes.
+TEST_F(Site, TheOneEarlierPasswordGoesToTheFirstSiteOpened) {
+  OpenInstallation("[Units]\r\nDefaultDistance=0\r\nDefaultAngle=0\r\n[ZORL]\r\nPassword=earlier-secret\r\n");
+  const fs::path root = marvek::testing::MakeTempSubdir("sites");
+  for (const char* name : {"First", "Second"}) fs::create_directories(root / name);
+  ASSERT_TRUE(LoadSiteSettings(CString((root / "First" / "Site.ini").string())));
+  EXPECT_EQ(gAllSites.ZORL.Password, CString(u"earlier-secret"));
+  ASSERT_TRUE(LoadSiteSettings(CString((root / "Second" / "Site.ini").string())));
+  EXPECT_EQ(gAllSites.ZORL.Password, CString());
+  ASSERT_TRUE(LoadSiteSettings(CString((root / "First" / "Site.ini").string())));
+  EXPECT_EQ(gAllSites.ZORL.Password, CString(u"earlier-secret"));
+  EXPECT_EQ(AllSitesFile().find("earlier-secret"), std::string::npos) << AllSitesFile();
 }
 
 TEST_F(Site, HeightsFallBackToTheInstallation) {

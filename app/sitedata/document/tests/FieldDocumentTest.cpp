@@ -415,7 +415,7 @@ TEST(FieldDocument, CopiesFilesIntoANewSite) {
   const fs::path sources = marvek::testing::TempDir() / "sources";
   fs::create_directories(sources);
   std::ofstream(sources / "Control.csv") << "1,0,0,0\r\n";
-  std::ofstream(sources / "Site.ini") << "[Units]\r\nDistance=1\r\n";
+  std::ofstream(sources / "Site.ini") << "[Units]\r\nDistance=1\r\n[ZORL]\r\nPassword=link-secret\r\n";
   SiteFilesToCopy files;
   files.first = marvek::PathToCString(sources / "Control.csv");
   files.settings = marvek::PathToCString(sources / "Site.ini");
@@ -427,6 +427,9 @@ TEST(FieldDocument, CopiesFilesIntoANewSite) {
   EXPECT_TRUE(fs::is_directory(site / "Work Orders"));
   EXPECT_TRUE(fs::is_directory(site / "Designs"));
   EXPECT_EQ(fs::last_write_time(site / "Control.csv"), fs::last_write_time(sources / "Control.csv"));
+  EXPECT_EQ(fs::last_write_time(site / "Site.ini"), fs::last_write_time(sources / "Site.ini"));
+  // The new site's settings come without the other site's secrets.
+  EXPECT_EQ(marvek::testing::ReadFile(site / "Site.ini"), "[Units]\r\nDistance=1\r\n[ZORL]\r\nPassword=\r\n");
   EXPECT_NE(f.services.helpText.Find(u"South/Control.csv"), -1);
   EXPECT_NE(f.services.helpText.Find(u"South/Site.ini"), -1);
 
@@ -457,7 +460,8 @@ TEST(FieldDocument, FailedCopyIntoASiteKeepsItsFiles) {
   {
     marvek::FaultInjectingFileOps faults;
     marvek::ScopedFileOps inject(faults);
-    faults.FailNth(marvek::FileOps::Call::kWrite, 5, ENOSPC, true, 100);
+    // The settings are copied without their secrets in one write: the card fills during it.
+    faults.FailNth(marvek::FileOps::Call::kWrite, 1, ENOSPC, true, 100);
     EXPECT_FALSE(f.doc.CopyFilesToSite(CString(u"South"), files));
     EXPECT_GE(faults.FailureCount(marvek::FileOps::Call::kWrite), 1);
   }
