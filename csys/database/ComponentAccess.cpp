@@ -75,6 +75,26 @@ HRESULT CreateComponentObject(std::u16string_view progId, const IID& iid, void**
   return hr;
 }
 
+bool IsComponentMissing(HRESULT hr) {
+  return hr == CO_E_CLASSSTRING || hr == REGDB_E_CLASSNOTREG || hr == CO_E_DLLNOTFOUND || hr == CO_E_ERRORINDLL;
+}
+
+std::u16string_view ComponentLibraryOf(std::u16string_view progId) {
+  struct Library {
+    std::u16string_view prefix;
+    std::u16string_view file;
+  };
+  static constexpr Library kLibraries[] = {
+      {kComponentProgIdPrefix, u"liboutside_csdb.so"},
+      {u"Corvane.Core.Geodetic.", u"liboutside_transformer.so"},
+      {u"Corvane.GridFileWrapper", u"liboutside_grids.so"},
+      {u"Corvane.ProjectionGridGenerator.", u"liboutside_grids.so"},
+  };
+  for (const Library& library : kLibraries)
+    if (progId.substr(0, library.prefix.size()) == library.prefix) return library.file;
+  return {};
+}
+
 HRESULT CheckHResult(HRESULT hr) {
   if (hr < 0) throw ComponentError(hr);
   return hr;

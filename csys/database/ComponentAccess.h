@@ -31,6 +31,13 @@ HRESULT CreateComponentRecordObject(std::u16string_view progId, const IID& iid, 
 // A one-off object (database, file, CSIB, ...) of the full ProgID, without the cache.
 HRESULT CreateComponentObject(std::u16string_view progId, const IID& iid, void** object);
 
+// True for the answers of a component that is not installed: its ProgID or class not
+// registered, its library missing or no server.
+bool IsComponentMissing(HRESULT hr);
+// The library of the set that registers a ProgID ("liboutside_csdb.so" for the database
+// component's classes), empty for another's.
+std::u16string_view ComponentLibraryOf(std::u16string_view progId);
+
 // A failed component call raised for the document's code.
 class ComponentError : public std::exception {
  public:

@@ -473,8 +473,11 @@ HRESULT CKARTDBDoc::ImportComponentRecord(IUnknown* record, tKartlibDatabase& da
 std::unique_ptr<tKartlibDatabase> CKARTDBDoc::LoadDatabase(const CString& path, bool readFileTime) {
   ComPtr<IDatabaseLoader> loader;
   ComPtr<IUnknown> componentDatabase;
-  if (FAILED(CreateComponentObject(kWorkAreaProgId, IDatabaseLoader::iid, loader.PutVoid())) || !loader ||
-      FAILED(loader->Load(BstrOf(path).Get(), componentDatabase.Put())) || !componentDatabase)
+  missingComponent_ = CString();
+  const HRESULT created = CreateComponentObject(kWorkAreaProgId, IDatabaseLoader::iid, loader.PutVoid());
+  if (IsComponentMissing(created)) missingComponent_ = CString(kWorkAreaProgId);
+  if (FAILED(created) || !loader || FAILED(loader->Load(BstrOf(path).Get(), componentDatabase.Put())) ||
+      !componentDatabase)
     return nullptr;
   auto loaded = std::make_unique<tKartlibDatabase>();
   if (FAILED(LoadAllRecords(*loaded, componentDatabase.Get())) ||
@@ -502,16 +505,26 @@ std::unique_ptr<tKartlibDatabase> CKARTDBDoc::OpenSystemDatabase() {
     CString text = Text(kTextNoSystemDatabase);
     text.Replace(u"%1", path.GetString());
     marvek::MessageRequest request;
-    request.text = text;
+    request.text = text + MissingComponentText();
     request.type = MB_OK | MB_ICONEXCLAMATION;
     marvek::Services().ShowMessage(request);
   }
   return system;
 }
 
+CString CKARTDBDoc::MissingComponentText() const {
+  if (missingComponent_.IsEmpty()) return CString();
+  const std::u16string_view progId(missingComponent_.GetString(), missingComponent_.GetLength());
+  CString text = Text(kTextComponentMissing);
+  text.Replace(u"%1", missingComponent_.GetString());
+  text.Replace(u"%2", CString(ComponentLibraryOf(progId)).GetString());
+  return CString(u"\n\n") + text;
+}
+
 void CKARTDBDoc::ReportSaveLoadException(const CString&, unsigned textId) {
   marvek::MessageRequest request;
   request.text = Text(textId);
+  if (textId == kTextOpenFailed) request.text += MissingComponentText();
   request.type = MB_OK | (textId == kTextOpenedReadOnly ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
   marvek::Services().ShowMessage(request);
 }

@@ -44,6 +44,8 @@ class CKARTDBDoc {
   static constexpr unsigned kTextNewFormat = 341;
   static constexpr unsigned kTextChangedOutside = 363;
   static constexpr unsigned kTextNoSystemDatabase = 364;
+  // Follows a failed open when the database component is not installed.
+  static constexpr unsigned kTextComponentMissing = 371;
   static constexpr unsigned kTextOpenFailed = 0xF101;
   static constexpr unsigned kTextSaveFailed = 0xF102;
   // Answers of the automation paths.
@@ -187,6 +189,8 @@ class CKARTDBDoc {
   int32_t showHidden = 0;
   double csibVersion = 1.1;
   FILETIME fileTime{0, 0};
+  // The ProgID whose component was missing at the last load, empty when it was there.
+  CString missingComponent_;
   uint16_t componentFormatLevel = 0;
   HWND__* frameWindow = nullptr;
   HANDLE editMutex = nullptr;
@@ -195,6 +199,9 @@ class CKARTDBDoc {
  protected:
   // Reports a failed open or save by text number.
   virtual void ReportSaveLoadException(const CString& path, unsigned textId);
+  // The paragraph naming the component the last load missed, with its library; empty after a
+  // load that found it.
+  CString MissingComponentText() const;
   // The record map of a document that adds, deletes and pastes records: `EnterWrapper` enters
   // (or replaces) the wrapper of a record, `RemoveWrapper` takes the record out.
   void EnterWrapper(const tKartlibDatabaseRecord* record, CKARTDBRecord* wrapper) { recordMap_[record] = wrapper; }

@@ -225,6 +225,30 @@ TEST_F(KartdbDocumentTest, AFileHeldByAnotherWriterOpensReadOnlyForTheEditorAndN
   EXPECT_EQ(writer.OpenIfChanged(path), CKARTDBDoc::kInUse);
 }
 
+// Without the database component a failed open names the component and its library; with the
+// component back the same file opens.
+TEST_F(KartdbDocumentTest, AnOpenWithoutTheDatabaseComponentNamesIt) {
+  {
+    kartdb_test::ScopedUnregisteredComponent unregistered;
+    CKARTDBDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(services.messages().size(), 1u);
+    const std::u16string text = U(services.messages()[0].text);
+    EXPECT_EQ(text.rfind(u"Failed to open document.\n\nThe component "
+                         u"Corvane.CoordinateSystemDatabase.WorkAreaDatabase is not installed",
+                         0),
+              0u)
+        << marvek::Utf16ToUtf8(text);
+    EXPECT_NE(text.find(u"ComRegister liboutside_csdb.so"), std::u16string::npos);
+    EXPECT_FALSE(doc.OpenSystemDatabase());
+    EXPECT_NE(U(services.messages().back().text).find(u"ComRegister liboutside_csdb.so"), std::u16string::npos);
+  }
+  const std::size_t shown = services.messages().size();
+  CKARTDBDoc doc;
+  EXPECT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(services.messages().size(), shown);
+}
+
 TEST_F(KartdbDocumentTest, SavingOverAFileChangedSinceAsksFirst) {
   for (int answer : {IDYES, IDNO}) {
     SCOPED_TRACE(answer);

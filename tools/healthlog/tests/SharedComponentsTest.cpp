@@ -206,5 +206,26 @@ TEST_F(SharedComponents, TheConvertersAndTheGlobe) {
     EXPECT_EQ(dlopen(library, RTLD_NOW | RTLD_NOLOAD), nullptr) << library;
 }
 
+// The build records its programs as an installation does (ComRegister --program): the products
+// section finds the report program in its recorded folder, with its version and App Path.
+TEST_F(SharedComponents, AProgramRecordedByTheRegistrationIsAnInstalledProduct) {
+  int status = -1;
+  const std::string out = marvek::testing::RunCommand(
+      std::string(MARVEK_COM_REGISTER) + " --program '" + MARVEK_HEALTHLOG_PROGRAM + "'", status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  const fs::path program = fs::canonical(MARVEK_HEALTHLOG_PROGRAM);
+  const CString folder(program.parent_path().string() + "/");
+  RecordingProgress none;
+  CReportWorker worker(ReportKind::kStandard, &none);
+  bool cancelled = false;
+  const CString text = worker.Products(cancelled);
+  const int start = text.Find(kCatalogue.reportProgram.title);
+  ASSERT_GE(start, 0) << text.ToUtf8();
+  const CString row = text.Mid(start, text.Find(kCatalogue.designConverter.title, start) - start);
+  EXPECT_EQ(row.Find(u"is not installed"), -1) << row.ToUtf8();
+  EXPECT_NE(row.Find(CString(program.string())), -1) << row.ToUtf8();
+  EXPECT_NE(row.Find(u" App Path = \"" + folder + u"\""), -1) << row.ToUtf8();
+}
+
 }  // namespace
 }  // namespace marvek::healthlog
