@@ -322,7 +322,7 @@ TEST_F(MeasureDlgTest, LineVerticesAreCodedWithTheLineAndTheLineContinuesInTheNe
 
 // The sample extension module of the build as the real peer: a point coded "NOSTORE" is refused.
 TEST_F(MeasureDlgTest, AModuleRefusingThePointLeavesNothingStored) {
-  const std::filesystem::path sample = ProgramFolder() / "MRVE_Sample.so";
+  const std::filesystem::path sample = ProgramFolder() / "examples" / "MRVE_Sample.so";
   ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
   InitializeExtensionApi();
   ExtensionModuleList().OpenLog(CString(folder.string() + "/"));

@@ -164,7 +164,7 @@ TEST_F(MeasureSurfaceDlgTest, StoredPointsGoToTheSurfaceLayerUnderTheTopoName) {
 // The sample extension module of the build asks whether to open the measuring screen: "Skip"
 // closes the dialog before it shows.
 TEST_F(MeasureSurfaceDlgTest, AModuleMayKeepTheDialogClosed) {
-  const std::filesystem::path sample = ProgramFolder() / "MRVE_Sample.so";
+  const std::filesystem::path sample = ProgramFolder() / "examples" / "MRVE_Sample.so";
   ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
   InitializeExtensionApi();
   ExtensionModuleList().OpenLog(CString(folder.string() + "/"));

@@ -104,7 +104,7 @@ class SampleModuleTest : public marvek::testing::DialogTest {
 };
 
 TEST_F(SampleModuleTest, AModuleMayRefuseThePoint) {
-  const std::filesystem::path sample = ProgramFolder() / "MRVE_Sample.so";
+  const std::filesystem::path sample = ProgramFolder() / "examples" / "MRVE_Sample.so";
   ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
   std::filesystem::copy_file(sample, folder / "MRVE_Sample.so");
   ExtensionModuleList().LoadModules(CString(folder.string() + "/"));

@@ -271,7 +271,7 @@ TEST_F(PointStakeoutTest, TheSampleModuleIsOfferedTheStakeWithItsReportAndAttrib
   const fs::path folder = marvek::testing::MakeTempSubdir("stake-modules");
   InitializeExtensionApi();
   ExtensionModuleList().OpenLog(CString(folder.string() + "/"));
-  fs::copy_file(ProgramFolder() / "MRVE_Sample.so", folder / "MRVE_Sample.so");
+  fs::copy_file(ProgramFolder() / "examples" / "MRVE_Sample.so", folder / "MRVE_Sample.so");
   ExtensionModuleList().LoadModules(CString(folder.string() + "/"));
   ASSERT_TRUE(EnterWith(mode, u"S1"));
   services.position = CLocation(1035.01, 5065.0, 101.9);  // 0.01 off: within 0.025

@@ -112,6 +112,7 @@ class ExtensionTest : public marvek::testing::DialogTest {
     const fs::path programFolder = ProgramFolder();
     fs::path source = programFolder / (name + ".so");
     if (!fs::exists(source)) source = programFolder / "extension-test-modules" / (name + ".so");
+    if (!fs::exists(source)) source = programFolder / "examples" / (name + ".so");
     ASSERT_TRUE(fs::exists(source)) << source;
     fs::copy_file(source, folder / (name + ".so"));
   }

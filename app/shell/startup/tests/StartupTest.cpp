@@ -27,6 +27,7 @@
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/core/files/Paths.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
 
@@ -37,6 +38,7 @@ namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 // Stand-ins whose format settings can be cancelled, and a program that counts the operator and
 // main-loop screens instead of showing them.
@@ -136,25 +138,23 @@ TEST_F(StartupTest, FirstRunChoosesTheDataRootThenShowsTheHelpAndTheFormatSettin
   EXPECT_EQ(services.formatSettings, 1);
 }
 
-TEST_F(StartupTest, TheExtensionModulesOfTheProgramsFolderRunFromStartUpToTheExit) {
+// The build puts no extension module beside the program: the sample module is built into
+// bin/examples/, so a run from the build's folder changes no point a user stores.
+TEST_F(StartupTest, ARunFromTheBuildsFolderLoadsNoExtensionModule) {
   TypeDataRoot(Native(temp / "Jobs"));
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });
   driver.Then([](ui::DialogDriver& d) { d.Press(VK_RETURN); });  // the units and formats: OK
   driver.AnswerMessageBoxes({IDYES, IDOK, IDOK});
-  std::vector<std::string> loaded;
+  std::vector<std::string> loaded{"(the main loop did not run)"};
   services.duringMainLoop = [&] {
-    for (const auto& module : ExtensionModuleList().Modules()) {
-      loaded.push_back(module->Name().ToUtf8());
-      // The extension API has the program's callbacks.
-      EXPECT_EQ(MRV_SetAttributeString(0, 1, u"x"), 0);
-      EXPECT_NE(MRV_RegisterEvent(module->Handle(), 77, [](MRV_EVENTTYPE, void*, void*) { return 1; }, nullptr), 0u);
-    }
+    loaded.clear();
+    for (const auto& module : ExtensionModuleList().Modules()) loaded.push_back(module->Name().ToUtf8());
   };
   CountingProgram program(services, options);
   EXPECT_TRUE(program.InitInstance());
-  EXPECT_THAT(loaded, Contains("MRVE_Sample"));  // built beside the program
+  EXPECT_THAT(loaded, IsEmpty());
+  EXPECT_TRUE(std::filesystem::exists(marvek::ProgramFolder() / "examples" / "MRVE_Sample.so"));
   program.ExitInstance();
-  EXPECT_TRUE(ExtensionModuleList().Modules().empty());
 }
 
 TEST_F(StartupTest, TheProgramsSettingsHooksServeFromStartUpToTheExit) {
