@@ -7,6 +7,7 @@ Usage: demo_site.py <data root>
        demo_site.py --instrument-ports <data root> <receiver port> <total-station port>
        demo_site.py --field-day <data root> [<mail server port>]
        demo_site.py --field-day-cloud <data root>
+       demo_site.py --office <data root> [<mail server port>]
 Every run forgets the site and work order open at the last exit ("LastOpenSite" and "LastOpenWO"
 of AllSites.ini), so that each demo starts alike. Creates (folders included):
   Codes.txt                           the code list of the data root: point and line codes
@@ -51,7 +52,8 @@ With --simulators it writes the simulated instruments' scripts into the folder:
 With --instrument-ports it points the demo site's receiver and the total station at the serial
 ports "COM<n>" given (scripts/demo-start maps them to the simulators) and starts on the receiver.
 With --field-day it sets what the field day needs of the installation (field_day_settings), with a
-port the e-mail account of the mail server there.
+port the e-mail account of the mail server there; --office that account alone (the plain demo's),
+--field-day-cloud the account of the office's cloud service.
 """
 import os
 import sys
@@ -530,12 +532,18 @@ FIELD_DAY_MAIL_TO = "office@example.org"
 
 def field_day_settings(root, mail_port=None):
     """The field day's installation settings: the measured data also saved as a DXF drawing
-    when the work order is finished (AllSites.ini [Output] DxfMeasurements); with `mail_port`,
-    the e-mail account of a user-defined provider on 127.0.0.1 at that port, in clear and
-    without a log-in ([Email]), and that server as the internet's check ([General]
-    InternetCheckAddress)."""
+    when the work order is finished (AllSites.ini [Output] DxfMeasurements), and the office's
+    e-mail account (office_settings)."""
     ini = os.path.join(root, "AllSites.ini")
     set_ini_key(ini, "Output", "DxfMeasurements", 1)
+    return office_settings(root, mail_port)
+
+
+def office_settings(root, mail_port=None):
+    """With `mail_port`, the e-mail account of a user-defined provider on 127.0.0.1 at that
+    port, in clear and without a log-in ([Email]), and that server as the internet's check
+    ([General] InternetCheckAddress): the office's mail server of the demo and the field day."""
+    ini = os.path.join(root, "AllSites.ini")
     if mail_port:
         # The mail server stands for the internet too: the program checks that it is reachable.
         set_ini_key(ini, "General", "InternetCheckAddress", "http://127.0.0.1:%d/" % mail_port)
@@ -612,6 +620,8 @@ if __name__ == "__main__":
         sys.exit(simulators(sys.argv[2]))
     if len(sys.argv) in (3, 4) and sys.argv[1] == "--field-day":
         sys.exit(field_day_settings(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else None))
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--office":
+        sys.exit(office_settings(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else None))
     if len(sys.argv) == 3 and sys.argv[1] == "--field-day-cloud":
         sys.exit(field_day_cloud(sys.argv[2]))
     if len(sys.argv) == 5 and sys.argv[1] == "--instrument-ports":

@@ -75,13 +75,32 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   const fs::path shots = marvek::testing::MakeTempSubdir("demo-shots");
   const fs::path sims = marvek::testing::MakeTempSubdir("demo-simulators");
   const fs::path log = marvek::testing::TempDir() / "demo.log";
+  const fs::path office = marvek::testing::TempDir() / "demo-office";
   for (int run = 0; run < 2; ++run) {  // the second run finds the demo site made
     SCOPED_TRACE(run);
-    const int rc = RunCommand("MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " MARVEK_DEMO_SIMULATORS=" + Quote(sims) +
-                              " ASAN_OPTIONS=detect_leaks=0 " + Start() + " >" + Quote(log) + " 2>&1");
+    // The second run is given its screenshots' folder as an argument, which wins.
+    const std::string shotsFolder =
+        run == 0 ? "MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " "
+                 : "MARVEK_DEMO_SCREENSHOTS=" + Quote(marvek::testing::TempDir() / "not-there") + " ";
+    const int rc = RunCommand(shotsFolder + "MARVEK_DEMO_SIMULATORS=" + Quote(sims) + " MARVEK_DEMO_OFFICE=" +
+                              Quote(office) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
+                              (run == 0 ? "" : " --screenshots " + Quote(shots)) + " >" + Quote(log) + " 2>&1");
     ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
+    EXPECT_NE(marvek::testing::ReadFile(log).find("screenshots are in " + shots.string() + "/."), std::string::npos)
+        << marvek::testing::ReadFile(log);
+    // The office's mail server and cloud service ran for the demo as for the field day: the
+    // demo's e-mail account names the server, the program's folder the cloud service.
+    const std::string services = marvek::testing::ReadFile(office / "services.out");
+    EXPECT_NE(services.find("\nready"), std::string::npos) << services << marvek::testing::ReadFile(office / "services.log");
+    const std::size_t mail = services.find("mail ");
+    ASSERT_NE(mail, std::string::npos) << services;
+    const std::string port = services.substr(mail + 5, services.find('\n', mail) - mail - 5);
+    const std::string allSites = marvek::testing::ReadFile(DemoRoot() / "AllSites.ini");
+    EXPECT_NE(allSites.find("SMTPServerAddress=127.0.0.1\r\n"), std::string::npos) << allSites;
+    EXPECT_NE(allSites.find("SMTPServerPort=" + port + "\r\n"), std::string::npos) << allSites;
+    EXPECT_EQ(marvek::testing::ReadFile(office / "program/EnableVLTTesting.txt").rfind("127.0.0.1:", 0), 0u);
     for (const char* shot : {"operator.png", "main-menu.png", "ts-simulated-instrument.png", "about-box.png", "position-output.png", "needs-work-order.png",
-                             "work-orders.png", "work-order-map.png",
+                             "work-orders.png", "site-chooser.png", "work-order-map.png",
                              "map-zoomed-in.png", "map-zoomed-out.png", "map-display-options.png", "map-panned.png",
                              "main-menu-work-order.png", "instrument-setup-menu.png", "exit-menu.png"})
       EXPECT_TRUE(fs::exists(shots / shot)) << shot;
@@ -89,6 +108,9 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     for (const char* landed : {"map resources: not built", "DXF heaps: not built", "map pop-up text: not built",
                                "not built yet: BlockMapPosition", "not built yet: UnblockMapPosition"})
       EXPECT_EQ(text.find(landed), std::string::npos) << text;
+    // Every step found the screen it waits for (the site chooser of "open a work order" among
+    // them, drawn over the work-order page).
+    EXPECT_EQ(text.find("Marvek: line "), std::string::npos) << text;
   }
   // The demo script's point stakeout with the simulated total station (the second run's): its
   // screens, and the stake of S1 in the work order's record, measured by the instrument within the
@@ -594,6 +616,8 @@ TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
   const fs::path script = marvek::testing::SourceDir() / "resources/demo/demo-first-run.txt";
   // The X libraries keep caches that the leak checker would report.
   const int rc = RunCommand("xvfb-run -a env -u XDG_DATA_HOME SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
+                            std::string("MARVEK_DEMO_OFFICE=") + Quote(marvek::testing::TempDir() / "desktop-office") +
+                            " MARVEK_DEMO_SIMULATORS=" + Quote(marvek::testing::TempDir() / "desktop-simulators") + " " +
                             Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
                             Quote(fs::path(MARVEK_PROGRAM).parent_path()) + " --script " + Quote(script) +
                             " --screenshots " + Quote(shots) + " >" + Quote(log) + " 2>&1");
