@@ -212,6 +212,13 @@ BOOL CSelectWorkOrderDlg::OnInitDialog() {
 
 LRESULT CSelectWorkOrderDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kMsgChooseSite) {
+    // Posted while the page was made: the wizard's own page-shown messages, which focus the page
+    // and bring it to the top, are queued behind it. The chooser opens after them, so that it is
+    // drawn over the page and has the keys.
+    if (wParam == 0) {
+      PostMessage(kMsgChooseSite, 1, 0);
+      return 0;
+    }
     ShowWindow(SW_SHOW);
     OnOtherSite();
     if (m_site.IsEmpty()) PostMessage(WM_COMMAND, IDCANCEL, 0);
