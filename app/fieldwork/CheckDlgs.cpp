@@ -406,7 +406,7 @@ INT_PTR CFSMeasureCheckGradeDlg::DoModal() {
     }
   }
   SetAlignmentLayerObject(ZtRefPtr<CAlignment>(dynamic_cast<CAlignment*>(GetCurrentObject().Get())), false, false);
-  marvek::gnss::AskSurfaceOffsetOnce(this);
+  if (!marvek::gnss::AskSurfaceOffsetOnce(this)) return IDCANCEL;
   if (!IsValidValue(gWorkOrder.Grade.HighTolerance)) {
     CGradeTolerancesDlg tolerances(this);
     if (tolerances.DoModal() != IDOK) return IDCANCEL;

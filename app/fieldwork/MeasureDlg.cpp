@@ -311,7 +311,9 @@ bool CFSMeasureDlg::OpenMeasureFunction(int coverageKind, bool surface) {
   CLocation grid;
   if (!MeasureServicesInUse().AcquirePosition(measured, grid, this, false, false)) return false;
   CFSDocument* document = GetDocument();
-  if (document && (document->IsRoadLoaded() || document->HasDesignSurface())) marvek::gnss::AskSurfaceOffsetOnce(this);
+  if (document && (document->IsRoadLoaded() || document->HasDesignSurface()) &&
+      !marvek::gnss::AskSurfaceOffsetOnce(this))
+    return false;
   GetGlobalMap().SetCoverageSurfaceKind(coverageKind);
   MRV_MEASUREDLGDATA data = NewMeasureDialogData(surface);
   return FireExtensionEvent(MRV_EVENT_MEASUREDLGOPEN, &data);

@@ -185,13 +185,19 @@ SurfaceOffsetDialog SetSurfaceOffsetDialog(SurfaceOffsetDialog dialog) {
   return previous;
 }
 
-void AskSurfaceOffsetOnce(CWnd* parent) {
+bool AskSurfaceOffsetOnce(CWnd* parent) {
   CFSOffsets& offsets = geometry::WorkOrderGradeOffsets();
-  if (!WorkOrderIniFile().IsOpen() || offsets.IsStored(kGradeSection)) return;
+  if (!WorkOrderIniFile().IsOpen() || offsets.IsStored(kGradeSection)) return true;
+  const double before = offsets.GetValue();
   offsets.SetValue(0.0);
-  if (const SurfaceOffsetDialog& dialog = SurfaceOffsetDialogInUse())
-    dialog(offsets, parent, kSurfaceOffsetCaption, kSurfaceOffsetLabel, false);
+  if (const SurfaceOffsetDialog& dialog = SurfaceOffsetDialogInUse()) {
+    if (!dialog(offsets, parent, kSurfaceOffsetCaption, kSurfaceOffsetLabel, true)) {
+      offsets.SetValue(before);  // cancelled: nothing stored, asked again next time
+      return false;
+    }
+  }
   offsets.Save(kGradeSection);
+  return true;
 }
 
 }  // namespace marvek::gnss

@@ -74,8 +74,9 @@ using SurfaceOffsetDialog =
 // Installs the dialog (empty: the stand-in); returns the previous one.
 SurfaceOffsetDialog SetSurfaceOffsetDialog(SurfaceOffsetDialog dialog);
 // While the open work order has no "Grade"/"SurfaceOffset", the offset becomes 0 and the dialog
-// runs (caption 6180, label 5663, no Cancel key); section "Grade" is then saved.
-void AskSurfaceOffsetOnce(CWnd* parent);
+// runs (caption 6180, label 5663, with its Cancel key); section "Grade" is then saved. False when
+// it was cancelled: the offset is as before, nothing is saved, and the function asking stops.
+bool AskSurfaceOffsetOnce(CWnd* parent);
 
 // The target-lost pop-up: with a connected servo instrument without lock (and not suppressed)
 // pop-up 5808, else it is cleared.

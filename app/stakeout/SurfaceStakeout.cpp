@@ -112,7 +112,7 @@ bool CFSStakeoutSurfaceMode::Enter(CFSBaseMode* previous) {
   if (!StakeoutServicesInUse().AcquirePosition(measured, position, nullptr, false)) return false;
   if (!EnsureDesignSurface(nullptr)) return false;
   GetGlobalMap().GetCoverage().SetSurfaceKind(0);
-  marvek::gnss::AskSurfaceOffsetOnce(nullptr);
+  if (!marvek::gnss::AskSurfaceOffsetOnce(nullptr)) return false;
   if (RoadLoaded()) return false;
   ShowOkKey(true);
   const bool entered = CFSStakeoutMode::Enter(previous);
@@ -297,7 +297,7 @@ bool CFSDisplayCutFillMode::Enter(CFSBaseMode* previous) {
     UseRoadAlignment();
   }
   GetGlobalMap().GetCoverage().SetSurfaceKind(kCoverageDesign);
-  marvek::gnss::AskSurfaceOffsetOnce(nullptr);
+  if (!marvek::gnss::AskSurfaceOffsetOnce(nullptr)) return false;
   const bool entered = CFSStakeoutMode::Enter(previous);
   if (const ZtRefPtr<CAlignment> line = GetDesignLine()) SetAlignmentLayerObject(1, line.Get());
   ShowOkKey(false);

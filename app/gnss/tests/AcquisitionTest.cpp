@@ -390,6 +390,10 @@ class AskSurfaceOffsetOnceTest : public ::testing::Test {
     m_previousDialog = marvek::gnss::SetSurfaceOffsetDialog(
         [this](CFSOffsets& offsets, CWnd*, int caption, int label, bool cancelKey) {
           asked.push_back(std::to_string(caption) + " " + std::to_string(label) + (cancelKey ? " cancel" : ""));
+          if (cancel) {
+            offsets.SetValue(99.0);  // typed, then cancelled
+            return false;
+          }
           offsets.SetValue(answer);
           return true;
         });
@@ -407,6 +411,7 @@ class AskSurfaceOffsetOnceTest : public ::testing::Test {
 
   std::vector<std::string> asked;
   double answer = 0.15;
+  bool cancel = false;
   std::filesystem::path path;
 
  private:
@@ -417,13 +422,28 @@ class AskSurfaceOffsetOnceTest : public ::testing::Test {
 TEST_F(AskSurfaceOffsetOnceTest, AskedWhileTheOffsetIsUnsetAndSavedUnderGrade) {
   Open("[Grade]\r\nHighTolerance=0.05\r\n");
   marvek::gnss::AskSurfaceOffsetOnce(nullptr);
-  EXPECT_THAT(asked, ::testing::ElementsAre("6180 5663"));
+  EXPECT_THAT(asked, ::testing::ElementsAre("6180 5663 cancel"));
   EXPECT_THAT(marvek::testing::ReadFile(path), ::testing::HasSubstr("SurfaceOffset=0.150000"));
   // Stored now: not asked again.
   answer = 0.3;
   marvek::gnss::AskSurfaceOffsetOnce(nullptr);
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_DOUBLE_EQ(marvek::geometry::WorkOrderGradeOffsets().GetValue(), 0.15);
+}
+
+// The question can be cancelled (its Cancel key, Esc): nothing is stored, the offset is as it
+// was, the function asking stops, and the next one asks again.
+TEST_F(AskSurfaceOffsetOnceTest, CancelledTheOffsetStaysUnsetAndIsAskedAgain) {
+  Open("[Grade]\r\nHighTolerance=0.05\r\n");
+  marvek::geometry::WorkOrderGradeOffsets().SetValue(0.25);
+  cancel = true;
+  EXPECT_FALSE(marvek::gnss::AskSurfaceOffsetOnce(nullptr));
+  EXPECT_DOUBLE_EQ(marvek::geometry::WorkOrderGradeOffsets().GetValue(), 0.25);
+  EXPECT_THAT(marvek::testing::ReadFile(path), ::testing::Not(::testing::HasSubstr("SurfaceOffset")));
+  cancel = false;
+  EXPECT_TRUE(marvek::gnss::AskSurfaceOffsetOnce(nullptr));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_THAT(marvek::testing::ReadFile(path), ::testing::HasSubstr("SurfaceOffset=0.150000"));
 }
 
 TEST_F(AskSurfaceOffsetOnceTest, AStoredOffsetOrNoWorkOrderAsksNothing) {
