@@ -129,6 +129,7 @@ bool ChoosePoint(RTK_HRECEIVER receiver, RTK_ANTENNA& antenna, bool moveBase, Ba
   menu.AddItem(LoadResString(kControlPointItem), true, nullptr, 3);
   menu.AddItem(LoadResString(kKeyedInItem), true, nullptr, 1);
   menu.AddItem(LoadResString(kAveragedItem), true, nullptr, 2);
+  menu.SetEnterItem(1);  // Enter takes the control point, as "1" does
   if (menu.DoModal() != IDOK) return false;
   if (menu.GetChosenValue() == 3) return ControlPoint(point);
   if (menu.GetChosenValue() == 1) return KeyedInPoint(point);

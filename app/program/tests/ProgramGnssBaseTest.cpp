@@ -128,7 +128,8 @@ TEST_F(ProgramGnssBaseTest, ABaseOnAControlPointGetsItsGeodeticPositionAndKeepsI
   const CLocation grid(512345.678, 5210987.654, 431.25);
   CPointRecord* control = m_document->AddControlPoint(grid, CString(u"CP7"), CString());
   ASSERT_NE(control, nullptr);
-  driver.Then([](marvek::ui::DialogDriver& d) { d.Press('1'); });  // a control point
+  // Enter takes the menu's first item, a control point ("1" does in the next case).
+  driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_RETURN); });
   driver.Then([control](marvek::ui::DialogDriver& d) { Pick(d, control); });
   driver.Then([](marvek::ui::DialogDriver& d) {
     ::SetWindowText(d.Control(kHeightEdit), u"1.625");

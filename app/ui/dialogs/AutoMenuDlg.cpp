@@ -224,7 +224,7 @@ void CFSAutoMenuDlg::Draw(CDC* dc) {
   RECT prompt = m_promptRect, footer = m_footerRect;
   if (!m_prompt.IsEmpty()) DrawTextNoPrefix(wrap, dc->GetSafeHdc(), m_prompt, &prompt);
   if (!m_footer.IsEmpty()) DrawTextNoPrefix(wrap, dc->GetSafeHdc(), m_footer, &footer);
-  for (const CItem& item : m_items) DrawItem(dc, item, false);
+  for (const CItem& item : m_items) DrawItem(dc, item, m_enterItem != 0 && item.number == m_enterItem);
   dc->SetTextColor(colour);
   dc->SetBkMode(mode);
   dc->SelectObject(before);
@@ -268,6 +268,10 @@ bool CFSAutoMenuDlg::OnKey(unsigned key, unsigned repeat, unsigned flags) {
   if (key >= '0' && key <= '9') {
     Choose(SelectByNumber(static_cast<int>(key - '0')));
     return m_selection != -1;
+  }
+  if (key == VK_RETURN && m_enterItem != 0) {
+    Choose(SelectByNumber(m_enterItem));
+    return true;
   }
   return CFSDialog::OnKey(key, repeat, flags);
 }

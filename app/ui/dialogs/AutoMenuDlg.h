@@ -58,6 +58,8 @@ class CFSAutoMenuDlg : public CFSDialog {
   const std::vector<CItem>& Items() const { return m_items; }
   // Numbers of later items start from `number` (PickFromList starts at 0).
   void SetNextNumber(int number) { m_nextNumber = number; }
+  // Enter chooses the item of this number, drawn highlighted; 0 (the default): Enter chooses none.
+  void SetEnterItem(int number) { m_enterItem = number; }
 
   BOOL OnInitDialog() override;
   bool OnKey(unsigned key, unsigned repeat, unsigned flags) override;
@@ -68,6 +70,7 @@ class CFSAutoMenuDlg : public CFSDialog {
   RECT m_promptRect{}, m_footerRect{}, m_itemArea{};
   int m_totalHeight = 0, m_widestWidth = 0, m_gap = 0;
   BYTE m_framed = 1, m_numbered = 1;
+  int m_enterItem = 0;
   CFont* m_menuFont;
   int m_marginX = 5, m_marginY = 2, m_minItemHeight = 24;
 
