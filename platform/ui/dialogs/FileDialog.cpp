@@ -136,7 +136,11 @@ BOOL CFileDialog::OnInitDialog() {
   SetDlgItemText(kFileName, m_initialName.GetString());
   Fill();
   OnInitDone();
-  return TRUE;
+  // The keyboard starts in the file name, its text selected, so that a name typed replaces it.
+  HWND name = ::GetDlgItem(m_hWnd, kFileName);
+  ::SetFocus(name);
+  ::SendMessage(name, EM_SETSEL, 0, -1);
+  return FALSE;
 }
 
 const CFileDialog::Filter& CFileDialog::ChosenFilter() const {

@@ -143,6 +143,23 @@ TEST_F(FileDialogTest, ANameTypedStaysWhileFoldersAreOpenedFromTheListAndIsTaken
   EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16((folder / "grids" / "report.txt").string()).c_str()));
 }
 
+// The keyboard starts in the file name with its text selected: typed keys replace the name and
+// Enter saves it, as a script's or a user's keys do.
+TEST_F(FileDialogTest, TheKeyboardStartsInTheFileNameAndTypingReplacesIt) {
+  const std::u16string initial = Folder().GetString();
+  CFileDialog dialog(FALSE, nullptr, u"report.txt", OFN_OVERWRITEPROMPT, u"Text Files|*.TXT||");
+  dialog.m_ofn.lpstrInitialDir = initial.c_str();
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+    EXPECT_EQ(d.FocusId(), CFileDialog::kFileName);
+    d.Type(u"typed.txt");
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_THAT(driver.errors(), ElementsAre());
+  EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16((folder / "typed.txt").string()).c_str()));
+}
+
 TEST_F(FileDialogTest, TheFolderPickerShowsTheFolderItIsInAndGivesItOnOk) {
   const std::u16string initial = Folder().GetString();
   const CString grids(marvek::Utf8ToUtf16((folder / "grids").string()).c_str());
