@@ -123,6 +123,10 @@ BOOL CAboutDlg::OnInitDialog() {
   }
   const FileVersions versions = ReadFileVersions(CString(m_programPath.string()));
   SetDlgItemText(kVersionControl, SUCCEEDED(versions.result) ? versions.file : u"?");
+  // The set's notice, as the field program's about box shows it: the licence beside the program.
+  CString notice = Text(kLicenceText);
+  notice.Replace(u"%s", CString((m_programPath.parent_path() / "LICENSE").string()).GetString());
+  SetDlgItemText(kLicenceControl, notice);
   CentreOverOwner(m_hWnd, ::GetParent(m_hWnd));
   return TRUE;
 }

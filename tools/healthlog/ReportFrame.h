@@ -38,6 +38,9 @@ inline constexpr UINT kMailFailedText = 136;
 inline constexpr UINT kAboutDialog = 100;
 inline constexpr UINT kProgramIcon = 128;
 inline constexpr int kVersionControl = 1015;
+// The About box's copyright and licence notice (text 45033, "%s" the licence file's path).
+inline constexpr int kLicenceControl = 1016;
+inline constexpr unsigned kLicenceText = 45033;
 // The support mailbox: HKLM "Software\Corvane\Healthlog", value "SupportMailbox".
 inline constexpr char16_t kHealthlogKey[] = u"Software\\Corvane\\Healthlog";
 inline constexpr char16_t kDefaultMailbox[] = u"support@example.com";

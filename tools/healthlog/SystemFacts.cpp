@@ -120,9 +120,9 @@ void ReadProcessor(SystemFacts& facts, const FactsSources& sources) {
       facts.cpuVendor = vendor;
     }
     if (__get_cpuid(1, &a, &b, &c, &d)) {
-      facts.cpuSignature = a;
-      family = (a >> 8) & 0xF;
-      model = (a >> 4) & 0xF;
+      facts.cpuSignature = a & 0x0FFF3FFF;  // less the processor type, bits 12-13
+      family = CpuFamilyOf(a);
+      model = CpuModelOf(a);
       stepping = a & 0xF;
       known = true;
     }
@@ -131,10 +131,11 @@ void ReadProcessor(SystemFacts& facts, const FactsSources& sources) {
   if (!sources.useCpuid || !known) {
     const auto vendor = cpuinfo.find("vendor_id");
     if (vendor != cpuinfo.end()) facts.cpuVendor = vendor->second;
-    family = NumberField(cpuinfo, "cpu family") & 0xF;
-    model = NumberField(cpuinfo, "model") & 0xF;
-    stepping = NumberField(cpuinfo, "stepping") & 0xF;
-    facts.cpuSignature = (family << 8) | (model << 4) | stepping;
+    facts.cpuSignature =
+        CpuSignatureOf(NumberField(cpuinfo, "cpu family"), NumberField(cpuinfo, "model"), NumberField(cpuinfo, "stepping"));
+    family = CpuFamilyOf(facts.cpuSignature);
+    model = CpuModelOf(facts.cpuSignature);
+    stepping = facts.cpuSignature & 0xF;
   }
 #if defined(MARVEK_HEALTHLOG_X86)
   facts.architecture = kArchitectureIntel;
@@ -236,6 +237,25 @@ SystemFacts ReadSystemFacts(const FactsSources& sources) {
   facts.administrator = geteuid() == 0;
   if (const passwd* user = getpwuid(geteuid())) facts.userName = Wide(user->pw_name);
   return facts;
+}
+
+unsigned CpuFamilyOf(DWORD signature) {
+  const unsigned family = (signature >> 8) & 0xF;
+  return family == 0xF ? family + ((signature >> 20) & 0xFF) : family;
+}
+
+unsigned CpuModelOf(DWORD signature) {
+  const unsigned family = (signature >> 8) & 0xF;
+  const unsigned model = (signature >> 4) & 0xF;
+  return family == 0x6 || family == 0xF ? (((signature >> 16) & 0xF) << 4) | model : model;
+}
+
+DWORD CpuSignatureOf(unsigned family, unsigned model, unsigned stepping) {
+  const unsigned base = family >= 0xF ? 0xF : family & 0xF;
+  const unsigned extendedFamily = family >= 0xF ? (family - 0xF) & 0xFF : 0;
+  const bool extendedModel = base == 0x6 || base == 0xF;
+  return (extendedFamily << 20) | ((extendedModel ? (model >> 4) & 0xF : 0) << 16) | (base << 8) | ((model & 0xF) << 4) |
+         (stepping & 0xF);
 }
 
 }  // namespace marvek::healthlog

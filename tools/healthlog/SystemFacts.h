@@ -47,7 +47,9 @@ struct SystemFacts {
   std::optional<std::u16string> processorIdentifier, computerName, windowsDirectory, systemDirectory,
       temporaryDirectory;
   std::string cpuVendor;  // 12 characters of CPUID function 0
-  DWORD cpuSignature = 0;  // family in bits 8-11, model 4-7, stepping 0-3
+  // The processor signature as CPUID function 1 gives it in EAX: stepping in bits 0-3, model
+  // 4-7, family 8-11, extended model 16-19, extended family 20-27 (CpuFamilyOf, CpuModelOf).
+  DWORD cpuSignature = 0;
   DWORD cpuSpeedMhz = 0;
   std::u16string systemLocaleCountry, userLocaleCountry;
   DWORD threadLocale = 0;
@@ -75,6 +77,14 @@ bool GetOsVersion(OsVersionRecord& record, const FactsSources& sources = {});
 
 // The whole record from the running system.
 SystemFacts ReadSystemFacts(const FactsSources& sources = {});
+
+// The family and model of a processor signature as the processor's manual defines them: the
+// family field, plus the extended family when the field is 15; the model field, with the
+// extended model as its upper four bits when the family field is 6 or 15. `CpuSignatureOf` is
+// the signature of such a family, model and stepping (as /proc/cpuinfo gives them).
+unsigned CpuFamilyOf(DWORD signature);
+unsigned CpuModelOf(DWORD signature);
+DWORD CpuSignatureOf(unsigned family, unsigned model, unsigned stepping);
 
 // The processor speed in MHz by the time-stamp counter over `interval`; 0 off x86.
 DWORD MeasureCpuSpeedMhz(std::chrono::nanoseconds interval);

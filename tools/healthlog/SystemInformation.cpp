@@ -95,8 +95,8 @@ const SystemFacts& CReportWorker::Facts() {
 }
 
 std::string CReportWorker::CpuVendor() { return Facts().cpuVendor; }
-int CReportWorker::CpuFamily() { return static_cast<int>((Facts().cpuSignature >> 8) & 0xF); }
-int CReportWorker::CpuModel() { return static_cast<int>((Facts().cpuSignature >> 4) & 0xF); }
+int CReportWorker::CpuFamily() { return static_cast<int>(CpuFamilyOf(Facts().cpuSignature)); }
+int CReportWorker::CpuModel() { return static_cast<int>(CpuModelOf(Facts().cpuSignature)); }
 int CReportWorker::CpuStepping() { return static_cast<int>(Facts().cpuSignature & 0xF); }
 int CReportWorker::CpuSpeedMhz() { return static_cast<int>(Facts().cpuSpeedMhz); }
 

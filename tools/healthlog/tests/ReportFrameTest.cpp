@@ -517,6 +517,15 @@ TEST_F(ReportWindow, ScreenshotsOfTheWindowTheAboutBoxAndAWarning) {
     ::GetWindowText(::GetDlgItem(d.Dialog(), kVersionControl), version.GetBuffer(32), 32);
     version.ReleaseBuffer();
     EXPECT_EQ(version, u"1.2.3.0");
+    // The set's licence notice, as the field program's about box has it, with the licence's path.
+    CString notice;
+    ::GetWindowText(::GetDlgItem(d.Dialog(), kLicenceControl), notice.GetBuffer(1024), 1024);
+    notice.ReleaseBuffer();
+    EXPECT_EQ(notice.Find(u"All rights reserved"), -1) << notice.ToUtf8();
+    EXPECT_EQ(notice.Find(u"Copyright (C) 2026 the authors of Marvek.\nThis program comes with ABSOLUTELY NO WARRANTY."), 0)
+        << notice.ToUtf8();
+    EXPECT_NE(notice.Find(u"GNU General Public License, version 3 or later. The licence is in /"), -1) << notice.ToUtf8();
+    EXPECT_NE(notice.Find(u"/LICENSE."), -1) << notice.ToUtf8();
     about = MatchesPicture(d.Dialog(), kPictures / "about-box.png");
     d.Screenshot(shots / "healthlog-about.png");
     d.Press(VK_RETURN);

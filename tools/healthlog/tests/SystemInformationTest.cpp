@@ -201,6 +201,38 @@ TEST_F(SystemSection, ALinuxFixtureTree) {
   EXPECT_EQ(text.find("Windows Directory"), std::string::npos);
 }
 
+// The family and model of the processor's manual: the extended fields count from family 15 (and
+// the extended model for family 6), as current processors report them. The signatures are of
+// real processors: a family-25 and a family-23 processor of one maker, a family-6 one of
+// another, an old family-15 one; the values as /proc/cpuinfo gives them for each.
+TEST_F(SystemSection, TheProcessorsFamilyAndModelTakeTheExtendedFields) {
+  const struct {
+    DWORD signature;
+    unsigned family, model, stepping;
+  } cases[] = {
+      {0x00A20F10, 25, 33, 0},
+      {0x00830F10, 23, 49, 0},
+      {0x000906EA, 6, 158, 10},
+      {0x00000F29, 15, 2, 9},
+      {0x00000695, 6, 9, 5},
+      {0x00000543, 5, 4, 3},  // below family 6 the extended model is not read
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signature);
+    EXPECT_EQ(CpuFamilyOf(c.signature), c.family);
+    EXPECT_EQ(CpuModelOf(c.signature), c.model);
+    EXPECT_EQ(CpuSignatureOf(c.family, c.model, c.stepping), c.signature);
+    SystemFacts f = Base();
+    f.cpuVendor = "AuthenticAMD";
+    f.cpuSignature = c.signature;
+    CString expected;
+    expected.Format(u"CPU Statistics         = Type AuthenticAMD, Family %d, Model %d, Stepping %d, Speed ~2400 MHz\r\n",
+                    static_cast<int>(c.family), static_cast<int>(c.model), static_cast<int>(c.stepping));
+    const CString text = Section(f);
+    EXPECT_NE(text.Find(expected), -1) << text.ToUtf8();
+  }
+}
+
 TEST(SystemFacts, TheRunningSystem) {
   const SystemFacts facts = ReadSystemFacts({"/", true, std::chrono::milliseconds(1)});
   utsname names{};
