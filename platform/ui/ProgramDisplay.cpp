@@ -73,7 +73,7 @@ bool ProgramDisplay::Open(const ProgramDisplayOptions& options, const char* name
   }
   if (!options.headless) {
     std::string why;
-    m_display = CreateDesktopDisplay(DesktopOptions{options.scale, "Marvek", options.desktopInput}, why);
+    m_display = CreateDesktopDisplay(DesktopOptions{options.scale, name, options.desktopInput}, why);
     if (!m_display) std::fprintf(stderr, "%s: no desktop display (%s); running headless\n", name, why.c_str());
   }
   if (!m_display) {

@@ -16,6 +16,7 @@
 
 #include "platform/core/Sync.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/ProgramDisplay.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/DropFiles.h"
@@ -445,6 +446,22 @@ TEST_F(SdlDisplayTest, TheTitleIsTheActiveWindowsText) {
   PumpPending();
   EXPECT_EQ(Shown().title, "Datums – Kartdb") << "a window without a text leaves the title";
   DestroyWindow(frame);
+}
+
+// Each program's window starts under the program's own name.
+TEST_F(SdlDisplayTest, AProgramsWindowCarriesItsName) {
+  for (const char* name : {"Healthlog", "KartdbEdit", "Marvek"}) {
+    SCOPED_TRACE(name);
+    ProgramDisplayOptions options;
+    options.desktopInput = true;
+    ProgramDisplay program;
+    std::string error;
+    ASSERT_TRUE(program.Open(options, name, error)) << error;
+    DesktopShown shown;
+    if (!GetDesktopShown(*CurrentDisplay(), shown)) GTEST_SKIP() << "SDL cannot start here";
+    EXPECT_EQ(shown.title, name);
+    program.Close();
+  }
 }
 
 TEST_F(SdlDisplayTest, TheCursorAskedOfTheDesktopFollowsTheKernels) {
