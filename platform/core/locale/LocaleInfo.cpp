@@ -196,6 +196,28 @@ std::optional<LocaleInfo> LocaleInfoFromPosix(const char* name) {
   return info;
 }
 
+LocaleInfo LocaleInfoFromRow(const LocaleRow& row) {
+  LocaleInfo info;
+  info.decimalSeparator = row.decimalSeparator;
+  info.thousandsSeparator = row.thousandsSeparator;
+  info.listSeparator = ListSeparatorFor(row.decimalSeparator);
+  info.languageAbbreviation = row.languageAbbreviation;
+  info.shortDate = row.shortDate;
+  info.timeFormat = row.timeFormat;
+  info.am = row.am;
+  info.pm = row.pm;
+  for (int m = 0; m < 12; ++m) {
+    info.monthNames[m] = row.monthNames[m];
+    info.monthAbbreviations[m] = row.monthAbbreviations[m];
+  }
+  // The row's days begin on Monday, the locale's on Sunday.
+  for (int d = 0; d < 7; ++d) {
+    info.dayNames[d] = row.dayNames[(d + 6) % 7];
+    info.dayAbbreviations[d] = row.dayAbbreviations[(d + 6) % 7];
+  }
+  return info;
+}
+
 namespace {
 
 std::mutex g_mutex;
@@ -212,6 +234,15 @@ LocaleInfo ProcessLocale() {
   }
   if (!name) return LocaleInfo{};
   if (auto info = LocaleInfoFromPosix(name)) return *info;
+  // A locale the C library has not generated: the built-in row of its identifier, whose
+  // separators and forms the locale calls give for that identifier too.
+  // Only a row of the locale's own language: an unknown language would be given US English's.
+  if (!IsPlainLocale(name)) {
+    const std::string_view language = std::string_view(name).substr(0, std::strcspn(name, "_.@"));
+    const std::optional<LocaleRow> row = FindLocaleRow(LocaleIdFromPosix(name));
+    if (row && std::string_view(row->posixName).substr(0, row->posixName.find('_')) == language)
+      return LocaleInfoFromRow(*row);
+  }
   LocaleInfo fallback;
   fallback.languageAbbreviation = LanguageAbbreviation(name);
   return fallback;

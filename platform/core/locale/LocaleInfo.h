@@ -5,8 +5,9 @@
 // The first use reads the process's locale (LC_ALL, LC_NUMERIC, LC_TIME, LANG) from the C
 // library; tests set their own with `SetUserLocale`. Date and time forms are pictures in the
 // Windows notation the program's texts use ("M/d/yyyy", "HH:mm:ss", "h:mm tt"), converted from
-// the C library's formats. The "C" and "POSIX" locales, and a locale the system does not have,
-// give the forms of US English ("ENU"); the latter keeps its own language abbreviation.
+// the C library's formats. The "C" and "POSIX" locales give the forms of US English ("ENU"); a
+// locale the system does not have gives the built-in row of its identifier (LocaleTable.h), or
+// those of US English with its own language abbreviation when the table has no row for it.
 
 #include <array>
 #include <optional>
@@ -48,6 +49,11 @@ LocaleInfo MakeLocaleInfo(std::u16string_view decimalSeparator, std::u16string_v
 
 // The forms of a C library locale ("de_DE.UTF-8"); nullopt when the system does not have it.
 std::optional<LocaleInfo> LocaleInfoFromPosix(const char* name);
+
+// The forms of a built-in locale row (LocaleTable.h): the user's locale when the C library has
+// not generated the locale the environment names.
+struct LocaleRow;
+LocaleInfo LocaleInfoFromRow(const LocaleRow& row);
 
 // The three-letter language abbreviation of a locale name: "en_US.UTF-8" gives "ENU",
 // "de_DE" "DEU", "C" "ENU"; a language the table lacks gives its two letters and the first

@@ -112,17 +112,35 @@ TEST(LocaleInfo, FromTheCLibrary) {
   EXPECT_EQ(c->listSeparator, u",");
   EXPECT_EQ(c->languageAbbreviation, u"ENU");
   EXPECT_EQ(LocaleInfoFromPosix("xx_NOWHERE.UTF-8"), std::nullopt);
-  // A locale the system lacks keeps US forms but its own language.
-  {
-    const testing::ScopedEnv lang("LANG", "de_DE.UTF-8"), all("LC_ALL", nullptr), numeric("LC_NUMERIC", nullptr);
+  // A locale the C library has not generated (the German one of a locale no system has, and
+  // the system's German one, generated or not) takes the built-in row of its identifier: the
+  // separators the locale calls give for the user's default identifier too. A language the
+  // table lacks keeps US forms and its own language.
+  const struct {
+    const char* lang;
+    const char16_t *decimal, *thousands, *list, *language, *shortDate;
+  } cases[] = {
+      {"de_DE.UTF-8", u",", u".", u";", u"DEU", u"dd.MM.yyyy"},
+      {"de_DE.NOWHERE-8", u",", u".", u";", u"DEU", u"dd.MM.yyyy"},
+      {"fr_FR.NOWHERE-8", u",", u"\u00A0", u";", u"FRA", u"dd/MM/yyyy"},
+      {"xx_YY.UTF-8", u".", u",", u",", u"XXY", u"M/d/yyyy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const testing::ScopedEnv lang("LANG", c.lang), all("LC_ALL", nullptr), numeric("LC_NUMERIC", nullptr);
     ResetUserLocale();
-    if (!LocaleInfoFromPosix("de_DE.UTF-8")) {
-      EXPECT_EQ(UserLocale().languageAbbreviation, u"DEU");
-      EXPECT_EQ(UserLocale().decimalSeparator, u".");
-    } else {
-      EXPECT_EQ(UserLocale().decimalSeparator, u",");
-      EXPECT_EQ(UserLocale().listSeparator, u";");
+    if (std::string(c.lang) == "de_DE.UTF-8" && LocaleInfoFromPosix(c.lang)) {
+      EXPECT_EQ(UserLocale().decimalSeparator, u",");  // generated here: the C library's forms
+      continue;
     }
+    EXPECT_EQ(UserLocale().decimalSeparator, c.decimal);
+    EXPECT_EQ(UserLocale().thousandsSeparator, c.thousands);
+    EXPECT_EQ(UserLocale().listSeparator, c.list);
+    EXPECT_EQ(UserLocale().languageAbbreviation, c.language);
+    EXPECT_EQ(UserLocale().shortDate, c.shortDate);
+    char16_t decimal[8] = {};
+    ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8), 0);
+    EXPECT_EQ(std::u16string(decimal), c.decimal);
   }
   ResetUserLocale();
 }
