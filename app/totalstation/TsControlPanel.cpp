@@ -98,6 +98,8 @@ void CFSTSControlPanelDlg::CBmpButton::RenderFace() {
   GetClientRect(&client);
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return;
+  // The state's label along the bottom, inside the frame's three lines.
+  m_labelRect = RECT{0, height - 21, width, height - 4};
   CDC* screen = CDC::FromHandle(::GetDC(GetSafeHwnd()));
   m_face.DeleteObject();
   m_face.CreateCompatibleBitmap(screen, width, height);

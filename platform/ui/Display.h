@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,7 @@ class ScriptRunner {
   // at one yet).
   std::uint64_t m_holdDeadline = 0;
   std::uint64_t m_untilLimitMs = 30000;
+  std::set<std::string> m_cutReported;  // the text-fit check's texts named already, with their screen
 };
 
 // The texts of the visible windows, the topmost window first, each before its children (as

@@ -23,6 +23,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/ui/WinDef.h"
 
 namespace marvek::ui {
 
@@ -50,5 +53,22 @@ std::u16string MapFaceName(const std::u16string& face);
 // Registers every font file (.ttf, .otf, .ttc, .pfb) of a folder for this process, as the
 // program does with its "Fonts" folder at start-up. Returns the number of files added.
 int AddPrivateFontFolder(const std::filesystem::path& folder);
+
+// The text-fit check: while it runs, every text DrawText draws clipped by its rectangle that does
+// not fit it in the font it is drawn in is recorded: a line reaching out at the left or right,
+// above the rectangle at the top of its capitals or with its base line below it. The headless
+// display runs it with a script and names what a screenshot's screen cut off.
+struct CutText {
+  std::u16string text;  // the line drawn
+  RECT rect{};          // the rectangle it was drawn in
+  SIZE need{};          // the width and height of the line in its font
+};
+void StartTextFitCheck();
+void StopTextFitCheck();
+// The texts cut off since the last call, each once.
+std::vector<CutText> TakeCutTexts();
+// For the text drawing: records a cut line while the check runs.
+bool TextFitCheckRunning();
+void RecordCutText(const std::u16string& text, const RECT& rect, SIZE need);
 
 }  // namespace marvek::ui

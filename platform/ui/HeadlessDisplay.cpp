@@ -12,6 +12,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Fonts.h"
 #include "platform/core/Thread.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/DropFiles.h"
@@ -258,12 +259,37 @@ bool ScriptRunner::Screenshot(const std::string& name) {
   std::error_code ec;
   std::filesystem::create_directories(m_folder, ec);
   PumpPending();
+  // The text-fit check measures what this screen shows: every window drawn again, the texts
+  // cut off then named with the screenshot (texts drawn on the way between screens are not).
+  std::vector<CutText> cut;
+  if (TextFitCheckRunning()) {
+    TakeCutTexts();
+    EnumWindows(
+        [](HWND window, LPARAM) {
+          if (IsWindowVisible(window))
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+          return TRUE;
+        },
+        0);
+    PumpPending();
+    cut = TakeCutTexts();
+  }
   std::filesystem::path path = m_folder / (name + ".png");
   if (!SaveScreenPng(path)) {
     m_errors.push_back("cannot write " + path.string());
     return false;
   }
   m_screenshots.push_back(path);
+  // Each cut text once, on the first screen that shows it.
+  for (const CutText& text : cut) {
+    const long width = text.rect.right - text.rect.left, height = text.rect.bottom - text.rect.top;
+    const std::string line = Utf16ToUtf8(std::u16string_view(text.text));
+    char size[96];
+    std::snprintf(size, sizeof size, "\" in %ld x %ld, needs %ld x %ld", width, height, static_cast<long>(text.need.cx),
+                  static_cast<long>(text.need.cy));
+    if (!m_cutReported.insert(line + size).second) continue;
+    m_errors.push_back("text cut off on " + name + ": \"" + line + size);
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/UiKernel.h"
 
 namespace marvek::ui {
@@ -89,12 +90,15 @@ bool ProgramDisplay::Open(const ProgramDisplayOptions& options, const char* name
   SetDisplay(m_display.get());
   if (!options.screenshots.empty()) m_display->script().SetScreenshotFolder(options.screenshots);
   if (!options.scriptPath.empty() || !options.screenshots.empty() || IsHeadless()) m_display->script().SetScript(steps);
+  // A scripted run with screenshots names every text its screens cut off (Fonts.h).
+  if (!options.screenshots.empty()) StartTextFitCheck();
   return true;
 }
 
 void ProgramDisplay::Close() {
   if (!m_display) return;
   for (const auto& e : m_display->script().errors()) std::fprintf(stderr, "%s: %s\n", m_name.c_str(), e.c_str());
+  StopTextFitCheck();
   ResetWindowSystem();
   SetDisplay(nullptr);
   m_display.reset();

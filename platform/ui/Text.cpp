@@ -9,12 +9,16 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/core/CString.h"
 #include "platform/core/locale/LocaleTable.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GdiState.h"
+#include "platform/ui/WinUser.h"
 
 namespace marvek::ui::detail {
 
@@ -510,6 +514,55 @@ std::u16string MapFaceName(const std::u16string& face) {
   return face;
 }
 
+namespace {
+
+struct TextFitCheck {
+  std::mutex mutex;
+  bool running = false;
+  std::vector<CutText> cut;
+  // What was recorded already: the text and its rectangle's size.
+  std::set<std::tuple<std::u16string, int, int>> seen;
+};
+TextFitCheck& FitCheck() {
+  static TextFitCheck check;
+  return check;
+}
+std::atomic<bool> g_fitCheckRunning{false};
+
+}  // namespace
+
+void StartTextFitCheck() {
+  std::lock_guard<std::mutex> lock(FitCheck().mutex);
+  FitCheck().running = true;
+  g_fitCheckRunning = true;
+}
+
+void StopTextFitCheck() {
+  std::lock_guard<std::mutex> lock(FitCheck().mutex);
+  FitCheck().running = false;
+  g_fitCheckRunning = false;
+  FitCheck().cut.clear();
+  FitCheck().seen.clear();
+}
+
+std::vector<CutText> TakeCutTexts() {
+  std::lock_guard<std::mutex> lock(FitCheck().mutex);
+  std::vector<CutText> taken;
+  taken.swap(FitCheck().cut);
+  FitCheck().seen.clear();
+  return taken;
+}
+
+void RecordCutText(const std::u16string& text, const RECT& rect, SIZE need) {
+  if (!g_fitCheckRunning) return;
+  std::lock_guard<std::mutex> lock(FitCheck().mutex);
+  if (!FitCheck().running) return;
+  if (!FitCheck().seen.insert({text, rect.right - rect.left, rect.bottom - rect.top}).second) return;  // per take
+  FitCheck().cut.push_back(CutText{text, rect, need});
+}
+
+bool TextFitCheckRunning() { return g_fitCheckRunning; }
+
 int AddPrivateFontFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   int added = 0;
@@ -798,6 +851,32 @@ std::u32string WithPathEllipsis(FontFace& face, const std::u32string& s, int max
 
 }  // namespace
 
+namespace {
+
+// Whether a line of text drawn at x, y (logical) is cut: its box, from the top of its capitals to
+// its base line, reaches out of the rectangle it is drawn in (when it is clipped by one) or lies
+// partly outside what the DC shows (the window's visible part, its clip, the bitmap's bounds).
+// A line wholly outside what the DC shows is not on the screen at all.
+bool IsLineCut(const DcObject& dc, const FaceMetrics& m, int x, int y, int width, const RECT* clip,
+               const std::u32string& text) {
+  if (text.find_first_not_of(U" \t.") == std::u32string::npos) return false;  // nothing to read
+  const int top = y + m.internalLeading, bottom = y + m.ascent;
+  if (clip && clip->right > clip->left && clip->bottom > clip->top &&
+      (x < clip->left || x + width > clip->right || top < clip->top || bottom > clip->bottom))
+    return true;
+  const POINT a = ToDevice(dc, x, top), b = ToDevice(dc, x + width, bottom);
+  cairo_rectangle_int_t box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  if (box.width <= 0 || box.height <= 0) return false;
+  // A window that scrolls its content (a list) shows its rows cut at its edges.
+  if (dc.window && (GetWindowLongPtr(dc.window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL))) return false;
+  cairo_region_t* shown = EffectiveClip(dc);
+  const cairo_region_overlap_t overlap = cairo_region_contains_rectangle(shown, &box);
+  cairo_region_destroy(shown);
+  return overlap == CAIRO_REGION_OVERLAP_PART;
+}
+
+}  // namespace
+
 inline namespace marvek_platform {
 
 int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
@@ -893,6 +972,18 @@ int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (maxWidth - l.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - l.width;
+    if (marvek::ui::TextFitCheckRunning() && !l.text.empty() && IsLineCut(*dc, m, x, y, l.width, clip, l.text)) {
+      std::u16string line;
+      for (char32_t c : l.text) {
+        if (c >= 0x10000) {
+          line += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+          line += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+          line += static_cast<char16_t>(c);
+        }
+      }
+      marvek::ui::RecordCutText(line, *rect, SIZE{l.width, m.height});
+    }
     DrawRun(*dc, x, y, l.text, TA_LEFT | TA_TOP, nullptr, clip, nullptr, hidePrefix ? -1 : l.underline, true);
     y += lineHeight;
   }

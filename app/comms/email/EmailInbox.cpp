@@ -25,6 +25,7 @@ namespace marvek::comms {
 
 namespace {
 
+constexpr unsigned kTextInboxTitle = 43023;
 constexpr unsigned kTextWaitTitle = 13000, kTextTalking = 43022, kTextCancelled = 43020, kTextReadKey = 43021,
                    kTextConnectFailed = 15238, kTextSiteDataCaption = 15240, kTextNoSiteData = 15235,
                    kTextFileKept = 15236, kTextFileKeptTitle = 15257, kTextDeleteAfterRead = 15285,
@@ -343,7 +344,9 @@ void CFSEmailListDlg::StopTimer() {
 
 void CFSEmailListDlg::RefreshKeys() {
   if (CKeyBar* keys = GetKeyBar()) m_list.Selected() ? keys->ShowOkKey() : keys->HideOkKey();
-  m_bar.SetTitleText(FormatInboxPageText(m_range.first, m_range.last));
+  // The inbox's title before the page's range: the range alone read as a number.
+  CString range = FormatInboxPageText(m_range.first, m_range.last);
+  m_bar.SetTitleText(LoadResString(kTextInboxTitle) + u" " + range.TrimLeft());
   m_range.first <= 1 ? m_bar.m_previous.Disable() : m_bar.m_previous.Enable();
   m_range.last >= m_range.total ? m_bar.m_next.Disable() : m_bar.m_next.Enable();
   if (m_bar.GetSafeHwnd()) m_bar.Invalidate();

@@ -79,7 +79,7 @@ constexpr UINT kTextCut = 12007;
 constexpr UINT kTextFill = 12008;
 constexpr UINT kTextRoadSurfaceElevation = 15384;
 
-constexpr int kNextButtonWidth = 140;
+constexpr int kNextButtonWidth = 64;  // "Turn" and its frame, beside the title on 320 pixels
 constexpr int kStationValueWidth = 115;
 constexpr int kPaneTextWidth = 90;
 constexpr int kNodeCodeWidth = 137;
@@ -127,10 +127,15 @@ CFSModeStakeoutPtTitleBar::CFSModeStakeoutPtTitleBar() : CFSModeHeightBar(kToolb
 void CFSModeStakeoutPtTitleBar::UpdateForDevice() {
   const bool totalStation = gAllSites.General.LastUsedDeviceType == kDeviceTotalStation;
   if (totalStation == !!ContainsItem(m_nextButton)) return;
-  if (totalStation)
+  // With the Turn button the title gives up a third of the bar, so that the height button keeps
+  // room for its value.
+  if (totalStation) {
+    m_titleItem->m_width = LogicalScreenWidth() / 3;
     AddItem(m_nextButton, 2);
-  else
+  } else {
+    m_titleItem->m_width = 2 * LogicalScreenWidth() / 3;
     RemoveItem(m_nextButton);
+  }
   Repaint(*this);
 }
 

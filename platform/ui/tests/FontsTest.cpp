@@ -7,6 +7,7 @@
 #include "platform/testing/LanguageTexts.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -165,6 +166,53 @@ TEST_F(Fonts, BundleBitmapsDecodeFromTheLanguageFile) {
   EXPECT_TRUE(dc.DrawIcon(0, 0, icon));
   EXPECT_TRUE(DestroyIcon(icon));
   EXPECT_EQ(LoadBundleBitmap(*file, 1), nullptr);
+}
+
+// The text-fit check: a line its rectangle or the bitmap cuts is named once a take; a line that
+// fits, a measure, blanks and a line drawn with nothing shown of it are not.
+TEST_F(Fonts, TheTextFitCheckNamesTheLinesTheirRectanglesCut) {
+  CFont font;
+  LOGFONT lf{};
+  lf.lfHeight = -12;
+  std::u16string face = u"DejaVu Sans";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  font.CreateFontIndirect(&lf);
+  dc.SelectObject(&font);
+  StartTextFitCheck();
+  const struct {
+    const char* what;
+    RECT rect;
+    UINT format;
+    const char16_t* text;
+    bool cut;
+  } cases[] = {
+      {"fits", {0, 0, 80, 20}, DT_SINGLELINE | DT_VCENTER, u"Turn", false},
+      {"too narrow, centred: both sides", {30, 0, 50, 20}, DT_SINGLELINE | DT_CENTER, u"Turn", true},
+      {"too narrow at the right", {0, 0, 20, 20}, DT_SINGLELINE, u"Standard", true},
+      {"too low: the capitals' tops", {0, 0, 80, 6}, DT_SINGLELINE | DT_VCENTER, u"DR", true},
+      {"the base line below", {0, 40, 80, 48}, DT_SINGLELINE, u"Off", true},
+      {"out of the bitmap, unclipped", {60, 0, 100, 20}, DT_SINGLELINE | DT_NOCLIP, u"Servo", true},
+      {"wholly outside the bitmap", {200, 0, 260, 20}, DT_SINGLELINE | DT_NOCLIP, u"Laser", false},
+      {"a measure", {0, 0, 10, 10}, DT_SINGLELINE | DT_CALCRECT, u"Light", false},
+      {"blanks", {0, 0, 2, 20}, DT_SINGLELINE, u"   ", false},
+      {"ended with dots", {0, 0, 40, 20}, DT_SINGLELINE | DT_END_ELLIPSIS, u"Tracking and more", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RECT r = c.rect;
+    dc.DrawText(c.text, &r, c.format);
+    const std::vector<CutText> cut = TakeCutTexts();
+    ASSERT_EQ(cut.size(), c.cut ? 1u : 0u);
+    if (c.cut) {
+      EXPECT_EQ(cut[0].text, std::u16string(c.text));
+      EXPECT_EQ(cut[0].rect.right - cut[0].rect.left, c.rect.right - c.rect.left);
+    }
+  }
+  StopTextFitCheck();
+  RECT r{0, 0, 20, 20};
+  dc.DrawText(u"Standard", &r, DT_SINGLELINE);
+  EXPECT_TRUE(TakeCutTexts().empty()) << "nothing is recorded while the check does not run";
+  dc.SelectStockObject(SYSTEM_FONT);
 }
 
 }  // namespace

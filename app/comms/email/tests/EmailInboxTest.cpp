@@ -140,11 +140,12 @@ TEST_F(InboxTest, TwentyFiveMessagesTenAPage) {
     EXPECT_EQ(seen[i].next, next);
     EXPECT_EQ(seen[i].rows, rows);
   };
-  expect(0, u"  1-10", false, true, 10);
-  expect(1, u" 11-20", true, true, 10);
-  expect(2, u" 21-25", true, false, 5);
-  expect(3, u"  1-10", false, true, 10);
-  expect(4, u"   1-5", false, true, 5);
+  // The title "Inbox" before the page's range.
+  expect(0, u"Inbox 1-10", false, true, 10);
+  expect(1, u"Inbox 11-20", true, true, 10);
+  expect(2, u"Inbox 21-25", true, false, 5);
+  expect(3, u"Inbox 1-10", false, true, 10);
+  expect(4, u"Inbox 1-5", false, true, 5);
   EXPECT_EQ(gEmail.numberOfMessages, 5);
   EXPECT_NE(marvek::testing::ReadFile(path).find("NumberOfMessages=5"), std::string::npos);
 }

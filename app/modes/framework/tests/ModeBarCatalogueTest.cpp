@@ -199,7 +199,7 @@ TEST_F(ModeBarCatalogueTest, TheStakeoutPointTitleBarFollowsTheDeviceType) {
   gAllSites.General.LastUsedDeviceType = 1;
   bar.UpdateForDevice();
   EXPECT_TRUE(bar.ContainsItem(bar.m_nextButton));
-  EXPECT_EQ(bar.m_nextButton->m_buttonWidth, 140);
+  EXPECT_EQ(bar.m_nextButton->m_buttonWidth, 64);  // beside the title and the height button on 320 pixels
   bar.UpdateForDevice();
   EXPECT_EQ(std::count(bar.Items().begin(), bar.Items().end(), bar.m_nextButton), 1);
   gAllSites.General.LastUsedDeviceType = 2;

@@ -100,7 +100,7 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     EXPECT_NE(allSites.find("SMTPServerPort=" + port + "\r\n"), std::string::npos) << allSites;
     EXPECT_EQ(marvek::testing::ReadFile(office / "program/EnableVLTTesting.txt").rfind("127.0.0.1:", 0), 0u);
     for (const char* shot : {"operator.png", "main-menu.png", "ts-simulated-instrument.png", "about-box.png", "position-output.png", "needs-work-order.png",
-                             "work-orders.png", "site-chooser.png", "work-order-map.png",
+                             "work-orders.png", "work-order-map.png",
                              "map-zoomed-in.png", "map-zoomed-out.png", "map-display-options.png", "map-panned.png",
                              "main-menu-work-order.png", "instrument-setup-menu.png", "exit-menu.png"})
       EXPECT_TRUE(fs::exists(shots / shot)) << shot;
@@ -109,13 +109,15 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
                                "not built yet: BlockMapPosition", "not built yet: UnblockMapPosition"})
       EXPECT_EQ(text.find(landed), std::string::npos) << text;
     // Every step found the screen it waits for (the site chooser of "open a work order" among
-    // them, drawn over the work-order page).
+    // them, drawn over the work-order page), and every text of every screenshot's screen fits
+    // the control it is drawn in, in its font (the text-fit check of a scripted run).
     EXPECT_EQ(text.find("Marvek: line "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Marvek: text cut off"), std::string::npos) << text;
   }
   // The demo script's point stakeout with the simulated total station (the second run's): its
   // screens, and the stake of S1 in the work order's record, measured by the instrument within the
   // tolerance.
-  for (const char* shot : {"ts-backsight-shot.png", "ts-setup-report.png", "stakeout-point-ts.png",
+  for (const char* shot : {"site-chooser.png", "ts-backsight-shot.png", "ts-setup-report.png", "stakeout-point-ts.png",
                            "stakeout-point-shot.png", "stakeout-point-report.png", "stakeout-point-stored.png"})
     EXPECT_TRUE(fs::exists(shots / shot)) << shot;
   const fs::path site = DemoRoot() / "Demo";
@@ -200,10 +202,13 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
             << line << ": answer it in the program's assembly, or name it with its reason in own-defaults.txt";
   }
   // A step of the script that failed (a screen that did not show its text in time, a key
-  // unknown) is named by its line in the program's log.
+  // unknown) is named by its line in the program's log, a text a screenshot's screen cut off
+  // (the text-fit check of a scripted run) with the screenshot.
   std::istringstream logLines(marvek::testing::ReadFile(log));
-  for (std::string line; std::getline(logLines, line);)
+  for (std::string line; std::getline(logLines, line);) {
     EXPECT_NE(line.rfind("Marvek: line ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Marvek: text cut off", 0), 0u) << line;
+  }
   for (const char* shot :
        {"01-operator.png", "02-receiver-connected.png", "03-site-calibration.png", "04-static-recording.png",
         "05-calibration-needs-points.png", "06-calibration-results.png", "07-calibration-accept.png",
