@@ -17,6 +17,7 @@
 namespace {
 
 constexpr unsigned kTextNameEmpty = 143;
+constexpr unsigned kTextExportNameEmpty = 373;
 constexpr unsigned kTextNameTaken = 168;
 
 tZoneGroupRecord* GroupOf(const CKARTDBRecord& wrapper) { return dynamic_cast<tZoneGroupRecord*>(wrapper.record); }
@@ -66,9 +67,8 @@ BOOL CEditZoneGroup::OnInitDialog() {
 }
 
 void CEditZoneGroup::DoDataExchange(CDataExchange* dx) {
-  if (!exportNameEdit_.m_hWnd) exportNameEdit_.SubclassDlgItem(kExportName, this);
-  DDX_Name(dx, kName, name);
-  DDX_ExportName(dx, kExportName, exportName);
+  // The name is copied into the export name while typed, as on the other record sheets.
+  DDX_RecordNames(dx, kName, nameEdit_, name, kExportName, exportNameEdit_, exportName);
   DDX_CBIndex(dx, kHorizontalUnits, horizontal);
   DDX_CBIndex(dx, kVerticalUnits, vertical);
   DDX_Check(dx, kSouthAzimuth, southAzimuth);
@@ -81,7 +81,7 @@ void CEditZoneGroup::OnOK() {
   if (!UpdateData(TRUE)) return;
   auto refuse = [this](unsigned textId, int control) { kartdb_editor::RefuseField(*this, textId, control); };
   if (name.IsEmpty()) return refuse(kTextNameEmpty, kName);
-  if (exportName.IsEmpty()) return refuse(kTextNameEmpty, kExportName);
+  if (exportName.IsEmpty()) return refuse(kTextExportNameEmpty, kExportName);
   if (document_) {
     const TakenName taken = FindTakenName(document_->zoneGroupWrappers, &wrapper_, name, exportName);
     if (taken != TakenName::kNone) return refuse(kTextNameTaken, taken == TakenName::kName ? kName : kExportName);

@@ -49,6 +49,7 @@ class CEditZoneGroup : public CDialog {
  private:
   CKARTDBDoc* document_;
   CKARTDBZoneGroupRecord& wrapper_;
+  CUnicodeEdit nameEdit_;
   CExportNameEdit exportNameEdit_;
   std::unique_ptr<CFont> dialogFont_;
   std::unique_ptr<CFont> exportNameFont_;

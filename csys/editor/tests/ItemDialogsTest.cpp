@@ -669,6 +669,37 @@ TEST_F(ItemDialogsTest, ANewGroupStartsWithTheProgramsUnitsAndNeedsAFreeName) {
   EXPECT_THAT(BoxTexts(), ElementsAre());
 }
 
+// A new group's name typed is copied into its export name, as on the other record sheets; an
+// export name left empty is refused by a message that names the export name, at that field.
+TEST_F(ItemDialogsTest, ANewGroupsNameIsCopiedIntoItsExportNameWhichMustNotBeEmpty) {
+  using G = CEditZoneGroup;
+  CKARTDBZoneGroupRecord fresh(new tZoneGroupRecord, true);
+  CEditZoneGroup dialog(&document, fresh, false);
+  CString mirrored;
+  int focus = 0;
+  DialogDriver driver;
+  driver.Then([&](DialogDriver& d) {
+          d.Focus(G::kName);
+          d.Type(u"Harbour");
+        })
+      .Then([&](DialogDriver& d) {
+        mirrored = d.Text(G::kExportName);
+        ::SetWindowText(d.Control(G::kExportName), u"");
+        d.Tap(IDOK);
+      })
+      .Then([&](DialogDriver& d) {
+        focus = d.FocusId();
+        d.Tap(IDCANCEL);
+      });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(mirrored, u"Harbour");
+  EXPECT_EQ(focus, G::kExportName);
+  CString empty;
+  empty.LoadString(373);
+  EXPECT_NE(empty.Find(u"Export Name"), -1);
+  EXPECT_THAT(BoxTexts(), ElementsAre(empty));
+}
+
 // A read-only group: its caption says so, every control is disabled, and OK writes back what it
 // loaded, so the group and its systems stay as they were.
 TEST_F(ItemDialogsTest, AReadOnlyGroupDialogChangesNothing) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/WideChar.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/CommonControls.h"
@@ -256,6 +257,7 @@ class ListViewControl : public Control {
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK: Press(wParam, lParam, message == WM_LBUTTONDBLCLK); return 0;
       case WM_KEYDOWN: KeyDown(static_cast<UINT>(wParam)); return 0;
+      case WM_CHAR: TypeAhead(static_cast<char16_t>(wParam)); return 0;
       case WM_DESTROY:
         if (m_editor) DestroyWindow(m_editor);
         return 0;
@@ -1001,6 +1003,31 @@ class ListViewControl : public Control {
 
   // ---- input ----
   // Makes `row` the one selected and focused row (a single-row choice), telling the parent.
+  // Incremental search: characters typed within a second of each other make one text, and the
+  // first row whose label begins with it (ignoring case) is selected, from the focused row on and
+  // round to the start; one character typed again and again steps through the rows beginning
+  // with it. A space only continues a text.
+  void TypeAhead(char16_t c) {
+    if (c < 0x20 || c == 0x7F || Count() == 0) return;
+    const std::uint64_t now = CurrentClock().MonotonicMs();
+    if (m_search.empty() || now - m_searchAt >= kTypeAheadMs) {
+      m_search.clear();
+      if (c == u' ') return;
+    }
+    m_searchAt = now;
+    m_search += c;
+    const bool repeated = std::all_of(m_search.begin(), m_search.end(),
+                                      [&](char16_t d) { return towupper(d) == towupper(m_search[0]); });
+    const std::u16string wanted = repeated ? m_search.substr(0, 1) : m_search;
+    LVFINDINFO find{};
+    find.flags = LVFI_PARTIAL | LVFI_WRAP;
+    find.psz = wanted.c_str();
+    // A new or repeated letter looks past the focused row; a longer text may stay on it.
+    const int start = repeated ? m_focus : std::max(m_focus, 0) - 1;
+    const int row = FindItem(start < -1 ? -1 : start, &find);
+    if (row >= 0) SelectOnly(row);
+  }
+
   void SelectOnly(int row) {
     for (int other : RowsWith(LVIS_SELECTED))
       if (other != row) ChangeState(other, 0, LVIS_SELECTED);
@@ -1229,6 +1256,9 @@ class ListViewControl : public Control {
   mutable std::vector<std::u16string> m_unmeasured;  // labels new since
   std::map<int, UINT> m_checks; // virtual rows whose state image is not "unchecked"
   int m_focus = -1;
+  std::u16string m_search;        // the type-ahead text
+  std::uint64_t m_searchAt = 0;   // when its last character came (monotonic ms)
+  static constexpr std::uint64_t kTypeAheadMs = 1000;
   int m_mark = -1;
   int m_top = 0;
   int m_scrollX = 0;

@@ -176,6 +176,44 @@ TEST_F(CommonControlsTest, ReportViewSelectsByTapAndKeysAndTellsTheParent) {
   EXPECT_EQ(list.GetSelectedCount(), 0u);
 }
 
+// Type-ahead: the keys typed within a second make one text, whose first row (ignoring case) is
+// selected and shown; one letter typed again steps through its rows; after a pause a new text
+// begins; a text no row begins with leaves the selection.
+TEST_F(CommonControlsTest, TypedLettersSelectTheFirstRowBeginningWithThem) {
+  Open();
+  list.InsertColumn(0, u"Name", LVCFMT_LEFT, 150);
+  const char16_t* names[] = {u"Airy 1830", u"Bessel 1841", u"Clarke 1858", u"Clarke 1866", u"Clarke 1880 (IGN)",
+                             u"Everest 1830", u"GRS 1980", u"Test A", u"Test B", u"WGS 84"};
+  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) list.InsertItem(i, names[i]);
+  Do([&] { ::SetFocus(list.GetSafeHwnd()); });
+  const auto selected = [&] { return list.GetNextItem(-1, LVNI_SELECTED); };
+  const struct {
+    const char* what;
+    std::uint64_t pause;  // ms before the text
+    const char16_t* typed;
+    int row;  // the row selected after it
+  } steps[] = {
+      {"one letter", 0, u"b", 1},
+      {"a new text after a pause", 1000, u"te", 7},
+      {"the text grows on the row it still matches", 0, u"st b", 8},
+      {"case is ignored", 1000, u"CLARKE 1880", 4},
+      {"one letter again and again steps", 1000, u"c", 2},
+      {"", 300, u"c", 3},
+      {"", 300, u"c", 4},
+      {"and wraps round", 300, u"c", 2},
+      {"no row begins so: the selection stays", 1000, u"zz", 2},
+      {"a space alone starts nothing", 1000, u" ", 2},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.what) + " \"" + Utf16ToUtf8(step.typed) + "\"");
+    clock.Advance(step.pause);
+    Do([&] { driver.Type(step.typed); });
+    EXPECT_EQ(selected(), step.row);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), step.row);
+  }
+}
+
 TEST_F(CommonControlsTest, SortingMovesRowsWithTheirTextsStatesAndFocus) {
   Open();
   FillPoints();
