@@ -264,7 +264,119 @@ SHARED_BITMAPS = [20545, 14120, 20706, 20707, 14117, 20598, 20587, 20588, 20605,
                   14036, 14037, 14051, 14138, 14201, 14202, 14203, 14139, 14136, 14137, 14169, 14168, 14484, 14200,
                   14287, 14277, 14328, 14333, 14334, 14206, 14205]
 SMALL_ICONS = [310, 20049, 20007, 20006, 20608, 20607, 14032, 14148, 14147, 14216]
-MENU_BITMAPS = ["WORKORDER", "SURVEY", "STAKEOUT", "CONFIGURATION", "VOLUME", "SYSTEMSETUP"]
+# The main menu's six pictures, 40 x 40 on white, each drawn as what its function does, in the
+# program's colours (PALETTE, with black outlines): drawn four times as large and reduced, so
+# that their slanted edges stay smooth at the screen's size.
+MENU_SCALE = 4
+BLUE, ORANGE, DARK = PALETTE[0], (235, 120, 20), (60, 60, 60)
+
+
+def menu_canvas():
+    image = Image.new("RGB", (40 * MENU_SCALE, 40 * MENU_SCALE), WHITE)
+    return image, ImageDraw.Draw(image)
+
+
+def menu_done(image):
+    return image.resize((40, 40), Image.LANCZOS)
+
+
+def s(*values):
+    return tuple(v * MENU_SCALE for v in values)
+
+
+def work_orders_picture():
+    """A clipboard with its sheet of lines, one line ticked."""
+    image, draw = menu_canvas()
+    w = 2 * MENU_SCALE // 2
+    draw.rounded_rectangle(s(7, 4, 33, 37), radius=2 * MENU_SCALE, fill=(190, 140, 80), outline=BLACK, width=w)
+    draw.rectangle(s(10, 8, 30, 34), fill=WHITE, outline=BLACK, width=w // 2 + 1)
+    draw.rounded_rectangle(s(14, 2, 26, 8), radius=MENU_SCALE, fill=GREY, outline=BLACK, width=w // 2 + 1)
+    for y in (14, 20, 26):
+        draw.line(s(17, y, 27, y), fill=DARK, width=2 * MENU_SCALE)
+    draw.line(s(11, 14, 13, 17, 16, 11), fill=GREEN, width=2 * MENU_SCALE)
+    draw.rectangle(s(12, 19, 15, 22), outline=DARK, width=MENU_SCALE // 2 + 1)
+    draw.rectangle(s(12, 25, 15, 28), outline=DARK, width=MENU_SCALE // 2 + 1)
+    return menu_done(image)
+
+
+def measure_picture():
+    """A measuring pole with its receiver on top, standing on a point, and the satellites' signal."""
+    image, draw = menu_canvas()
+    draw.rectangle(s(18, 14, 22, 35), fill=(220, 30, 30), outline=BLACK, width=MENU_SCALE // 2)
+    for y in (19, 27):  # the pole's white bands
+        draw.rectangle(s(18, y, 22, y + 3), fill=WHITE, outline=BLACK, width=MENU_SCALE // 2)
+    draw.chord(s(12, 6, 28, 18), 180, 360, fill=BLUE, outline=BLACK, width=MENU_SCALE)
+    draw.rectangle(s(12, 12, 28, 14), fill=DARK, outline=BLACK, width=MENU_SCALE // 2)
+    for r in (5, 9):  # the signal's arcs above the antenna
+        draw.arc(s(20 - r - 4, 6 - r, 20 + r + 4, 6 + r), 225, 315, fill=DARK, width=2 * MENU_SCALE)
+    draw.line(s(10, 37, 30, 37), fill=(120, 90, 50), width=2 * MENU_SCALE)
+    draw.polygon(s(20, 37, 17, 34, 23, 34), fill=BLACK)
+    return menu_done(image)
+
+
+def stake_out_picture():
+    """A peg driven in at its point, the arrow leading to it and the point's cross."""
+    image, draw = menu_canvas()
+    draw.line(s(4, 33, 36, 33), fill=(120, 90, 50), width=2 * MENU_SCALE)
+    draw.polygon(s(22, 8, 28, 8, 28, 28, 25, 33, 22, 28), fill=(225, 180, 110), outline=BLACK)
+    draw.rectangle(s(22, 8, 28, 12), fill=ORANGE, outline=BLACK, width=MENU_SCALE // 2)
+    draw.line(s(4, 20, 15, 20), fill=PALETTE[2], width=3 * MENU_SCALE)
+    draw.polygon(s(19, 20, 13, 15, 13, 25), fill=PALETTE[2])
+    draw.line(s(21, 37, 29, 37), fill=(200, 0, 0), width=MENU_SCALE)  # the point below the peg
+    draw.line(s(25, 35, 25, 39), fill=(200, 0, 0), width=MENU_SCALE)
+    return menu_done(image)
+
+
+def settings_picture():
+    """A gear wheel."""
+    import math
+    image, draw = menu_canvas()
+    cx = cy = 20 * MENU_SCALE
+    outer, inner, hole = 16 * MENU_SCALE, 12 * MENU_SCALE, 5 * MENU_SCALE
+    points = []
+    teeth = 8
+    for i in range(teeth * 4):
+        angle = 2 * math.pi * i / (teeth * 4)
+        r = outer if i % 4 in (1, 2) else inner
+        points.append((cx + r * math.cos(angle), cy + r * math.sin(angle)))
+    draw.polygon(points, fill=GREY, outline=BLACK, width=MENU_SCALE)
+    draw.ellipse((cx - 8 * MENU_SCALE, cy - 8 * MENU_SCALE, cx + 8 * MENU_SCALE, cy + 8 * MENU_SCALE),
+                 outline=DARK, width=MENU_SCALE)
+    draw.ellipse((cx - hole, cy - hole, cx + hole, cy + hole), fill=WHITE, outline=BLACK, width=MENU_SCALE)
+    return menu_done(image)
+
+
+def compute_picture():
+    """A calculator: its display and its keys."""
+    image, draw = menu_canvas()
+    draw.rounded_rectangle(s(8, 3, 32, 37), radius=2 * MENU_SCALE, fill=DARK, outline=BLACK, width=MENU_SCALE)
+    draw.rectangle(s(11, 6, 29, 13), fill=(200, 230, 200), outline=BLACK, width=MENU_SCALE // 2)
+    draw.line(s(20, 11, 27, 11), fill=BLACK, width=MENU_SCALE)
+    for row in range(3):
+        for column in range(3):
+            x, y = 11 + column * 6, 16 + row * 6
+            colour = ORANGE if column == 2 else (230, 230, 230)
+            draw.rectangle(s(x, y, x + 4, y + 4), fill=colour, outline=BLACK, width=MENU_SCALE // 2)
+    draw.rectangle(s(11, 34 - 0, 27, 34), fill=(230, 230, 230))
+    return menu_done(image)
+
+
+def instrument_picture():
+    """A total station on its tripod: the telescope between the standards, the legs below."""
+    image, draw = menu_canvas()
+    for x in (8, 20, 32):  # the legs
+        draw.line(s(20, 24, x, 38), fill=(150, 110, 60), width=2 * MENU_SCALE)
+    draw.rectangle(s(14, 21, 26, 24), fill=DARK, outline=BLACK, width=MENU_SCALE // 2)  # the base
+    draw.rectangle(s(13, 6, 27, 21), fill=(230, 200, 40), outline=BLACK, width=MENU_SCALE)  # the standards
+    draw.rectangle(s(16, 9, 24, 18), fill=WHITE, outline=BLACK, width=MENU_SCALE // 2)
+    draw.ellipse(s(17, 10, 23, 16), fill=BLUE, outline=BLACK, width=MENU_SCALE // 2)  # the telescope
+    draw.rectangle(s(23, 12, 31, 14), fill=DARK, outline=BLACK, width=MENU_SCALE // 2)
+    draw.line(s(33, 13, 37, 13), fill=(200, 0, 0), width=MENU_SCALE)  # its beam
+    return menu_done(image)
+
+
+MENU_BITMAPS = [("WORKORDER", work_orders_picture), ("SURVEY", measure_picture), ("STAKEOUT", stake_out_picture),
+                ("CONFIGURATION", settings_picture), ("VOLUME", compute_picture), ("SYSTEMSETUP", instrument_picture)]
 
 
 def main():
@@ -277,8 +389,8 @@ def main():
     for number in SMALL_ICONS:
         save(number, f"IDI_SHARED_{number}", tile(number, 16, alpha=True))
     save(14410, "IDI_SHARED_14410", tile(14410, 32, alpha=True))
-    for index, name in enumerate(MENU_BITMAPS):
-        image = tile(index, 40)
+    for index, (name, picture) in enumerate(MENU_BITMAPS):
+        image = picture()
         (OUT / f"IDB_MENU_{name}.png").unlink(missing_ok=True)
         image.save(OUT / f"{name_number(index)}_IDB_MENU_{name}.png")
     save(20539, "IDB_KEY_ESC", esc_key())

@@ -354,7 +354,9 @@ void CFSMenu::MeasureItem(MEASUREITEMSTRUCT* item) {
   ::GetTextExtentPoint32(dc, text, text.GetLength(), &size);
   ::SelectObject(dc, before);
   ::ReleaseDC(measureOn, dc);
-  item->itemWidth = static_cast<UINT>(size.cx + check.bmWidth + 2);
+  // The text's room as DrawItem lays it out: 2 pixels in, the check mark's column and 2 more
+  // before the text, 2 after it.
+  item->itemWidth = static_cast<UINT>(2 + check.bmWidth + 2 + size.cx + 2);
   item->itemHeight = static_cast<UINT>(std::max<int>(check.bmHeight, size.cy) + 4);
 }
 
@@ -367,7 +369,7 @@ void CFSMenu::DrawItem(DRAWITEMSTRUCT* item) {
     dc->FillSolidRect(&r, RGB(255, 255, 255));
     RECT text = r;
     ::InflateRect(&text, -2, -2);
-    ::OffsetRect(&text, bm.bmWidth + 2, 0);
+    text.left += bm.bmWidth + 2;
     const INT_PTR index = static_cast<INT_PTR>(item->itemData);
     const CString label = index >= 0 && index < m_texts.GetSize() ? m_texts[index] : CString();
     CFont* before = dc->SelectObject(marvek::ui::AppFont(kDialogFont));
