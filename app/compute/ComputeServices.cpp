@@ -1,5 +1,7 @@
 #include "app/compute/ComputeServices.h"
 
+#include <memory>
+
 #include "app/compute/cogo/ComputeModes.h"
 #include "app/compute/creation/PointCreation.h"
 #include "app/compute/planes/PlaneDialogs.h"
@@ -18,6 +20,7 @@
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/sitewizards/DesignFlowHooks.h"
+#include "app/sitewizards/PlaneDesigns.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "app/stakeout/SlopeDialogs.h"
@@ -52,8 +55,8 @@ class ComputeCalibrationPoints : public CalibrationPointSource {
 };
 
 // Point stakeout's editor of a point without elevation: the point itself, among the points of
-// the kinds, under the caption; plane stakeout's three-point plane dialog (its change of kind
-// counts as a cancel, so that the kind is asked again).
+// the kinds, under the caption; plane stakeout's three-point plane wizard (a change of kind on
+// its plane page counts as a cancel, so that the kind is asked again).
 class ComputeStakeoutServices : public stakeout::StakeoutServices {
  public:
   int SelectPlaneType(CWnd* parent) override {
@@ -62,10 +65,7 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
     return menu.DoModal() == IDOK ? menu.PlaneKind() : -1;
   }
   bool DefinePlane(FSPlane& plane, CWnd* parent) override {
-    if (auto* three = dynamic_cast<FSThreePointPlane*>(&plane)) {
-      FSDefineThreePointPlaneDlg dialog(*three, parent);
-      return dialog.DoModal() == IDOK;
-    }
+    if (auto* three = dynamic_cast<FSThreePointPlane*>(&plane)) return DefineThreePointPlane(three);
     return stakeout::StakeoutServices::DefinePlane(plane, parent);
   }
   bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask) override {
@@ -77,8 +77,8 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
   }
 };
 
-// The design flows' dialogs: the surface viewer, the level plane's dialog and the sloping plane's
-// wizard.
+// The design flows' dialogs: the surface viewer, the level plane's dialog and the sloping and
+// three-point planes' wizard.
 constexpr unsigned kPlaneOffsetTitle = 6355;
 
 class ComputeDesignFlows : public DesignFlowHooks {
@@ -87,16 +87,19 @@ class ComputeDesignFlows : public DesignFlowHooks {
     CFSViewSurfaceDlg dialog(parent);
     dialog.DoModal();
   }
-  // A sloping plane's page, then its offset page (save-as-design box shown); other planes as the
-  // defaults answer.
+  // A sloping or three-point plane's page, then its offset page (save-as-design box shown).
   bool RunPlaneWizard(FSPlane& plane, bool& saveAsDesign) override {
-    auto* sloping = dynamic_cast<FSSlopingPlane*>(&plane);
-    if (!sloping) return DesignFlowHooks::RunPlaneWizard(plane, saveAsDesign);
+    std::unique_ptr<CFSDialog> planePage;
+    if (auto* sloping = dynamic_cast<FSSlopingPlane*>(&plane))
+      planePage = std::make_unique<FSDefineSlopingPlaneDlg>(*sloping);
+    else if (auto* three = dynamic_cast<FSThreePointPlane*>(&plane))
+      planePage = std::make_unique<FSDefineThreePointPlaneDlg>(*three);
+    else
+      return DesignFlowHooks::RunPlaneWizard(plane, saveAsDesign);
     CFSWizard wizard;
-    FSDefineSlopingPlaneDlg planePage(*sloping);
     FSDefineSurfaceOffsetDlg offsetPage(nullptr, &plane.GetOffsets(), true);
     offsetPage.m_caption = LoadResString(kPlaneOffsetTitle);
-    wizard.AddPage(&planePage);
+    wizard.AddPage(planePage.get());
     wizard.AddPage(&offsetPage);
     if (wizard.DoModal() != IDOK) return false;
     saveAsDesign = offsetPage.m_extraBoxConfirmed;

@@ -2,10 +2,11 @@
 // on the headless display otherwise or when asked for (a scripted run, with screenshots), with the
 // program's assembly (ProgramServices.h) behind the hooks of the layers below.
 //
-//   Marvek [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]
+//   Marvek [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N] [--until-limit S]
 //
 // Exit status: 0 after the main loop ended, 1 when start-up stopped, 2 for bad arguments or an
-// unreadable script.
+// unreadable script, 3 when a step of the script failed (an `until` whose text never showed, an
+// unknown key; each named on the error output), which ends the run there.
 //
 // With MARVEK_DEFAULTS_RAN=1 in the environment the program notes the hook and service defaults
 // that ran and lists them on its error output at the exit ("Marvek: default ran: NAME"), for the
@@ -25,7 +26,10 @@
 namespace {
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "Marvek: %s\nusage: Marvek [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]\n", why);
+  std::fprintf(stderr,
+               "Marvek: %s\nusage: Marvek [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N] "
+               "[--until-limit S]\n",
+               why);
   return 2;
 }
 
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
   if (noteDefaults)
     for (const std::string& method : marvek::DefaultsRan())
       std::fprintf(stderr, "Marvek: default ran: %s\n", method.c_str());
+  if (code == 0 && display.ScriptFailed()) code = ProgramDisplay::kScriptFailedStatus;
   display.Close();
   return code;
 }

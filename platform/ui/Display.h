@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -72,9 +73,14 @@ Display* CurrentDisplay();
 //   until TEXT           holds the script until the screen shows TEXT (the rest of the line):
 //                        a visible window's text (a caption, a control's text, '&' marks as
 //                        shown) or a line of text a visible window drew; the program's loops
-//                        run meanwhile. After 30 s of real time the script goes on, the error
-//                        (its line, the texts shown) noted
-//   quit                 posts WM_QUIT
+//                        run meanwhile. After 30 s of real time the step fails: the error (its
+//                        line, the texts shown) is noted and the run ends as at the script's end
+//   quit                 ends the run as at the script's end
+//
+// The end of a script (its last step, quit, or a step of await or until that failed) posts
+// WM_QUIT, so that every modal loop returns and the program's main loop ends. When the program
+// opens screens again and again instead (a loop that asks anew when its screen was left), the
+// runner's stuck handler ends the run.
 struct ScriptStep {
   std::string verb;
   std::vector<std::string> args;
@@ -111,6 +117,16 @@ class ScriptRunner {
   // Script errors met while running (an unknown key name, a failed screenshot, a text that
   // did not show).
   const std::vector<std::string>& errors() const { return m_errors; }
+  // The script has ended (its last step, quit, or a failed step) and posted WM_QUIT.
+  bool ended() const { return m_ended; }
+  // A step failed (an await or until that timed out, a key or character it cannot give, a drop
+  // that no window took); its error names it.
+  bool stepFailed() const { return m_stepFailed; }
+  // A WM_QUIT was posted. After the script's end, so many of them that the program is reopening
+  // its screens (kStuckQuits) call the stuck handler once.
+  void NoteQuitPosted();
+  static constexpr int kStuckQuits = 10000;
+  void SetStuckHandler(std::function<void()> handler) { m_onStuck = std::move(handler); }
   // How long, in real milliseconds, an `until` holds before its error (30 s unless set).
   void SetUntilLimitMs(std::uint64_t ms) { m_untilLimitMs = ms; }
 
@@ -132,6 +148,13 @@ class ScriptRunner {
   std::uint64_t m_holdDeadline = 0;
   std::uint64_t m_untilLimitMs = 30000;
   std::set<std::string> m_cutReported;  // the text-fit check's texts named already, with their screen
+  bool m_ended = false;
+  bool m_stepFailed = false;
+  int m_quitsAfterEnd = 0;
+  std::function<void()> m_onStuck;
+  // Ends the run: no more steps, WM_QUIT posted.
+  void End();
+  void StepFailed(std::string error);
 };
 
 // The texts of the visible windows, the topmost window first, each before its children (as

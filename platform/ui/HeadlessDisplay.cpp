@@ -250,6 +250,9 @@ void ScriptRunner::SetScript(std::vector<ScriptStep> steps) {
   m_steps = std::move(steps);
   m_next = 0;
   m_running = true;
+  m_ended = false;
+  m_stepFailed = false;
+  m_quitsAfterEnd = 0;
 }
 
 void ScriptRunner::SetScreenshotFolder(const std::filesystem::path& folder) { m_folder = folder; }
@@ -315,10 +318,15 @@ bool ScriptRunner::FeedNext() {
       const ScriptStep& step = m_steps[m_next];
       const std::uint64_t now = SystemClock().MonotonicMs();
       if (m_holdDeadline == 0) m_holdDeadline = now + HoldLimitMs(step);
-      if (HoldIsOver(step) || now > m_holdDeadline) {
-        if (!HoldIsOver(step)) m_errors.push_back(HoldError(step));
+      if (HoldIsOver(step)) {
         m_holdDeadline = 0;
         ++m_next;
+      } else if (now > m_holdDeadline) {
+        // The step failed: the run ends here, the step named in the errors.
+        StepFailed(HoldError(step));
+        m_holdDeadline = 0;
+        End();
+        return true;
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -326,14 +334,30 @@ bool ScriptRunner::FeedNext() {
       return true;
     }
     const ScriptStep step = m_steps[m_next++];
-    if (!RunStep(step)) m_running = false;
+    if (!RunStep(step)) End();
     PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
     return true;
   }
-  m_running = false;
   if (!m_folder.empty()) Screenshot("final");
-  PostQuitMessage(0);
+  End();
   return true;
+}
+
+void ScriptRunner::StepFailed(std::string error) {
+  m_errors.push_back(std::move(error));
+  m_stepFailed = true;
+}
+
+void ScriptRunner::End() {
+  m_running = false;
+  if (m_ended) return;
+  m_ended = true;
+  PostQuitMessage(0);
+}
+
+void ScriptRunner::NoteQuitPosted() {
+  if (!m_ended || !m_onStuck) return;
+  if (++m_quitsAfterEnd == kStuckQuits) m_onStuck();
 }
 
 bool ScriptRunner::IsHoldStep(const ScriptStep& step) { return step.verb == "AWAIT" || step.verb == "UNTIL"; }
@@ -376,7 +400,7 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {
   };
   if (step.verb == "KEY") {
     for (const auto& name : step.args)
-      if (!PressNamedKey(name)) m_errors.push_back("line " + std::to_string(step.line) + ": unknown key " + name);
+      if (!PressNamedKey(name)) StepFailed("line " + std::to_string(step.line) + ": unknown key " + name);
   } else if (step.verb == "TEXT") {
     for (char c : step.args[0]) {
       unsigned char u = static_cast<unsigned char>(c);
@@ -399,7 +423,7 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {
           if (mark.c == c) vk = mark.vk, shift = mark.shift;
       }
       if (!vk) {
-        m_errors.push_back("line " + std::to_string(step.line) + ": cannot type '" + std::string(1, c) + "'");
+        StepFailed("line " + std::to_string(step.line) + ": cannot type '" + std::string(1, c) + "'");
         continue;
       }
       if (shift) {
@@ -427,7 +451,7 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {
     InjectMouseMove(num(0), num(1));
   } else if (step.verb == "DROP") {
     if (!InjectDropFiles(num(0), num(1), {std::filesystem::path(step.args[2])}))
-      m_errors.push_back("line " + std::to_string(step.line) + ": no window takes files at the drop point");
+      StepFailed("line " + std::to_string(step.line) + ": no window takes files at the drop point");
   } else if (step.verb == "WAIT") {
     if (CurrentClock().IsManual())
       PassTime(static_cast<DWORD>(num(0)));
@@ -444,14 +468,14 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {
     PumpPending();
     while (!HoldIsOver(step)) {
       if (SystemClock().MonotonicMs() > deadline) {
-        m_errors.push_back(HoldError(step));
-        break;
+        StepFailed(HoldError(step));
+        return false;  // a failed step ends the script
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       PumpPending();
     }
   } else if (step.verb == "QUIT") {
-    PostQuitMessage(0);
+    End();
     return false;
   }
   return true;

@@ -266,6 +266,9 @@ void PostQuitMessage(int exitCode) {
     q.quitCode = exitCode;
   }
   q.wake.Set();
+  // A screen that opens again as soon as the script's end closed it shows here as quits posted
+  // over and over.
+  if (marvek::ui::Display* display = marvek::ui::CurrentDisplay()) display->script().NoteQuitPosted();
 }
 
 }  // inline namespace marvek_platform

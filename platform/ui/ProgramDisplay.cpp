@@ -34,6 +34,9 @@ bool ParseProgramDisplayOptions(int argc, char** argv, ProgramDisplayOptions& op
     } else if (a == "--scale") {
       if (!value(v) || (options.scale = std::atoi(v.c_str())) < 1 || options.scale > 8)
         return error = "--scale needs 1 to 8", false;
+    } else if (a == "--until-limit") {
+      if (!value(v) || (options.untilLimitSeconds = std::atoi(v.c_str())) < 1 || options.untilLimitSeconds > 3600)
+        return error = "--until-limit needs 1 to 3600 seconds", false;
     } else if (a == "--screen-at") {
       char comma = 0;
       if (!value(v) || std::sscanf(v.c_str(), "%d%c%d", &options.screenX, &comma, &options.screenY) != 3 || comma != ',')
@@ -88,16 +91,32 @@ bool ProgramDisplay::Open(const ProgramDisplayOptions& options, const char* name
     SetScreenPlacement(ScreenPlacement{POINT{options.screenX, options.screenY}, 1, PlacementStamp()});
   }
   SetDisplay(m_display.get());
+  // A program that keeps opening screens after its script ended is ended here, its errors told.
+  m_display->script().SetStuckHandler([this] {
+    PrintScriptErrors();
+    std::fprintf(stderr, "%s: the script ended but the program kept opening screens; it stops here\n",
+                 m_name.c_str());
+    std::fflush(stderr);
+    std::_Exit(ScriptFailed() ? kScriptFailedStatus : 0);
+  });
   if (!options.screenshots.empty()) m_display->script().SetScreenshotFolder(options.screenshots);
+  if (options.untilLimitSeconds > 0)
+    m_display->script().SetUntilLimitMs(static_cast<std::uint64_t>(options.untilLimitSeconds) * 1000);
   if (!options.scriptPath.empty() || !options.screenshots.empty() || IsHeadless()) m_display->script().SetScript(steps);
   // A scripted run with screenshots names every text its screens cut off (Fonts.h).
   if (!options.screenshots.empty()) StartTextFitCheck();
   return true;
 }
 
+void ProgramDisplay::PrintScriptErrors() const {
+  for (const auto& e : m_display->script().errors()) std::fprintf(stderr, "%s: %s\n", m_name.c_str(), e.c_str());
+}
+
+bool ProgramDisplay::ScriptFailed() const { return m_display && m_display->script().stepFailed(); }
+
 void ProgramDisplay::Close() {
   if (!m_display) return;
-  for (const auto& e : m_display->script().errors()) std::fprintf(stderr, "%s: %s\n", m_name.c_str(), e.c_str());
+  PrintScriptErrors();
   StopTextFitCheck();
   ResetWindowSystem();
   SetDisplay(nullptr);

@@ -2,7 +2,7 @@
 // The display a windowed program runs on, chosen from its command line:
 //
 //   PROGRAM [--headless] [--real-time] [--script FILE] [--screenshots DIR] [--scale N]
-//           [--screen-at X,Y]
+//           [--screen-at X,Y] [--until-limit SECONDS]
 //
 // The desktop display unless a headless one is asked for or none can be opened; a headless run
 // is scripted, so it runs on a clock of the script's time and its waits take no real time. With
@@ -11,6 +11,7 @@
 // station on serial lines) answer within the program's time-outs. --screen-at places a headless
 // screen on the user's desktop (its top-left pixel at desktop X, Y; else at 0, 0), so that drags
 // reach it from other programs' screens; the desktop display is where its window is.
+// --until-limit sets how long the script's `until` holds before its step fails (30 s unless set).
 //
 // A program whose command line is its own (the coordinate-system editor's "/x" flags, for one)
 // also takes the same options from the environment, MARVEK_DISPLAY_OPTIONS, words separated by
@@ -38,6 +39,7 @@ struct ProgramDisplayOptions {
   int screenX = 0;  // --screen-at
   int screenY = 0;
   bool desktopInput = false;  // the desktop display's input of desktop programs (DesktopOptions)
+  int untilLimitSeconds = 0;  // --until-limit; 0: the script's own limit
 };
 
 // Reads the arguments after argv[0]; false with the reason in `error` for an unknown or
@@ -64,8 +66,13 @@ class ProgramDisplay {
 
   Display& display() { return *m_display; }
   bool IsHeadless() const { return m_clock != nullptr; }
+  // A step of the script failed (named on the error output by Close).
+  bool ScriptFailed() const;
+  // The exit status of a run whose script failed.
+  static constexpr int kScriptFailedStatus = 3;
 
  private:
+  void PrintScriptErrors() const;
   std::string m_name;
   std::unique_ptr<Display> m_display;
   std::unique_ptr<TestClock> m_clock;

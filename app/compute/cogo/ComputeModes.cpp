@@ -476,6 +476,10 @@ CFSModeToolBar* CFSComputeDownOutMode::CreateToolbar() {
 bool CFSComputeDownOutMode::Create() {
   if (!CFSComputeBaseMode::Create()) return false;
   ClearTopBars();
+  // The down-and-out bar takes the results bar's place and its point list: the start, the end and
+  // the point may be job points chosen by name, with their heights, as well as tapped.
+  m_resultsBar.RemoveItem(m_pointListButton);
+  m_bar.AddItem(m_pointListButton, 3);
   AddTopBar(&m_bar);
   return true;
 }

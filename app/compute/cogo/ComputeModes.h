@@ -96,6 +96,7 @@ class CFSComputeBaseMode : public CFSMapMode {
   CFSModeBitmapButton* ReportButton() const { return m_reportButton; }
   CFSModeBitmapButton* UndoButton() const { return m_undoButton; }
   CFSModeBitmapButton* ClearButton() const { return m_clearButton; }
+  CFSModeBitmapButton* PointListButton() const { return m_pointListButton; }
   CFSSelectPointComponent& Picker() { return m_picker; }
 
  protected:

@@ -18,6 +18,7 @@
 #include "app/stakeout/SurfaceOffsetDlg.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
+#include "app/ui/dialogs/Wizard.h"
 #include "app/ui/bars/KeyBar.h"
 #include "app/ui/dialogs/ValueExchange.h"
 #include "platform/core/app/AppServices.h"
@@ -561,9 +562,19 @@ void FSDefineThreePointPlaneDlg::ClearPickedPoint() {
 BOOL FSDefineThreePointPlaneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case kCmdChangePlane:
+      // In the plane wizard a change of kind leaves the wizard as a cancel does.
+      if (CFSWizard* wizard = GetWizard()) {
+        wizard->OnCancel();
+        return TRUE;
+      }
       EndDialog(kCmdChangePlane);
       return TRUE;
     case kCmdFinish:
+      // In the plane wizard the three points lead on to the offset page.
+      if (CFSWizard* wizard = GetWizard()) {
+        if (PointsMakeAPlane()) wizard->Next();
+        return TRUE;
+      }
       OnOK();
       return TRUE;
     case FSPickMeasurePointBar::kCmdList:
@@ -577,17 +588,22 @@ BOOL FSDefineThreePointPlaneDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void FSDefineThreePointPlaneDlg::OnOK() {
+bool FSDefineThreePointPlaneDlg::PointsMakeAPlane() {
   // Points on one line in plan leave the slope undefined: the plane would give the last point's
   // elevation everywhere. Two points at one position with different heights still make a plane.
   if (!AllPointsSet() || !m_points[0].IsValid3D() || !m_points[1].IsValid3D() || !m_points[2].IsValid3D()) {
     ShowMessageById(kMissingPointsText, MB_OK);
-    return;
+    return false;
   }
   if (marvek::geometry::ArePlanePointsCollinear(m_points[0], m_points[1], m_points[2])) {
     ShowMessageById(kCollinearText, MB_OK | MB_ICONERROR);
-    return;
+    return false;
   }
+  return true;
+}
+
+void FSDefineThreePointPlaneDlg::OnOK() {
+  if (!PointsMakeAPlane()) return;
   m_plane.a = m_points[0];
   m_plane.b = m_points[1];
   m_plane.c = m_points[2];
@@ -595,5 +611,5 @@ void FSDefineThreePointPlaneDlg::OnOK() {
     marvek::CWaitCursor wait;
     m_plane.SaveToWorkOrder();
   }
-  EndDialog(IDOK);
+  if (!GetWizard()) EndDialog(IDOK);  // the wizard's Finish ends the wizard
 }

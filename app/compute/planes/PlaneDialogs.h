@@ -157,7 +157,8 @@ class FSDefineThreePointPlaneDlg : public FSPickMeasurePointDlg {
 
   BOOL OnInitDialog() override;
   bool OnMapTap(UINT flags, const CLocation& world) override;
-  // Marks A, B and C; the OK key finishes once all three are there, else measures.
+  // Marks A, B and C; the OK key finishes once all three are there (in the plane wizard: leads
+  // on to the offset page), else measures.
   void ShowPickedPoint() override;
   void ClearPickedPoint() override;
   void MeasurePoint() override;
@@ -167,6 +168,9 @@ class FSDefineThreePointPlaneDlg : public FSPickMeasurePointDlg {
   // A point offered by a tap or the list: the first of A, B, C at its position is taken off;
   // else it fills the first unset one; with all three set nothing changes.
   void OfferPoint(const CLocation& position, const CString& name);
+
+  // The three points are set, with heights, and not on one line in plan; else the message why.
+  bool PointsMakeAPlane();
 
   const CLocation& Point(int index) const { return m_points[index]; }
   const CString& PointName(int index) const { return m_names[index]; }

@@ -22,6 +22,7 @@
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/stakeout/StakeoutServices.h"
 #include "app/stakeout/SurfaceOffsetDlg.h"
+#include "app/ui/dialogs/Wizard.h"
 #include "app/totalstation/TsStationSetup.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -87,24 +88,42 @@ TEST_F(ComputeServicesTest, EveryHookOpensItsDialogWhileTheServicesLive) {
   SetTsSetupScreens(std::move(after));
 }
 
-TEST_F(ComputeServicesTest, PlaneStakeoutDefinesAThreePointPlaneInItsDialog) {
+// The wizard's page of the shown dialog (the dialog itself outside a wizard).
+CWnd* ShownPage(DialogDriver& d) {
+  CWnd* shown = CWnd::FromHandle(d.Dialog());
+  if (auto* wizard = dynamic_cast<CFSWizard*>(shown)) return wizard->GetCurrentPage();
+  return shown;
+}
+
+// Plane stakeout's three-point plane is defined in the plane wizard: the three points' page, its
+// finish key leading on to the offset page (the plane page's offsets), whose OK keeps the plane in
+// the work order; a change of kind on the plane page leaves the wizard as a cancel.
+TEST_F(ComputeServicesTest, PlaneStakeoutDefinesAThreePointPlaneInThePlaneWizard) {
   ASSERT_TRUE(site.opened);
   ComputeServices services;
   FSThreePointPlane plane;
   plane.a = CLocation(0, 0, 10), plane.b = CLocation(10, 0, 11), plane.c = CLocation(0, 10, 12);
-  bool shown = false;
+  bool planePage = false, offsetPage = false;
   driver.Then([&](DialogDriver& d) {
-    shown = dynamic_cast<FSDefineThreePointPlaneDlg*>(CWnd::FromHandle(d.Dialog())) != nullptr;
-    ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdFinish, 0);
+    CWnd* page = ShownPage(d);
+    planePage = dynamic_cast<FSDefineThreePointPlaneDlg*>(page) != nullptr;
+    ::PostMessage(page->GetSafeHwnd(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdFinish, 0);
+  });
+  driver.Then([&](DialogDriver& d) {
+    offsetPage = dynamic_cast<FSDefineSurfaceOffsetDlg*>(ShownPage(d)) != nullptr;
+    d.Press(VK_RETURN);
   });
   EXPECT_TRUE(stakeout::StakeoutServicesInUse().DefinePlane(plane, nullptr));
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(planePage);
+  EXPECT_TRUE(offsetPage);
+  EXPECT_TRUE(driver.messageBoxTexts().empty()) << "no 'not available' notice";
   FSThreePointPlane stored;
   EXPECT_TRUE(stored.LoadFromWorkOrder()) << "kept in the work order";
+  EXPECT_DOUBLE_EQ(stored.b.z, 11.0);
   EXPECT_DOUBLE_EQ(stored.c.z, 12.0);
 
   driver.Then([](DialogDriver& d) {
-    ::PostMessage(d.Dialog(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdChangePlane, 0);
+    ::PostMessage(ShownPage(d)->GetSafeHwnd(), WM_COMMAND, FSDefineThreePointPlaneDlg::kCmdChangePlane, 0);
   });
   EXPECT_FALSE(stakeout::StakeoutServicesInUse().DefinePlane(plane, nullptr)) << "the kind is asked again";
 }

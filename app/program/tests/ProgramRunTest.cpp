@@ -94,4 +94,29 @@ TEST(ProgramRun, AScriptThatEndsOnAnyScreenEndsTheProgram) {
   }
 }
 
+// A step that fails ends the run there: an `until` whose text never shows stops the script (the
+// steps after it do not run), the program ends, and its exit status (3) and error output name
+// the step.
+TEST(ProgramRun, AFailedStepEndsTheRunWithAStatusNamingIt) {
+  const fs::path bin = fs::path(MARVEK_PROGRAM).parent_path();
+  const fs::path home = marvek::testing::MakeTempSubdir("home-failed-step");
+  const fs::path shots = home / "shots";
+  const fs::path log = home / "run.log";
+  // The first run's screens, then a text that no screen shows; the screenshot after it is never
+  // taken.
+  const fs::path script = marvek::testing::WriteFile(
+      home / "script.txt", "key ENTER\nkey ENTER\nkey ENTER\nkey ENTER\nuntil No such screen\nscreenshot after\n");
+  const std::string environment =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
+      "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " ";
+  ASSERT_EQ(RunShell(environment + Quote(bin / "MarvekDemoSetup") + " >" + Quote(log) + " 2>&1"), 0)
+      << marvek::testing::ReadFile(log);
+  const int rc = RunShell(environment + "timeout 60 " + Quote(bin / "Marvek") + " --headless --until-limit 2 --script " +
+                          Quote(script) + " --screenshots " + Quote(shots) + " >" + Quote(log) + " 2>&1");
+  const std::string text = marvek::testing::ReadFile(log);
+  EXPECT_EQ(rc, 3) << text;
+  EXPECT_NE(text.find("Marvek: line 5: no window showed \"No such screen\" within 2 s"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(shots / "after.png"));
+}
+
 }  // namespace

@@ -130,10 +130,41 @@ TEST_F(InputScriptRun, AKeyOfTheScriptAnswersABoxThatAnEarlierKeyOpened) {
   EXPECT_TRUE(runner.errors().empty());
 }
 
+// The script's end closes every modal screen; a flow that asks again until it is answered (a box
+// whose "No" opens it once more) goes on opening its box, each returning at once, until the
+// runner's stuck handler ends the run. Before the end the boxes wait for the script.
+TEST_F(InputScriptRun, AFlowThatAsksAgainAfterTheScriptsEndMeetsTheStuckHandler) {
+  std::vector<std::string> log;
+  RecordingWnd top("top", log);
+  ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+  top.SetFocus();
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("key ESC\n", steps, error)) << error;  // one answer, then the end
+  ScriptRunner& runner = CurrentDisplay()->script();
+  bool stuck = false;
+  runner.SetStuckHandler([&] { stuck = true; });
+  runner.SetScript(steps);
+  int asked = 0;
+  bool endedAtFirst = true;
+  while (!stuck && asked < 3 * ScriptRunner::kStuckQuits) {
+    ++asked;
+    if (MessageBox(top.m_hWnd, u"Give up?", nullptr, MB_YESNO) == IDYES) break;
+    if (asked == 1) endedAtFirst = runner.ended();
+  }
+  runner.SetStuckHandler(nullptr);
+  EXPECT_FALSE(endedAtFirst) << "the script's Esc answered the first box";
+  EXPECT_TRUE(stuck);
+  EXPECT_TRUE(runner.ended());
+  EXPECT_LT(asked, 2 * ScriptRunner::kStuckQuits);
+  MSG msg;
+  PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the last box's quit
+}
+
 // An until holds the script while the program's loop runs, until a visible window shows the
 // text: a caption or a control's text, as shown (without the mnemonic's '&'), shown from the start
 // or set later by what another thread posted; a text that never shows, or only in a hidden window,
-// is an error naming the line, and the script goes on after it.
+// is an error naming the line, and the script ends there.
 TEST_F(InputScriptRun, AnUntilHoldsTheScriptUntilAWindowShowsTheText) {
   struct Case {
     const char* script;
@@ -144,7 +175,7 @@ TEST_F(InputScriptRun, AnUntilHoldsTheScriptUntilAWindowShowsTheText) {
       {"until to go\nsignal after\n", "signal after\n", ""},
       // Enter makes another thread post the message that gives the label its text "T&1 stored".
       {"key ENTER\nuntil T1 stored\nsignal after\n", "signal after\n", ""},
-      {"signal before\nuntil T1 stored\nsignal after\n", "signal before\nsignal after\n",
+      {"signal before\nuntil T1 stored\nsignal after\n", "signal before\n",
        "line 2: no window showed \"T1 stored\" within 200 ms (shown: \"Ready to go\", \"Measure\")"},
       {"until Hidden\n", "", "line 1: no window showed \"Hidden\" within 200 ms (shown: \"Ready to go\", \"Measure\")"},
   };

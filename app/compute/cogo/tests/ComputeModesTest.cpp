@@ -366,6 +366,33 @@ TEST_F(ComputeModesTest, DownAndOutFromALineAndTheCurrentLineHandedOver) {
   SetCurrentLine(nullptr);
 }
 
+// The down-and-out bar holds the point list: the start, the end and the point are job points
+// chosen from it, in the order of the pick target, with their names.
+TEST_F(ComputeModesTest, DownAndOutTakesItsPointsFromThePointList) {
+  SetCurrentLine(nullptr);
+  CPointRecord* start = source.AddJobPoint(u"A", {100, 200, 10});
+  CPointRecord* end = source.AddJobPoint(u"B", {200, 200, 12});
+  CPointRecord* point = source.AddJobPoint(u"P", {130, 195, 11});
+  source.listAnswers = {start, end, point};
+  CFSComputeDistanceAndAreaModeDlg dialog;
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, 4159); });
+  driver.Then([&](DialogDriver& d) {
+    auto* mode = Inner<CFSComputeDownOutMode>(dialog);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->Bar().ContainsItem(mode->PointListButton()));
+    for (int i = 0; i < 3; ++i) dialog.SendModeMessage(CFSComputeBaseMode::kCommandPointList, 0);
+    EXPECT_EQ(mode->m_startName, CString(u"A"));
+    EXPECT_EQ(mode->m_endName, CString(u"B"));
+    EXPECT_EQ(mode->m_pointName, CString(u"P"));
+    EXPECT_DOUBLE_EQ(mode->m_down, 30.0);
+    EXPECT_DOUBLE_EQ(std::fabs(mode->m_out), 5.0);
+    EXPECT_TRUE(mode->ReportButton()->m_enabled);
+    Cancel(d);
+  });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  SetCurrentLine(nullptr);
+}
+
 TEST_F(ComputeModesTest, ComputeScreensScreenshot) {
   ui::SetTestFontMode(false);
   const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
