@@ -71,6 +71,16 @@ class RoboticSimTest : public marvek::testing::DialogTest {
     return connection;
   }
   long Sent(const std::string& command) const { return instrument->Sent(command); }
+  // Until the library holds the angles that a newer instrument reports after its identification
+  // (its reader thread takes them in a moment after the connection is made).
+  static bool AnglesKnown(TSConnection& connection) {
+    double ha = 0, va = 0;
+    for (int i = 0; i < 500; ++i) {
+      if (connection.MeasureAngles(ha, va)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
   // Moves the clock along from now until the test ends.
   void RunClock() {
     running = true;
@@ -146,6 +156,7 @@ TEST_F(RoboticSimTest, AnOlderInstrumentsCollimationThroughBothFaces) {
 TEST_F(RoboticSimTest, AFreshlyConnectedNewerInstrumentIsSearchedAndTurned) {
   TSConnection* connection = Connect("profile 3\nprism 1 passive 3 40 0\n");
   ASSERT_NE(connection, nullptr);
+  ASSERT_TRUE(AnglesKnown(*connection));
   bool cancelled = true;
   EXPECT_TRUE(SearchAndLockTarget(cancelled));
   EXPECT_FALSE(cancelled);
@@ -174,6 +185,7 @@ TEST_F(RoboticSimTest, AFreshlyConnectedNewerInstrumentIsSearchedAndTurned) {
 TEST_F(RoboticSimTest, TheSearchLocksThePrismNearestTheWindowsCentre) {
   TSConnection* connection = Connect("profile 3\nprism 1 passive 0 80 0\nprism 1 passive 5 20 0\n");
   ASSERT_NE(connection, nullptr);
+  ASSERT_TRUE(AnglesKnown(*connection));
   bool cancelled = true;
   ASSERT_TRUE(SearchAndLockTarget(cancelled));
   EXPECT_TRUE(connection->IsTargetLocked());
@@ -194,6 +206,7 @@ TEST_F(RoboticSimTest, TheDemosStationIsSetUpByResectionOnThreeSearchedControlPo
   ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\"").c_str()), 0);
   TSConnection* connection = Connect(marvek::testing::ReadFile(scene));
   ASSERT_NE(connection, nullptr);
+  ASSERT_TRUE(AnglesKnown(*connection));
 
   struct Control {
     const char16_t* name;

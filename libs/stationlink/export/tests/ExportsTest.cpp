@@ -365,6 +365,9 @@ TEST_F(Exports, TwoConnectionsNotifyTheirOwnWindows) {
   TS_HCONNECTION b = TsAutoConnect(false, 0, false, nullptr, true);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
+  // A round trip to the newer one: the reading it sent after its identification is handled before
+  // its window listens.
+  ASSERT_TRUE(stationlink::Ask(b, "TILT", {}));
   CodeWindow wa, wb;
   ASSERT_TRUE(TsRegisterDataChangedNotification(a, wa.Handle(), 0));
   ASSERT_TRUE(TsRegisterDataChangedNotification(b, wb.Handle(), 0));
