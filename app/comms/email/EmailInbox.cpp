@@ -281,6 +281,18 @@ BOOL CEmailListControl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam
 
 // ---- the page bar ----
 
+void CFSEmailPageButton::Draw(CDC* dc) {
+  if (m_enabled) return CFSBitmapButton::Draw(dc);
+  if (m_bar && !m_bar->m_active) return;
+  DrawImage(dc, m_rect.left, m_rect.top);
+  // Every pixel of the picture that is not the white ground turns grey.
+  for (int y = m_rect.top; y < m_rect.bottom; ++y)
+    for (int x = m_rect.left; x < m_rect.right; ++x) {
+      const COLORREF pixel = dc->GetPixel(x, y);
+      if (pixel != CLR_INVALID && pixel != RGB(255, 255, 255)) dc->SetPixel(x, y, RGB(160, 160, 160));
+    }
+}
+
 CFSEmailPageBar::CFSEmailPageBar()
     : m_next(kNextPageBitmap, kCmdNextPage), m_previous(kPreviousPageBitmap, kCmdPreviousPage), m_pageText(240) {
   AddItem(&m_next, 0);

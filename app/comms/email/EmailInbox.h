@@ -85,6 +85,14 @@ class CEmailListControl : public CEasyListCtrl {
   std::vector<ZtMailHeaderNode> m_headers;
 };
 
+// A page button of the inbox's title bar: drawn greyed while there is no page that way, where a
+// bar's disabled button draws nothing.
+class CFSEmailPageButton : public CFSBitmapButton {
+ public:
+  using CFSBitmapButton::CFSBitmapButton;
+  void Draw(CDC* dc) override;
+};
+
 // The inbox's title bar: next page, the page text, previous page.
 class CFSEmailPageBar : public CFSTitleBar {
  public:
@@ -92,7 +100,7 @@ class CFSEmailPageBar : public CFSTitleBar {
   ~CFSEmailPageBar() override;
   void SetTitleText(CString text) override;
 
-  CFSBitmapButton m_next, m_previous;
+  CFSEmailPageButton m_next, m_previous;
   CFSTextItem m_pageText;
 };
 

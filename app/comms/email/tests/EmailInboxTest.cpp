@@ -21,6 +21,7 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/UiKernel.h"
+#include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/Controls.h"
 
 namespace {
@@ -96,6 +97,20 @@ class InboxTest : public marvek::testing::DialogTest {
     return {inbox.PageBar().m_pageText.GetText(), inbox.PageBar().m_previous.m_enabled != FALSE,
             inbox.PageBar().m_next.m_enabled != FALSE, static_cast<int>(inbox.List().Headers().size())};
   }
+  // The page button's pixels on the bar as shown: (grey or coloured, other than the white ground).
+  static std::pair<int, int> Shown(CFSEmailPageBar& bar, const CFSToolbarItem& button) {
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(bar.GetSafeHwnd());
+    int grey = 0, other = 0;
+    for (int y = button.m_rect.top; y < button.m_rect.bottom; ++y)
+      for (int x = button.m_rect.left; x < button.m_rect.right; ++x) {
+        const COLORREF pixel = ::GetPixel(dc, x, y);
+        if (pixel == RGB(160, 160, 160)) ++grey;
+        else if (pixel != RGB(255, 255, 255) && pixel != CLR_INVALID) ++other;
+      }
+    ::ReleaseDC(bar.GetSafeHwnd(), dc);
+    return {grey, other};
+  }
   std::filesystem::path path;
 };
 
@@ -109,8 +124,12 @@ TEST_F(InboxTest, TwentyFiveMessagesTenAPage) {
   ASSERT_EQ(RunEmailJob(inbox, &ListEmailJob), 4) << server.Log();
   std::vector<Seen> seen;
   CString firstSubject;
+  std::pair<int, int> previousShown, nextShown;
   driver.Then([&](DialogDriver& d) {
     seen.push_back(Look(inbox));
+    // On the first page the previous-page button shows greyed, the next-page one as it is.
+    previousShown = Shown(inbox.PageBar(), inbox.PageBar().m_previous);
+    nextShown = Shown(inbox.PageBar(), inbox.PageBar().m_next);
     firstSubject = inbox.List().Headers().front().subject;
     ::SendMessage(d.Dialog(), WM_COMMAND, kCmdNextPage, 0);
     seen.push_back(Look(inbox));
@@ -133,6 +152,9 @@ TEST_F(InboxTest, TwentyFiveMessagesTenAPage) {
   RunDialog(inbox);
   ASSERT_EQ(seen.size(), 5u);
   EXPECT_EQ(firstSubject, CString(u"Message 1"));
+  EXPECT_GT(previousShown.first, 0);
+  EXPECT_EQ(previousShown.second, 0);
+  EXPECT_GT(nextShown.second, 0);
   const auto expect = [&](std::size_t i, const char16_t* page, bool previous, bool next, int rows) {
     SCOPED_TRACE(i);
     EXPECT_EQ(seen[i].page, CString(page));
