@@ -65,6 +65,7 @@
 #include "app/road/VexlibRoad.h"
 #include "app/program/ProgramTotalStation.h"
 #include "app/shell/folders/DataRoot.h"
+#include "app/shell/settings/FormatSettings.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
 #include "app/dialogs/WorkOrders.h"
@@ -86,6 +87,7 @@
 #include "app/totalstation/TsSettingsDlgs.h"
 #include "app/totalstation/TsSimulatedChoice.h"
 #include "app/totalstation/TsStationSetup.h"
+#include "app/ui/bars/KeyBar.h"
 #include "app/ui/dialogs/AutoMenuDlg.h"
 #include "app/ui/dialogs/MessageDlg.h"
 #include "app/ui/dialogs/TextViewers.h"
@@ -149,6 +151,37 @@ bool ProgramDocumentServices::DefineSurfaceLine(int kind, const CString& name) {
 }
 
 void ProgramDocumentServices::SetParserPointDatabase(CPointDatabase* points) { marvek::SetParserPointDatabase(points); }
+
+namespace {
+// The help text with the OK key alone, labelled by the caller's text.
+class NoticeTextDlg : public CFSHelpTextDlg {
+ public:
+  explicit NoticeTextDlg(int okTextId) : m_okTextId(okTextId) {}
+  BOOL OnInitDialog() override {
+    const BOOL result = CFSHelpTextDlg::OnInitDialog();
+    if (CKeyBar* keys = GetKeyBar()) {
+      keys->HideCancelKey();
+      CKeyBar::SetOkKeyText(keys, LoadResString(static_cast<UINT>(m_okTextId)), true);
+    }
+    return result;
+  }
+
+ private:
+  int m_okTextId;
+};
+}  // namespace
+
+void ProgramDocumentServices::ShowHelpText(int titleId, const CString& text, int okTextId) {
+  NoticeTextDlg dialog(okTextId);
+  dialog.m_caption = LoadResString(static_cast<UINT>(titleId));
+  dialog.m_text = text;
+  dialog.DoModal();
+}
+
+void ProgramDocumentServices::RunFormatSettingsDialog() {
+  shell::CFSFormatSettings page(nullptr, false);
+  page.DoModal();
+}
 // ---- GNSS -----------------------------------------------------------------------------------------
 
 void ProgramDocumentServices::BeginGpsUpdatePause() { ::BeginGpsUpdatePause(); }

@@ -128,6 +128,10 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   bool DefineSurfaceLine(int kind, const CString& name) override;
   // The value fields look point names up in the open site's points.
   void SetParserPointDatabase(CPointDatabase* points) override;
+  // The help-text dialog without its Cancel key, its OK key labelled by `okTextId`.
+  void ShowHelpText(int titleId, const CString& text, int okTextId) override;
+  // The shell's format settings page of the site.
+  void RunFormatSettingsDialog() override;
   // ---- GNSS: the position service ----
   void BeginGpsUpdatePause() override;
   void EndGpsUpdatePause() override;

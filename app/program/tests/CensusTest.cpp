@@ -50,11 +50,13 @@
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/services/ShellHooks.h"
+#include "app/shell/settings/FormatSettings.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
 #include "app/dialogs/SiteDialogServices.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/DrawingFiles.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/report/RecordFile.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/sitewizards/BasicModeWorkOrder.h"
@@ -62,8 +64,12 @@
 #include "app/sitewizards/DesignFlowHooks.h"
 #include "app/stakeout/SlopeDialogs.h"
 #include "app/sitewizards/WorkOrderMapView.h"
+#include "app/modes/pickers/SurfaceLinePickers.h"
+#include "app/ui/bars/KeyBar.h"
+#include "app/ui/dialogs/TextViewers.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Display.h"
 
 namespace {
 
@@ -252,6 +258,56 @@ TEST_F(RunningProgramTest, TheSiteDialogsKeepTheProgramsServicesBehindTheOperato
   });
   EXPECT_EQ(mode, 2);
   EXPECT_TRUE(mapView) << "the opened work order's view is the program's map screen";
+}
+
+// The document's numbered menu, help text, surface line and format settings screens are the
+// program's own: the menu answers the item chosen by its number, the help text shows its title
+// and text with the OK key alone, labelled by the caller's text, a surface line is defined on
+// the map dialog of tapped job points, and a new site's formats on the shell's settings page.
+TEST_F(RunningProgramTest, TheDocumentsMenuHelpTextSurfaceLineAndFormatScreensAreTheProgramsOwn) {
+  int chosen = -1;
+  bool helpShown = false, okShown = false, cancelShown = true, lineDialog = false, lineDefined = true,
+       formatPage = false;
+  Run([&] {
+    driver.Then([&](marvek::ui::DialogDriver&) {
+      chosen = marvek::DocumentServicesInUse().RunMenuDialog(5254, 5255, {CString(u"First"), CString(u"Second")});
+    });
+    driver.Then([](marvek::ui::DialogDriver& d) { d.Press('2'); });
+    driver.Then([&](marvek::ui::DialogDriver&) {
+      marvek::DocumentServicesInUse().ShowHelpText(6641, CString(u"Two files were copied."), 5035);
+    });
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      auto* dialog = dynamic_cast<CFSHelpTextDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+      ASSERT_NE(dialog, nullptr);
+      d.Pump();
+      helpShown = marvek::ui::ScreenShowsText(std::u16string(LoadResString(6641).GetString())) &&
+                  marvek::ui::ScreenShowsText(u"Two files were copied.");
+      okShown = marvek::ui::ScreenShowsText(std::u16string(LoadResString(5035).GetString()));
+      CKeyBar* keys = dialog->GetKeyBar();
+      ASSERT_NE(keys, nullptr);
+      cancelShown = keys->IsCancelKeyShown() != FALSE;
+      d.Press(VK_RETURN);
+    });
+    driver.Then([&](marvek::ui::DialogDriver&) {
+      lineDefined = marvek::DocumentServicesInUse().DefineSurfaceLine(kLinesBoundary, CString(u"Boundary1"));
+    });
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      lineDialog = dynamic_cast<CFSDefineSurfaceLineDlg*>(CWnd::FromHandlePermanent(d.Dialog())) != nullptr;
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+    driver.Then([&](marvek::ui::DialogDriver&) { marvek::DocumentServicesInUse().RunFormatSettingsDialog(); });
+    driver.Then([&](marvek::ui::DialogDriver& d) {
+      formatPage = dynamic_cast<marvek::shell::CFSFormatSettings*>(CWnd::FromHandlePermanent(d.Dialog())) != nullptr;
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+  });
+  EXPECT_TRUE(formatPage) << "the new site's format settings";
+  EXPECT_EQ(chosen, 2);
+  EXPECT_TRUE(helpShown) << "the title and the text";
+  EXPECT_TRUE(okShown) << "the OK key's text";
+  EXPECT_FALSE(cancelShown);
+  EXPECT_TRUE(lineDialog);
+  EXPECT_FALSE(lineDefined) << "cancelled";
 }
 
 }  // namespace
