@@ -375,6 +375,47 @@ def instrument_picture():
     return menu_done(image)
 
 
+# The field screens' three work modes (their menu and the title bar's work-mode button), 20 x 20:
+# measuring (the pole and its receiver), checking a plane (a sloped plane and the level's tick) and
+# navigating (an arrow heading for the target's flag). Drawn on the main menu's 40-unit grid,
+# eight times as large, and reduced.
+def work_mode_canvas():
+    image = Image.new("RGB", (40 * MENU_SCALE, 40 * MENU_SCALE), WHITE)
+    return image, ImageDraw.Draw(image)
+
+
+def work_mode_done(image):
+    return image.resize((20, 20), Image.LANCZOS)
+
+
+def measure_mode_picture():
+    image, draw = work_mode_canvas()
+    draw.rectangle(s(16, 16, 24, 36), fill=(220, 30, 30), outline=BLACK, width=2 * MENU_SCALE)
+    draw.rectangle(s(16, 23, 24, 28), fill=WHITE, outline=BLACK, width=2 * MENU_SCALE)
+    draw.chord(s(7, 3, 33, 23), 180, 360, fill=BLUE, outline=BLACK, width=2 * MENU_SCALE)
+    draw.rectangle(s(7, 12, 33, 16), fill=DARK, outline=BLACK, width=MENU_SCALE)
+    return work_mode_done(image)
+
+
+def check_plane_mode_picture():
+    image, draw = work_mode_canvas()
+    draw.polygon(s(2, 30, 16, 20, 38, 24, 24, 36), fill=PALETTE[2], outline=BLACK)
+    draw.line(s(2, 30, 16, 20, 38, 24, 24, 36, 2, 30), fill=BLACK, width=2 * MENU_SCALE)
+    draw.line(s(8, 10, 15, 17, 30, 3), fill=BLUE, width=5 * MENU_SCALE)
+    return work_mode_done(image)
+
+
+def navigate_mode_picture():
+    image, draw = work_mode_canvas()
+    draw.line(s(27, 8, 27, 36), fill=BLACK, width=3 * MENU_SCALE)  # the target's flag on its pole
+    draw.polygon(s(27, 4, 39, 10, 27, 16), fill=(220, 30, 30), outline=BLACK)
+    draw.line(s(3, 36, 17, 22), fill=BLUE, width=6 * MENU_SCALE)  # the arrow heading for it
+    draw.polygon(s(23, 16, 10, 19, 20, 29), fill=BLUE)
+    return work_mode_done(image)
+
+
+WORK_MODE_BITMAPS = {14328: measure_mode_picture, 14333: check_plane_mode_picture, 14334: navigate_mode_picture}
+
 MENU_BITMAPS = [("WORKORDER", work_orders_picture), ("SURVEY", measure_picture), ("STAKEOUT", stake_out_picture),
                 ("CONFIGURATION", settings_picture), ("VOLUME", compute_picture), ("SYSTEMSETUP", instrument_picture)]
 
@@ -383,7 +424,8 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     save(14128, "IDB_CHECK_MARK", check_mark())
     for number in SHARED_BITMAPS:
-        save(number, f"IDB_SHARED_{number}", tile(number, 20))
+        picture = WORK_MODE_BITMAPS.get(number)
+        save(number, f"IDB_SHARED_{number}", picture() if picture else tile(number, 20))
     # 20615 is also the icon of the field work's collapse button, which shows only a corner of it.
     save(20615, "IDB_SHARED_20615", button_icon(tile(20615, 20)))
     for number in SMALL_ICONS:
