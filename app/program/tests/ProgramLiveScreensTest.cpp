@@ -1,0 +1,207 @@
+// The field screens that guide the operator, opened in the program on the demo site as its menus
+// open them, with the receiver simulator behind a pseudo-terminal feeding the program's position
+// service: at each of the rover's stands off the target the screen must show what
+// mode_live_values.py (beside this test) works out from the demo's design and the stand alone.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/engine/GeoidFolder.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
+#include "app/dialogs/SiteDialogServices.h"
+#include "app/formats/dxf/SiteDrawingFiles.h"
+#include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/geometry/engine/EngineContext.h"
+#include "app/gnss/PositionService.h"
+#include "app/gnss/tests/PtyRover.h"
+#include "app/modes/map/GlobalMap.h"
+#include "app/program/ProgramServices.h"
+#include "app/program/tests/ProjectionFixture.h"
+#include "app/shell/menus/MenuServices.h"
+#include "app/sitedata/document/FieldDocument.h"
+#include "app/stakeout/PointStakeout.h"
+#include "outside/designengine/DesignEngine.h"
+#include "platform/core/Clock.h"
+#include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marvek::ui::DialogDriver;
+using marvek::shell::MenuOperation;
+
+// A stand of the rover: where it is (WGS 1984, radians and metres) and what the screen shows there.
+struct Stand {
+  double latitude = 0, longitude = 0, height = 0;
+  std::vector<std::u16string> texts;
+};
+
+// What mode_live_values.py prints: the stands of each case, in order.
+using Stands = std::map<std::string, Stand>;
+
+Stands RunExpectations() {
+  const std::string script = (marvek::testing::SourceDir() / "app/program/tests/mode_live_values.py").string();
+  const std::string folder = (marvek::testing::SourceDir() / "scripts").string();
+  int status = 0;
+  const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + script + "' '" + folder + "' 2>&1", status);
+  EXPECT_EQ(status, 0) << output;
+  Stands stands;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string kind, name;
+    words >> kind >> name;
+    Stand& stand = stands[name];
+    if (kind == "STAND") {
+      words >> stand.latitude >> stand.longitude >> stand.height;
+    } else if (kind == "TEXT") {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      stand.texts.push_back(CString::FromUtf8(text).str());
+    }
+  }
+  return stands;
+}
+
+std::string ScreenDump() {
+  std::string dump;
+  for (const std::u16string& line : marvek::ui::ScreenTextLines()) dump += CString(line).ToUtf8() + "\n";
+  return dump;
+}
+
+// The operator's mode as start-up answers it for the demo's operator: the standard mode.
+class StandardOperator : public marvek::ChainedSiteDialogServices {
+ public:
+  int UserMode() override { return 2; }
+};
+
+class DemoRootServices : public marvek::program::ProgramDocumentServices {
+ public:
+  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
+};
+
+constexpr int kRoverPort = 9;
+
+class ProgramLiveScreensTest : public marvek::testing::DialogTest {
+ protected:
+  ProgramLiveScreensTest() {
+    marvek::coordsys::test::RegisterComponents();
+    WriteProgramDatabase();
+    SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
+    ResetSiteSettings();
+    m_northEast = gAllSites.Display.DefaultCoordsAreNorthEast;
+    gAllSites.Display.DefaultCoordsAreNorthEast = true;
+    m_previous = marvek::SetDocumentServices(&m_services);
+    m_previousFiles = marvek::SetDrawingFiles(&m_files);
+    GM_ContextCreate(&m_engine);
+    SetRoadEngineContext(m_engine);
+    m_document.emplace();
+    m_assembly.emplace();
+    m_operator.SetNext(marvek::SetSiteDialogServices(&m_operator));
+  }
+  ~ProgramLiveScreensTest() override {
+    StopGpsPositionService();
+    m_rover.reset();
+    ResetGpsPositionState();
+    m_document->DeleteContents();
+    marvek::SetSiteDialogServices(m_operator.GetNext());
+    m_assembly.reset();
+    m_document.reset();
+    SetRoadEngineContext(-1);
+    GM_ContextDestroy(m_engine);
+    marvek::SetDrawingFiles(m_previousFiles);
+    TheCoordinateSystemSelect().Close();
+    marvek::SetDocumentServices(m_previous);
+    gAllSites.Display.DefaultCoordsAreNorthEast = m_northEast;
+    ResetSiteSettings();
+  }
+  bool OpenDemo() {
+    const fs::path root = marvek::testing::TempDir() / "data";
+    fs::remove_all(root / "Demo");
+    const std::string demo = (marvek::testing::SourceDir() / "scripts/demo_site.py").string();
+    int status = 0;
+    const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + demo + "' '" + root.string() + "' 2>&1", status);
+    EXPECT_EQ(status, 0) << output;
+    return status == 0 && m_document->OpenSite(CString(u"Demo"), CString(u"Plan"), CString(), CString(u"Day 1"), false);
+  }
+  // The receiver on its port and the program's position service reading it.
+  void ConnectRover() {
+    marvek::ScopedClock lineTime(marvek::SystemClock());  // the receiver answers over the line in its own time
+    m_rover.emplace();
+    ASSERT_NO_FATAL_FAILURE(m_rover->Connect(kRoverPort));
+    ASSERT_TRUE(StartGpsPositionService());
+  }
+  // The rover at the stand: its report over the line, read by the service's next tick, and the
+  // screen drawn again.
+  void StandAt(const Stand& stand) {
+    m_ms += 1000;
+    marvek::ScopedClock lineTime(marvek::SystemClock());
+    ASSERT_TRUE(m_rover->SendReport(m_ms, stand.latitude, stand.longitude, stand.height));
+    TheGpsPositionService().Tick();
+  }
+
+  std::optional<marvek::program::ProgramAssembly> m_assembly;
+  std::optional<CFSDocument> m_document;
+  std::optional<PtyRover> m_rover;
+
+ private:
+  DemoRootServices m_services;
+  StandardOperator m_operator;
+  marvek::DxfDrawingFiles m_files;
+  marvek::DocumentServices* m_previous = nullptr;
+  marvek::DrawingFiles* m_previousFiles = nullptr;
+  int m_engine = -1;
+  bool m_northEast = true;
+  std::uint32_t m_ms = 302400000;
+};
+
+TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  ASSERT_TRUE(OpenDemo());
+  const Stands stands = RunExpectations();
+  ASSERT_FALSE(stands.empty());
+  ASSERT_NO_FATAL_FAILURE(ConnectRover());
+  // The screen at each stand of a case shows every text the script gives for the stand.
+  auto walk = [&](const char* what, std::vector<const char*> names) {
+    return [&, what, names](DialogDriver& d) {
+      for (const char* name : names) {
+        SCOPED_TRACE(std::string(what) + " at " + name);
+        ASSERT_NO_FATAL_FAILURE(StandAt(stands.at(name)));
+        d.Pump();
+        for (const std::u16string& text : stands.at(name).texts)
+          EXPECT_TRUE(marvek::ui::ScreenShowsText(text)) << CString(text).ToUtf8() << " not shown in\n" << ScreenDump();
+      }
+    };
+  };
+  // The stakeout's choice of point: S1 keyed into its name box, then the OK key: the stakeout screen.
+  driver
+      .Then([](DialogDriver& d) {
+        auto* choice = dynamic_cast<CFSSelectStakeoutPtDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+        ASSERT_NE(choice, nullptr);
+        choice->GetSelectBar().m_editBox.SetText(u"S1");
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) { ::SendMessage(d.Dialog(), WM_COMMAND, IDOK, 0); })
+      .Then(walk("point stakeout of S1", {"point.far", "point.near"}))
+      .Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); });
+  // The rover stands off S1 when the stakeout opens.
+  ASSERT_NO_FATAL_FAILURE(StandAt(stands.at("point.far")));
+  marvek::shell::MenuServicesInUse().Run(MenuOperation::StakeoutPoint, nullptr);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+}
+
+}  // namespace

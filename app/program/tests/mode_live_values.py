@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""Where the rover stands for the program's live-screen table on the demo site and what each
+screen must show there, worked out from the demo's own data (scripts/demo_site.py) by plane
+geometry and the site zone's transverse Mercator.
+
+Usage: mode_live_values.py <folder of demo_site.py>
+Prints one line a stand: "STAND <case> <latitude rad> <longitude rad> <height>", then the texts
+the screen shows there: "TEXT <case> <text>" (a text with blanks as it is drawn).
+"""
+import math
+import sys
+
+sys.path.insert(0, sys.argv[1])
+import demo_site  # noqa: E402
+
+APPROACH_DISTANCE = 2.0
+
+
+def zone_grid(latitude, longitude):
+    """The zone's easting and northing of a WGS 1984 latitude and longitude (radians): the
+    transverse Mercator of the series in the third flattening, to its fourth power."""
+    lat0, lon0, k0, east0, north0 = demo_site.ZONE
+    a, inverse_flattening = demo_site.WGS84
+    f = 1.0 / inverse_flattening
+    n = f / (2.0 - f)
+    e = 2.0 * math.sqrt(n) / (1.0 + n)
+    big_a = a / (1.0 + n) * (1.0 + n * n / 4.0 + n ** 4 / 64.0)
+    alpha = [n / 2 - 2 * n ** 2 / 3 + 5 * n ** 3 / 16 + 41 * n ** 4 / 180,
+             13 * n ** 2 / 48 - 3 * n ** 3 / 5 + 557 * n ** 4 / 1440,
+             61 * n ** 3 / 240 - 103 * n ** 4 / 140,
+             49561 * n ** 4 / 161280]
+
+    def xi_eta(phi, lam):
+        t = math.sinh(math.atanh(math.sin(phi)) - e * math.atanh(e * math.sin(phi)))
+        xi1 = math.atan2(t, math.cos(lam))
+        eta1 = math.atanh(math.sin(lam) / math.sqrt(1 + t * t))
+        xi = xi1 + sum(c * math.sin(2 * j * xi1) * math.cosh(2 * j * eta1) for j, c in enumerate(alpha, 1))
+        eta = eta1 + sum(c * math.cos(2 * j * xi1) * math.sinh(2 * j * eta1) for j, c in enumerate(alpha, 1))
+        return xi, eta
+
+    xi0, _ = xi_eta(math.radians(lat0), 0.0)
+    xi, eta = xi_eta(latitude, longitude - math.radians(lon0))
+    return east0 + k0 * big_a * eta, north0 + k0 * big_a * (xi - xi0)
+
+
+def geographic(x, y):
+    """The latitude and longitude (radians) of the zone's grid point, by Newton's steps on the
+    forward projection."""
+    lat0, lon0 = math.radians(demo_site.ZONE[0]), math.radians(demo_site.ZONE[1])
+    phi, lam = lat0 + (y - demo_site.ZONE[4]) / 6.37e6, lon0 + (x - demo_site.ZONE[3]) / 4.35e6
+    for _ in range(20):
+        e0, n0 = zone_grid(phi, lam)
+        h = 1e-7
+        e1, n1 = zone_grid(phi + h, lam)
+        e2, n2 = zone_grid(phi, lam + h)
+        j = ((e1 - e0) / h, (e2 - e0) / h, (n1 - n0) / h, (n2 - n0) / h)
+        det = j[0] * j[3] - j[1] * j[2]
+        dx, dy = x - e0, y - n0
+        phi += (j[3] * dx - j[1] * dy) / det
+        lam += (j[0] * dy - j[2] * dx) / det
+    return phi, lam
+
+
+def stand(case, x, y, z):
+    phi, lam = geographic(x, y)
+    print("STAND %s %.15f %.15f %.4f" % (case, phi, lam, z))
+    text(case, "N: %.3f m E: %.3f m" % (y, x))
+
+
+def text(case, value):
+    print("TEXT %s %s" % (case, value))
+
+
+def cut_fill(case, design, z):
+    dz = z - design
+    text(case, "Design: %.3f %s 1: %.3f" % (design, "Cut" if dz >= 0 else "Fill", abs(dz)))
+
+
+def stake_point():
+    """Point stakeout of S1 off it, far and then within the approach distance: the design
+    elevation and the cut or fill, and near it the distance to go at the point with the
+    approach zoom's scale bar."""
+    _, tx, ty, tz, _ = next(p for p in demo_site.STAKEOUT if p[0] == "S1")
+    for case, dx, dy, dz in (("point.far", -6.250, 3.400, 0.412), ("point.near", 0.900, -0.750, -0.187)):
+        x, y, z = tx + dx, ty + dy, tz + dz
+        stand(case, x, y, z)
+        cut_fill(case, tz, z)
+        distance = math.hypot(dx, dy)
+        if distance < APPROACH_DISTANCE:
+            text(case, "%.3f" % distance)
+            text(case, "2 m")
+
+
+def main():
+    stake_point()
+
+
+if __name__ == "__main__":
+    main()
