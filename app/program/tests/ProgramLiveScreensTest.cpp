@@ -128,14 +128,18 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     gAllSites.Display.DefaultCoordsAreNorthEast = m_northEast;
     ResetSiteSettings();
   }
-  bool OpenDemo() {
+  bool WriteDemo() {
     const fs::path root = marvek::testing::TempDir() / "data";
     fs::remove_all(root / "Demo");
     const std::string demo = (marvek::testing::SourceDir() / "scripts/demo_site.py").string();
     int status = 0;
     const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + demo + "' '" + root.string() + "' 2>&1", status);
     EXPECT_EQ(status, 0) << output;
-    return status == 0 && m_document->OpenSite(CString(u"Demo"), CString(u"Plan"), CString(), CString(u"Day 1"), false);
+    return status == 0;
+  }
+  // The demo's work order with the design.
+  bool OpenDemo(const char16_t* design) {
+    return m_document->OpenSite(CString(u"Demo"), CString(design), CString(), CString(u"Day 1"), false);
   }
   // The receiver on its port and the program's position service reading it.
   void ConnectRover() {
@@ -170,38 +174,60 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
 
 TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
   MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
-  ASSERT_TRUE(OpenDemo());
+  ASSERT_TRUE(WriteDemo());
   const Stands stands = RunExpectations();
   ASSERT_FALSE(stands.empty());
   ASSERT_NO_FATAL_FAILURE(ConnectRover());
-  // The screen at each stand of a case shows every text the script gives for the stand.
-  auto walk = [&](const char* what, std::vector<const char*> names) {
-    return [&, what, names](DialogDriver& d) {
-      for (const char* name : names) {
-        SCOPED_TRACE(std::string(what) + " at " + name);
+  using Step = DialogDriver::Step;
+  struct Case {
+    const char* what;
+    // The work order's design, the screen's menu function and the steps that bring the screen up.
+    const char16_t* design;
+    MenuOperation open;
+    std::vector<Step> before;
+    // The rover's stands while the screen shows, the first one already as it opens.
+    std::vector<const char*> stands;
+  };
+  const std::vector<Case> cases = {
+      {"point stakeout of S1",
+       u"Plan",
+       MenuOperation::StakeoutPoint,
+       // The choice of point: S1 keyed into its name box, then the OK key: the stakeout screen.
+       {[](DialogDriver& d) {
+          auto* choice = dynamic_cast<CFSSelectStakeoutPtDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+          ASSERT_NE(choice, nullptr);
+          choice->GetSelectBar().m_editBox.SetText(u"S1");
+          d.Press(VK_RETURN);
+        },
+        [](DialogDriver& d) { ::SendMessage(d.Dialog(), WM_COMMAND, IDOK, 0); }},
+       {"point.far", "point.near"}},
+      {"the cut and fill on the design surface",
+       u"Grade",
+       MenuOperation::DisplayCutFill,
+       {[](DialogDriver& d) { d.Press(VK_RETURN); }},  // the surface's offset as offered: none
+       {"cutfill.fill", "cutfill.cut"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OpenDemo(c.design));
+    for (const Step& step : c.before) driver.Then(step);
+    // The screen at each stand shows every text the script gives for the stand.
+    driver.Then([&](DialogDriver& d) {
+      for (const char* name : c.stands) {
+        SCOPED_TRACE(name);
         ASSERT_NO_FATAL_FAILURE(StandAt(stands.at(name)));
         d.Pump();
         for (const std::u16string& text : stands.at(name).texts)
           EXPECT_TRUE(marvek::ui::ScreenShowsText(text)) << CString(text).ToUtf8() << " not shown in\n" << ScreenDump();
       }
-    };
-  };
-  // The stakeout's choice of point: S1 keyed into its name box, then the OK key: the stakeout screen.
-  driver
-      .Then([](DialogDriver& d) {
-        auto* choice = dynamic_cast<CFSSelectStakeoutPtDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
-        ASSERT_NE(choice, nullptr);
-        choice->GetSelectBar().m_editBox.SetText(u"S1");
-        d.Press(VK_RETURN);
-      })
-      .Then([](DialogDriver& d) { ::SendMessage(d.Dialog(), WM_COMMAND, IDOK, 0); })
-      .Then(walk("point stakeout of S1", {"point.far", "point.near"}))
-      .Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); });
-  // The rover stands off S1 when the stakeout opens.
-  ASSERT_NO_FATAL_FAILURE(StandAt(stands.at("point.far")));
-  marvek::shell::MenuServicesInUse().Run(MenuOperation::StakeoutPoint, nullptr);
-  EXPECT_TRUE(driver.finished());
-  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_NO_FATAL_FAILURE(StandAt(stands.at(c.stands.front())));
+    marvek::shell::MenuServicesInUse().Run(c.open, nullptr);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+    EXPECT_TRUE(driver.messageBoxTexts().empty()) << driver.messageBoxTexts()[0].ToUtf8();
+  }
 }
 
 }  // namespace

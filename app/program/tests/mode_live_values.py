@@ -91,8 +91,19 @@ def stake_point():
             text(case, "2 m")
 
 
+def cut_fill_display():
+    """The cut and fill against the design surface (the finished grade's plane) at stands below
+    it and above it, between the surface's grid lines."""
+    for case, x, y, dz in (("cutfill.fill", 1043.250, 5027.600, -0.318), ("cutfill.cut", 1081.700, 5052.350, 0.245)):
+        design = demo_site.elevation(x, y)
+        z = round(design + dz, 3)
+        stand(case, x, y, z)
+        cut_fill(case, round(design, 3), z)
+
+
 def main():
     stake_point()
+    cut_fill_display()
 
 
 if __name__ == "__main__":
