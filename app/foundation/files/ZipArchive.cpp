@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ constexpr std::size_t kZipBlockSize = 1 << 20;
 std::atomic<int> g_lastResult{kZipOk};
 std::mutex g_nameLock;
 CString g_deviceName;
+
+// The file a writer fills, and its replacement of the archive's name.
+struct ZipOutput {
+  marvek::FileReplacement replacement;
+  marvek::File file;
+};
 
 int Keep(int code) {
   g_lastResult = code;
@@ -68,14 +75,21 @@ CString BuildArchiveComment(const CString& deviceName) {
 }
 
 ZipHandle* ZipCreate(const CString& path) {
-  zipFile writer = zipOpen64(path.ToUtf8().c_str(), APPEND_STATUS_CREATE);
+  auto output = std::make_unique<ZipOutput>();
+  if (!output->replacement.Begin(marvek::NativePath(path.view()), output->file)) {
+    Keep(ZIP_ERRNO);
+    return nullptr;
+  }
+  zipFile writer = zipOpen64(output->file.Path().c_str(), APPEND_STATUS_CREATE);
   if (writer == nullptr) {
+    output->replacement.Finish(output->file, false);
     Keep(ZIP_ERRNO);
     return nullptr;
   }
   Keep(kZipOk);
   auto* handle = new ZipHandle;
   handle->writer = writer;
+  handle->output = output.release();
   return handle;
 }
 
@@ -120,8 +134,10 @@ int ZipClose(ZipHandle* handle) {
   }
   const std::string comment = ToAnsiBytes(BuildArchiveComment(name));
   const int rc = zipClose(handle->writer, comment.c_str());
+  std::unique_ptr<ZipOutput> output(static_cast<ZipOutput*>(handle->output));
   delete handle;
-  return Keep(rc == ZIP_OK ? kZipOk : kZipFinishFailed);
+  const bool placed = output != nullptr && output->replacement.Finish(output->file, rc == ZIP_OK);
+  return Keep(rc == ZIP_OK && placed ? kZipOk : kZipFinishFailed);
 }
 
 int ZipLastResult() { return g_lastResult; }

@@ -20,6 +20,7 @@ inline constexpr int kZipExtractFailed = 0x100;  // a CRC error, a short read or
 struct ZipHandle {
   int kind = 2;  // 2: a zip writer; 1: a zip reader
   void* writer = nullptr;
+  void* output = nullptr;  // a writer's new file beside the archive, put in its place on close
   void* reader = nullptr;
   CString baseFolder;  // a reader's folder for relative names
   int count = 0;
@@ -39,12 +40,15 @@ void SetArchiveDeviceName(const CString& name);
 // name with & < > " ' escaped.
 CString BuildArchiveComment(const CString& deviceName);
 
-// A writer for a new archive at `path`; null when it cannot be created.
+// A writer for a new archive at `path`; null when it cannot be created. The archive is written to
+// a new file beside `path` that takes its place when closed, so until then `path` keeps what it
+// held, and writers of one name at once never write into each other's archive.
 ZipHandle* ZipCreate(const CString& path);
 // Adds the file at `sourcePath` under `entryName` (deflated), read in blocks, never whole; files of
 // 4 GiB or more (and sources of unknown size, such as pipes) get zip64 entries.
 int ZipAdd(ZipHandle* handle, const CString& entryName, const CString& sourcePath);
-// Writes the central directory and the end record with the comment; frees the handle.
+// Writes the central directory and the end record with the comment and puts the archive in its
+// place (on failure the new file is dropped and `path` stays as it was); frees the handle.
 int ZipClose(ZipHandle* handle);
 // The result code of the most recent handle operation.
 int ZipLastResult();

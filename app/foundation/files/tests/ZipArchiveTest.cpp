@@ -8,10 +8,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -152,6 +154,99 @@ long PeakResidentKb() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+// Two writers of the same archive name at once (two sends, or two program instances of one user,
+// share the e-mail folder): neither writes through the other. Until a writer closes, the name
+// keeps the archive it held; after, it holds one writer's archive whole, the last one closed.
+TEST(ZipArchive, WritersOfOneNameDoNotMixTheirArchives) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("unzip").empty(), "unzip is not installed");
+  const fs::path dir = marvek::testing::MakeTempSubdir("zip");
+  std::string longer, shorter;
+  for (int i = 0; i < 40000; ++i) longer += std::to_string(i * 7919 % 100003) + ",PT\r\n";
+  for (int i = 0; i < 3000; ++i) shorter += "point " + std::to_string(i) + "\r\n";
+  marvek::testing::WriteFile(dir / "longer.csv", longer);
+  marvek::testing::WriteFile(dir / "shorter.txt", shorter);
+  const fs::path archive = dir / "Site.zip";
+  const auto unzipTest = [&](std::string& output) {
+    int status = 0;
+    output = RunCommand("unzip -t '" + archive.string() + "'", status);
+    return status;
+  };
+  std::string output;
+
+  ZipHandle* first = ZipCreate(CString(archive.string()));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(ZipAdd(first, u"old.txt", CString((dir / "shorter.txt").string())), kZipOk);
+  ASSERT_EQ(ZipClose(first), kZipOk);
+  ASSERT_EQ(unzipTest(output), 0) << output;
+
+  ZipHandle* a = ZipCreate(CString(archive.string()));
+  ZipHandle* b = ZipCreate(CString(archive.string()));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(ZipAdd(a, u"a/longer.csv", CString((dir / "longer.csv").string())), kZipOk);
+  EXPECT_EQ(ZipAdd(b, u"b/shorter.txt", CString((dir / "shorter.txt").string())), kZipOk);
+  EXPECT_EQ(ZipAdd(a, u"a/shorter.txt", CString((dir / "shorter.txt").string())), kZipOk);
+  // Both are being written: the name still holds the earlier archive, whole.
+  EXPECT_EQ(unzipTest(output), 0) << output;
+  EXPECT_NE(output.find("old.txt"), std::string::npos) << output;
+
+  EXPECT_EQ(ZipClose(b), kZipOk);
+  EXPECT_EQ(ZipClose(a), kZipOk);
+  EXPECT_EQ(unzipTest(output), 0) << output;
+  EXPECT_NE(output.find("No errors detected"), std::string::npos) << output;
+  int status = 0;
+  const std::string entries = PythonEntries(archive, "", status);
+  EXPECT_EQ(status, 0) << entries;
+  const auto crc = [](const std::string& text) {
+    return crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
+  };
+  EXPECT_EQ(entries, "a/longer.csv " + std::to_string(longer.size()) + " " + Hex(crc(longer)) + "\na/shorter.txt " +
+                         std::to_string(shorter.size()) + " " + Hex(crc(shorter)) + "\n");
+  // No writer's file stays behind.
+  for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// A write that the file system refuses part way (here a file size limit standing in for a full
+// disk) fails the archive, and the name keeps the archive it held before, whole.
+TEST(ZipArchive, RefusedWriteKeepsTheEarlierArchive) {
+  MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("unzip").empty(), "unzip is not installed");
+  const fs::path dir = marvek::testing::MakeTempSubdir("zip");
+  marvek::testing::WriteFile(dir / "old.txt", "the earlier archive\n");
+  std::mt19937 random(7);
+  std::string noise(1 << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  marvek::testing::WriteFile(dir / "noise.bin", noise);
+  const fs::path archive = dir / "Site.zip";
+  ZipHandle* first = ZipCreate(CString(archive.string()));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(ZipAdd(first, u"old.txt", CString((dir / "old.txt").string())), kZipOk);
+  ASSERT_EQ(ZipClose(first), kZipOk);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 256 << 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ZipHandle* zip = ZipCreate(CString(archive.string()));
+  int added = kZipOk, closed = kZipOk;
+  if (zip != nullptr) {
+    added = ZipAdd(zip, u"noise.bin", CString((dir / "noise.bin").string()));
+    closed = ZipClose(zip);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  ASSERT_NE(zip, nullptr);
+  EXPECT_NE(added, kZipOk);
+  EXPECT_NE(closed, kZipOk);
+
+  int status = 0;
+  const std::string test = RunCommand("unzip -t '" + archive.string() + "'", status);
+  EXPECT_EQ(status, 0) << test;
+  EXPECT_NE(test.find("old.txt"), std::string::npos) << test;
+  for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 // A large file goes into the archive in blocks: the process never holds it whole.
