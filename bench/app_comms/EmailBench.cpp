@@ -2,7 +2,7 @@
 // memory independent of the folder's size; the folder's size in MB is the argument, 300 for the
 // goal's figure, 64 beside it for the memory; both archives are first checked to hold the same
 // members), and parsing a large received message with a base64 attachment (goal: linear in
-// its size, memory independent of it). Inputs are made in the temporary folder and removed.
+// its size, memory independent of it). Inputs are made in a folder of the process's own and removed.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/comms/email/Email.h"
 #include "app/comms/email/EmailProviders.h"
 #include "app/comms/email/MimeParse.h"
@@ -25,11 +27,29 @@
 
 namespace {
 
+// The inputs and the peer's archives of this process, in a folder of its own (removed at exit):
+// two runs at once, or a folder left by an earlier run, never share a file.
+struct ProcessFolder {
+  std::filesystem::path path;
+  ProcessFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "marvek-bench-email-XXXXXX").string();
+    if (::mkdtemp(name.data()) != nullptr) path = name;
+  }
+  ~ProcessFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
 std::filesystem::path BenchFolder(const std::string& name) {
-  const auto folder = std::filesystem::temp_directory_path() / ("marvek-bench-" + name);
+  static const ProcessFolder process;
+  const auto folder = process.path / name;
   std::filesystem::create_directories(folder);
   return folder;
 }
+
+// Our archive's name in the e-mail folder, which every process of the user shares: one of its own.
+CString BenchArchiveName() { return CString::FromUtf8("Bench-" + std::to_string(::getpid()) + ".zip"); }
 
 // Files of 4 MB of text-like data (drawing and point-file like, so that it compresses as site
 // data does) under "Site/Designs/<n>/".
@@ -98,7 +118,7 @@ std::string ArchiveMembers(const std::filesystem::path& archive) {
 // and CRCs as unzip lists them, and every member's data tested by unzip).
 bool SameAsZipProgram(const std::filesystem::path& root, std::string& why) {
   ZtRefPtr<FolderAttachment> attachment(new FolderAttachment(root));
-  if (!attachment->CreateZipFile(u"Bench.zip", nullptr, nullptr)) {
+  if (!attachment->CreateZipFile(BenchArchiveName(), nullptr, nullptr)) {
     why = "the archive was not made";
     return false;
   }
@@ -129,7 +149,7 @@ void BM_ZipSiteFolder(benchmark::State& state) {
     ResetResidentPeak();
     const long before = ResidentKilobytes("VmRSS:");
     ZtRefPtr<FolderAttachment> attachment(new FolderAttachment(root));
-    if (!attachment->CreateZipFile(u"Bench.zip", nullptr, nullptr)) state.SkipWithError("the archive was not made");
+    if (!attachment->CreateZipFile(BenchArchiveName(), nullptr, nullptr)) state.SkipWithError("the archive was not made");
     growth = std::max(growth, ResidentKilobytes("VmHWM:") - before);
     std::filesystem::remove(attachment->m_strPath.ToUtf8());
   }
