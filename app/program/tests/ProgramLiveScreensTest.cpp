@@ -206,6 +206,11 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
        MenuOperation::DisplayCutFill,
        {[](DialogDriver& d) { d.Press(VK_RETURN); }},  // the surface's offset as offered: none
        {"cutfill.fill", "cutfill.cut"}},
+      {"surface stakeout on the design surface",
+       u"Grade",
+       MenuOperation::StakeoutSurface,
+       {[](DialogDriver& d) { d.Press(VK_RETURN); }},
+       {"surface.cut", "surface.fill"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -91,10 +91,10 @@ def stake_point():
             text(case, "2 m")
 
 
-def cut_fill_display():
+def on_surface(stands):
     """The cut and fill against the design surface (the finished grade's plane) at stands below
-    it and above it, between the surface's grid lines."""
-    for case, x, y, dz in (("cutfill.fill", 1043.250, 5027.600, -0.318), ("cutfill.cut", 1081.700, 5052.350, 0.245)):
+    it or above it, between the surface's grid lines."""
+    for case, x, y, dz in stands:
         design = demo_site.elevation(x, y)
         z = round(design + dz, 3)
         stand(case, x, y, z)
@@ -103,7 +103,8 @@ def cut_fill_display():
 
 def main():
     stake_point()
-    cut_fill_display()
+    on_surface((("cutfill.fill", 1043.250, 5027.600, -0.318), ("cutfill.cut", 1081.700, 5052.350, 0.245)))
+    on_surface((("surface.cut", 1012.400, 5071.900, 0.533), ("surface.fill", 1104.650, 5006.150, -0.091)))
 
 
 if __name__ == "__main__":
