@@ -112,7 +112,8 @@ void BM_TmInverse(benchmark::State& state) {
 BENCHMARK(BM_TmInverse)->Unit(benchmark::kMillisecond);
 
 // PROJ's tmerc over the same points; its results (east, north, or longitude, latitude back from
-// its own forward) against ours before timing.
+// its own forward) against ours before timing: the inverse's against the original points and
+// against our inverse of the same grid coordinates.
 void ProjTrans(benchmark::State& state, const std::string& definition, PJ_DIRECTION direction) {
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* pj = proj_create(ctx, definition.c_str());
@@ -130,8 +131,9 @@ void ProjTrans(benchmark::State& state, const std::string& definition, PJ_DIRECT
   if (direction == PJ_INV) proj_trans_generic(pj, PJ_FWD, x.data(), 8, x.size(), y.data(), 8, y.size(), nullptr, 0, 0, nullptr, 0, 0);
   std::vector<double> wx = x, wy = y;
   proj_trans_generic(pj, direction, wx.data(), 8, wx.size(), wy.data(), 8, wy.size(), nullptr, 0, 0, nullptr, 0, 0);
-  bench::Difference difference;
+  bench::Difference difference, ourInverse;
   const std::vector<GridPosition>& ours = OurTmGrid();
+  const int16_t s = direction == PJ_INV ? TmSystem() : -1;
   for (size_t i = 0; i < pts.size(); ++i) {
     if (direction == PJ_FWD) {
       difference.Add(wx[i], ours[i].east);
@@ -139,8 +141,16 @@ void ProjTrans(benchmark::State& state, const std::string& definition, PJ_DIRECT
     } else {
       difference.Add(wy[i] * 6378137.0, pts[i].latitude * 6378137.0);
       difference.Add(wx[i] * 6378137.0 * std::cos(pts[i].latitude), pts[i].longitude * 6378137.0 * std::cos(pts[i].latitude));
+      // Ours from the same grid coordinates as PROJ's inverse.
+      const GridPosition g{y[i], x[i], 0, 0, 0, 0, 0};
+      GeodeticPosition p;
+      GeodeticLibFromGrid(s, &g, &p);
+      ourInverse.Add(p.latitude * 6378137.0, wy[i] * 6378137.0);
+      ourInverse.Add(p.longitude * 6378137.0 * std::cos(wy[i]), wx[i] * 6378137.0 * std::cos(wy[i]));
     }
   }
+  if (direction == PJ_INV) state.counters["ours_difference"] = ourInverse.largest;
+  if (ourInverse.largest > difference.largest) difference = ourInverse;
   if (!bench::PeerAgrees(state, difference, 1e-4, "m")) {
     proj_destroy(pj);
     proj_context_destroy(ctx);

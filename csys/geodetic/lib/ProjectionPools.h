@@ -20,6 +20,13 @@ struct TransverseMercatorSlot {
   bool latitudeSeries;
   double latitudeP[7];
   double reducedP[7];  // the reduced latitude's series from the latitude, as latitudeP the other way
+  // The footpoint latitude from the rectifying latitude mu = mu0 + north * muPerMetre (north
+  // divided by k0): phi - mu = sin 2 mu times a polynomial in cos 2 mu (powers 0..6), fitted to
+  // the solved arc when the slot is filled; footSeries is false where the footpoint is solved per
+  // point instead.
+  bool footSeries;
+  double mu0, muPerMetre;
+  double footP[7];
   // Reciprocals the inverse multiplies by: 1/k0, 1/a, 1/b, 1/A0 and 1/(a^2 (1 - e2)).
   double invK0, invA, invB, invA0, invA2E;
 };

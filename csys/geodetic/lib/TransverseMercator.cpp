@@ -6,14 +6,16 @@
 // meridian. The meridian arc b (J(beta0) - J(beta)), with J the integral of
 // sqrt(1 + e'^2 sin^2 t) from the reduced latitude to the pole expanded to the fifth power of
 // e'^2, is summed as a Fourier series by Clenshaw's recurrence; J(beta0) is computed once at
-// read_block. The footpoint latitude solves the same arc by Newton steps (at most 11; two from
-// the rectifying start, as the steps shrink quadratically). The inverse calls the trigonometric
-// functions once per point: the steps turn the sine and cosine of the reduced latitude by their
-// own small angles (and the reciprocal of the arc's slope with them), the arc's and the
-// latitude's series are polynomials in cos 2 beta (Estrin's scheme), and the latitude comes from
-// the reduced latitude by its series in n = (a-b)/(a+b). The inverse series' polynomials in
-// tan^2 and ep2 cos^2 are evaluated by Horner's rule. The forward calls sine and cosine once: the
-// reduced latitude comes from the latitude by the same series the other way.
+// read_block. The footpoint latitude is the rectifying latitude mu (the arc's fraction of the
+// quarter meridian) plus a sine series in 2 mu, fitted once a slot is filled to the arc solved by
+// Newton's steps; the inverse calls sine and cosine once, of mu, and turns them by the series'
+// small angle. For ellipsoids flatter than |n| = 0.006, n = (a-b)/(a+b), the arc is solved per
+// point instead (at most 11 steps; two from the rectifying start), the steps turning the sine and
+// cosine of the reduced latitude by their own small angles, and the latitude comes from the
+// reduced latitude by its series in n. The series are polynomials in cos 2 beta or cos 2 mu
+// (Estrin's scheme); the inverse series' polynomials in tan^2 and ep2 cos^2 are evaluated by
+// Horner's rule. The forward calls sine and cosine once: the reduced latitude comes from the
+// latitude by the series in n the other way.
 // Accuracy against the exact projection (measured in the tests): 1 um forward within 3 degrees
 // of the central meridian, 0.5 mm within 6, 5 cm within 10; the series is not meant beyond.
 
@@ -156,7 +158,7 @@ double LatitudeOfReduced(const TransverseMercatorSlot& t, double beta, double si
   return beta + Powers7(t.latitudeP, cos2) * sin2;
 }
 
-Latitude Footpoint(const TransverseMercatorSlot& t, double n) {
+Latitude FootpointBySteps(const TransverseMercatorSlot& t, double n) {
   const double target = t.j0 - n * t.invB;
   double beta = kHalfPi - target * t.invA0;
   // sin and cos of beta are carried along the steps: each step turns them by its own small angle
@@ -191,6 +193,66 @@ Latitude Footpoint(const TransverseMercatorSlot& t, double n) {
   const double phi = std::fabs(beta) <= kHalfPi ? LatitudeOfReduced(t, beta, 2.0 * sb * cb, (cb - sb) * (cb + sb), y, x)
                                                 : std::atan2(y, x);
   return {phi, y * toUnit, x * toUnit, y / x};
+}
+
+// The footpoint by the fitted series: one sine and cosine of the rectifying latitude, turned by
+// the series' small angle (below 0.01 radians for the ellipsoids it is fitted to, |n| <= 0.006).
+Latitude FootpointBySeries(const TransverseMercatorSlot& t, double n) {
+  const double mu = t.mu0 + n * t.muPerMetre;
+  double s = std::sin(mu), c = std::cos(mu);
+  const double delta = Powers7(t.footP, (c - s) * (c + s)) * (2.0 * s * c);
+  TurnSmall(s, c, delta);
+  return {mu + delta, s, c, s / c};
+}
+
+Latitude Footpoint(const TransverseMercatorSlot& t, double n) {
+  return t.footSeries ? FootpointBySeries(t, n) : FootpointBySteps(t, n);
+}
+
+// The geodetic latitude at rectifying latitude mu, solved to the last bit: Newton's steps on the
+// arc from the full sine and cosine at each step.
+double SolvedFootpoint(const TransverseMercatorSlot& t, double mu) {
+  const double target = t.arcA0 * (kHalfPi - mu);
+  double beta = mu;
+  for (int step = 0; step < 20; ++step) {
+    const double sb = std::sin(beta), cb = std::cos(beta);
+    const double delta =
+        (ArcJ(t, beta, 2.0 * sb * cb, (cb - sb) * (cb + sb)) - target) / std::sqrt(1.0 + t.ep2 * sb * sb);
+    beta += delta;
+    if (std::fabs(delta) < 1e-17) break;
+  }
+  return std::atan2(t.a * std::sin(beta), t.b * std::cos(beta));
+}
+
+// phi - mu is odd and of period pi in mu: its sine coefficients in 2 mu by the discrete sine
+// transform of the solved footpoint at 15 latitudes, exact while the coefficients from the 16th
+// on vanish (they fall as n^k). The series is kept where it meets the solved footpoint between
+// those latitudes to 1e-15 radians.
+void FitFootpoint(TransverseMercatorSlot& t) {
+  t.footSeries = false;
+  const double thirdFlattening = (t.a - t.b) / (t.a + t.b);
+  if (!(std::fabs(thirdFlattening) <= 0.006)) return;
+  constexpr int kSamples = 16;
+  double f[kSamples] = {};
+  for (int j = 1; j < kSamples; ++j) {
+    const double mu = j * kHalfPi / kSamples;
+    f[j] = SolvedFootpoint(t, mu) - mu;
+  }
+  double c[8] = {};
+  for (int k = 1; k <= 7; ++k) {
+    double sum = 0;
+    for (int j = 1; j < kSamples; ++j) sum += f[j] * std::sin(k * j * kPi / kSamples);
+    c[k] = sum * (2.0 / kSamples);
+  }
+  SineSeriesAsPowers(c, 7, t.footP);
+  t.mu0 = kHalfPi - t.j0 * t.invA0;
+  t.muPerMetre = t.invB * t.invA0;
+  for (int j = 0; j < kSamples; ++j) {
+    const double mu = (j + 0.5) * kHalfPi / kSamples;
+    const double series = mu + Powers7(t.footP, std::cos(2 * mu)) * std::sin(2 * mu);
+    if (!(std::fabs(series - SolvedFootpoint(t, mu)) <= 1e-15)) return;
+  }
+  t.footSeries = true;
 }
 }  // namespace
 
@@ -234,6 +296,7 @@ int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, 
     t.latitudeSeries = true;
   }
   t.j0 = ArcJOfLatitude(t, phi0);
+  FitFootpoint(t);
   t.inUse = 1;
   Projections().transverseMercator[slot] = t;
   return slot;

@@ -173,6 +173,43 @@ TEST_F(Projections, TransverseMercatorAgainstTheExactProjection) {
   EXPECT_LT(worstInverse[2], 4.5e-2);
 }
 
+// The meridian arc from the equator by Simpson's rule over the radius of curvature in the
+// meridian, a (1 - e2) / (1 - e2 sin^2)^1.5.
+double MeridianArc(const Ellipsoid& e, double latDeg) {
+  const double e2 = 1 - (e.b * e.b) / (e.a * e.a), phi = latDeg * kDeg;
+  auto m = [&](double t) { return e.a * (1 - e2) / std::pow(1 - e2 * std::sin(t) * std::sin(t), 1.5); };
+  const int steps = 4000;
+  const double h = phi / steps;
+  double sum = m(0) + m(phi);
+  for (int i = 1; i < steps; ++i) sum += (i % 2 ? 4 : 2) * m(i * h);
+  return sum * h / 3;
+}
+
+// On the central meridian the inverse is the footpoint latitude alone: from the sphere to an
+// ellipsoid almost four times as flat as the earth's, and on past the pole. At 1/80 the arc's
+// series (to the fifth power of the second eccentricity squared) is itself 1e-10 degrees off.
+TEST_F(Projections, TransverseMercatorFootpointOnTheCentralMeridian) {
+  const double phi0 = 12.5, lambda0 = -3, k0 = 0.9996;
+  const struct {
+    double flattening, tolerance;  // degrees
+  } cases[] = {{0.0, 1e-11}, {1 / 298.257223563, 1e-11}, {1 / 120.0, 1e-11}, {1 / 80.0, 2e-10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flattening);
+    const Ellipsoid e{6378137.0, 6378137.0 * (1 - c.flattening)};
+    ASSERT_EQ(Make(e, 14, Block({phi0 * kDeg, lambda0 * kDeg, 0, 0, k0})), 0);
+    const double arc0 = MeridianArc(e, phi0);
+    for (double lat : {-89.9, -71.3, -30.0, -0.4, 0.0, 8.8, 45.0, 66.6, 89.9}) {
+      double back, lon;
+      ASSERT_EQ(Inverse(k0 * (MeridianArc(e, lat) - arc0), 0, &back, &lon), 0) << lat;
+      EXPECT_NEAR(back, lat, c.tolerance) << lat;
+      EXPECT_NEAR(lon, lambda0, 1e-12) << lat;
+    }
+    double back, lon;
+    EXPECT_EQ(Inverse(k0 * (MeridianArc(e, 90) + 2000 - arc0), 0, &back, &lon), -1903);
+    EXPECT_EQ(Inverse(k0 * (-MeridianArc(e, 90) - 2000 - arc0), 0, &back, &lon), -1903);
+  }
+}
+
 // ---- the UK national grid ------------------------------------------------------------------
 
 class UkGrid : public Projections {
