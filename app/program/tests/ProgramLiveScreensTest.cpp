@@ -20,14 +20,21 @@
 #include "app/dialogs/SiteDialogServices.h"
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/foundation/settings/AllSitesSettings.h"
+#include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/geometry/engine/EngineContext.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/tests/PtyRover.h"
+#include "app/geometry/alignment/PolyAlignment.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/modes/pickers/AlignmentPickers.h"
+#include "app/modes/pickers/StationPicker.h"
+#include "app/program/ProgramInstruments.h"
 #include "app/program/ProgramServices.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/shell/menus/MenuServices.h"
+#include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/stakeout/PointStakeout.h"
 #include "outside/designengine/DesignEngine.h"
@@ -111,6 +118,8 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     m_document.emplace();
     m_assembly.emplace();
     m_operator.SetNext(marvek::SetSiteDialogServices(&m_operator));
+    // The settings' hooks as start-up installs them: the site's units reach the screens.
+    m_previousSettingsHooks = marvek::settings::SetSettingsHooks(&m_assembly->SettingsHooks());
   }
   ~ProgramLiveScreensTest() override {
     StopGpsPositionService();
@@ -118,6 +127,7 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     ResetGpsPositionState();
     m_document->DeleteContents();
     marvek::SetSiteDialogServices(m_operator.GetNext());
+    marvek::settings::SetSettingsHooks(m_previousSettingsHooks);
     m_assembly.reset();
     m_document.reset();
     SetRoadEngineContext(-1);
@@ -164,6 +174,7 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
  private:
   DemoRootServices m_services;
   StandardOperator m_operator;
+  marvek::settings::SettingsHooks* m_previousSettingsHooks = nullptr;
   marvek::DxfDrawingFiles m_files;
   marvek::DocumentServices* m_previous = nullptr;
   marvek::DrawingFiles* m_previousFiles = nullptr;
@@ -201,6 +212,34 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
         },
         [](DialogDriver& d) { ::SendMessage(d.Dialog(), WM_COMMAND, IDOK, 0); }},
        {"point.far", "point.near"}},
+      {"line stakeout of the pad's outline at station 20",
+       u"Plan",
+       MenuOperation::StakeoutLine,
+       // The line: the pad's outline tapped at the middle of its first side; its own elevations, its
+       // options as offered, a staking interval of 10 m, then station 20 and the OK key.
+       {[](DialogDriver& d) {
+          auto* choice = dynamic_cast<CFSSelectAlignmentDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+          ASSERT_NE(choice, nullptr);
+          // The site's view as opening it shows it, closer in about the tap.
+          marvek::DocumentServicesInUse().ZoomMapToSite();
+          GetGlobalMap().PanToPosition(CLocation(1045.0, 5060.0), kPlanView, false);
+          for (int i = 0; i < 2; ++i) GetGlobalMap().ZoomIn(kPlanView);
+          const POINT p = GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(1045.0, 5060.0);
+          d.TapAt(choice->GetPlanControl().GetSafeHwnd(), p.x, p.y);
+          d.Pump();
+          ASSERT_NE(choice->GetAlignment(), nullptr) << "no line under the tap";
+          d.Press(VK_RETURN);
+        },
+        [](DialogDriver& d) { d.Press('1'); }, [](DialogDriver& d) { d.Press(VK_RETURN); },
+        [](DialogDriver& d) { d.Type(u"10"); d.Press(VK_RETURN); },
+        [](DialogDriver& d) {
+          auto* station = dynamic_cast<CFSSelectStationDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+          ASSERT_NE(station, nullptr);
+          station->GetStationBar().m_stationBox.BeginEdit(kBeginEditEmpty);
+          d.Type(u"20");
+          d.Press(VK_RETURN);
+        }, [](DialogDriver& d) { d.Press(VK_RETURN); }},
+       {"line.far", "line.near"}},
       {"the cut and fill on the design surface",
        u"Grade",
        MenuOperation::DisplayCutFill,

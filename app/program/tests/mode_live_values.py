@@ -91,6 +91,30 @@ def stake_point():
             text(case, "2 m")
 
 
+def station_text(station):
+    """A station as the demo shows it: its site sets no station format, the program's default
+    is the plain number."""
+    return "%.3f" % station
+
+
+def stake_line():
+    """Line stakeout of the pad's outline (its elevation the pad's) at station 20.000 from its
+    first corner, the rover far off the stake and then within the approach distance: the
+    station, the design elevation and the cut or fill, and near it the distance to go."""
+    station = 20.0
+    corners = demo_site.PAD + demo_site.PAD[:1]
+    tx, ty, tz = demo_site.along([(x, y, demo_site.PAD_ELEVATION) for x, y in corners], station)
+    for case, dx, dy, dz in (("line.far", 4.100, -3.200, 0.274), ("line.near", -0.600, 1.100, -0.142)):
+        x, y, z = tx + dx, ty + dy, tz + dz
+        stand(case, x, y, z)
+        text(case, station_text(station))
+        cut_fill(case, tz, z)
+        distance = math.hypot(dx, dy)
+        if distance < APPROACH_DISTANCE:
+            text(case, "%.3f" % distance)
+            text(case, "2 m")
+
+
 def on_surface(stands):
     """The cut and fill against the design surface (the finished grade's plane) at stands below
     it or above it, between the surface's grid lines."""
@@ -103,6 +127,7 @@ def on_surface(stands):
 
 def main():
     stake_point()
+    stake_line()
     on_surface((("cutfill.fill", 1043.250, 5027.600, -0.318), ("cutfill.cut", 1081.700, 5052.350, 0.245)))
     on_surface((("surface.cut", 1012.400, 5071.900, 0.533), ("surface.fill", 1104.650, 5006.150, -0.091)))
 
