@@ -18,6 +18,7 @@
 #include "app/coordsys/engine/GeoidFolder.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/dialogs/SiteDialogServices.h"
+#include "app/dialogs/WorkOrders.h"
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
@@ -26,6 +27,9 @@
 #include "app/gnss/PositionService.h"
 #include "app/gnss/tests/PtyRover.h"
 #include "app/geometry/alignment/PolyAlignment.h"
+#include "app/modes/framework/BaseMode.h"
+#include "app/modes/framework/ModeController.h"
+#include "app/modes/framework/ModeDlg.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/pickers/AlignmentPickers.h"
@@ -34,6 +38,7 @@
 #include "app/program/ProgramServices.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/shell/menus/MenuServices.h"
+#include "app/shell/startup/Startup.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/stakeout/PointStakeout.h"
@@ -89,10 +94,12 @@ std::string ScreenDump() {
   return dump;
 }
 
-// The operator's mode as start-up answers it for the demo's operator: the standard mode.
+// The operator's mode as start-up answers it for the demo's operator: the standard mode unless
+// a case logs the basic-mode operator on.
 class StandardOperator : public marvek::ChainedSiteDialogServices {
  public:
-  int UserMode() override { return 2; }
+  int UserMode() override { return mode; }
+  int mode = 2;
 };
 
 class DemoRootServices : public marvek::program::ProgramDocumentServices {
@@ -109,6 +116,8 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     WriteProgramDatabase();
     SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
     ResetSiteSettings();
+    m_lastSite = gAllSites.General.LastOpenSite;
+    m_lastBasicWorkOrder = gAllSites.General.LastOpenBasicWO;
     m_northEast = gAllSites.Display.DefaultCoordsAreNorthEast;
     gAllSites.Display.DefaultCoordsAreNorthEast = true;
     m_previous = marvek::SetDocumentServices(&m_services);
@@ -136,6 +145,8 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     TheCoordinateSystemSelect().Close();
     marvek::SetDocumentServices(m_previous);
     gAllSites.Display.DefaultCoordsAreNorthEast = m_northEast;
+    gAllSites.General.LastOpenSite = m_lastSite;
+    gAllSites.General.LastOpenBasicWO = m_lastBasicWorkOrder;
     ResetSiteSettings();
   }
   bool WriteDemo() {
@@ -171,15 +182,17 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
   std::optional<CFSDocument> m_document;
   std::optional<PtyRover> m_rover;
 
+  StandardOperator m_operator;
+
  private:
   DemoRootServices m_services;
-  StandardOperator m_operator;
   marvek::settings::SettingsHooks* m_previousSettingsHooks = nullptr;
   marvek::DxfDrawingFiles m_files;
   marvek::DocumentServices* m_previous = nullptr;
   marvek::DrawingFiles* m_previousFiles = nullptr;
   int m_engine = -1;
   bool m_northEast = true;
+  CString m_lastSite, m_lastBasicWorkOrder;
   std::uint32_t m_ms = 302400000;
 };
 
@@ -194,15 +207,38 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
     const char* what;
     // The work order's design, the screen's menu function and the steps that bring the screen up.
     const char16_t* design;
-    MenuOperation open;
+    std::function<void()> open;
     std::vector<Step> before;
     // The rover's stands while the screen shows, the first one already as it opens.
     std::vector<const char*> stands;
   };
+  auto menu = [](MenuOperation operation) { return [operation] { marvek::shell::MenuServicesInUse().Run(operation, nullptr); }; };
+  // The basic-mode operator's screen on the work order the basic mode uses.
+  auto basicScreen = [this] {
+    m_operator.mode = 1;
+    gAllSites.General.LastOpenSite = u"Demo";
+    gAllSites.General.LastOpenBasicWO = u"Day 1";
+    EXPECT_TRUE(SetWorkOrderDesignFolders(u"Demo", u"Day 1", u"Grade", u""));
+    bool exit = false;
+    EXPECT_TRUE(m_assembly->StartupServices().RunBasicModeScreen(exit));
+    m_operator.mode = 2;
+  };
+  // The mode the screen shows is the one of the id.
+  auto shows = [](int id) {
+    return [id](DialogDriver& d) {
+      auto* screen = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+      ASSERT_NE(screen, nullptr);
+      ASSERT_NE(screen->GetController()->CurrentMode(), nullptr);
+      EXPECT_EQ(screen->GetController()->CurrentMode()->GetModeId(), id);
+    };
+  };
   const std::vector<Case> cases = {
+      // The basic-mode operator's main screen: the work order's notice, then the measure mode.
+      {"the measure mode", u"Grade", basicScreen, {[](DialogDriver& d) { d.Press(VK_RETURN); }, shows(4097)},
+       {"measure.fill", "measure.cut"}},
       {"point stakeout of S1",
        u"Plan",
-       MenuOperation::StakeoutPoint,
+       menu(MenuOperation::StakeoutPoint),
        // The choice of point: S1 keyed into its name box, then the OK key: the stakeout screen.
        {[](DialogDriver& d) {
           auto* choice = dynamic_cast<CFSSelectStakeoutPtDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
@@ -214,7 +250,7 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
        {"point.far", "point.near"}},
       {"line stakeout of the pad's outline at station 20",
        u"Plan",
-       MenuOperation::StakeoutLine,
+       menu(MenuOperation::StakeoutLine),
        // The line: the pad's outline tapped at the middle of its first side; its own elevations, its
        // options as offered, a staking interval of 10 m, then station 20 and the OK key.
        {[](DialogDriver& d) {
@@ -242,12 +278,12 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
        {"line.far", "line.near"}},
       {"the cut and fill on the design surface",
        u"Grade",
-       MenuOperation::DisplayCutFill,
+       menu(MenuOperation::DisplayCutFill),
        {[](DialogDriver& d) { d.Press(VK_RETURN); }},  // the surface's offset as offered: none
        {"cutfill.fill", "cutfill.cut"}},
       {"surface stakeout on the design surface",
        u"Grade",
-       MenuOperation::StakeoutSurface,
+       menu(MenuOperation::StakeoutSurface),
        {[](DialogDriver& d) { d.Press(VK_RETURN); }},
        {"surface.cut", "surface.fill"}},
   };
@@ -267,7 +303,7 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
       ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
     });
     ASSERT_NO_FATAL_FAILURE(StandAt(stands.at(c.stands.front())));
-    marvek::shell::MenuServicesInUse().Run(c.open, nullptr);
+    c.open();
     EXPECT_TRUE(driver.finished());
     EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
     EXPECT_TRUE(driver.messageBoxTexts().empty()) << driver.messageBoxTexts()[0].ToUtf8();

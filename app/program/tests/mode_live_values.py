@@ -129,6 +129,7 @@ def main():
     stake_point()
     stake_line()
     on_surface((("cutfill.fill", 1043.250, 5027.600, -0.318), ("cutfill.cut", 1081.700, 5052.350, 0.245)))
+    on_surface((("measure.fill", 1026.300, 5083.450, -0.207), ("measure.cut", 1117.850, 5041.050, 0.688)))
     on_surface((("surface.cut", 1012.400, 5071.900, 0.533), ("surface.fill", 1104.650, 5006.150, -0.091)))
 
 
