@@ -531,9 +531,18 @@ class ProgramWorkOrderHooks : public CMapWorkOrderHooks {
   }
 };
 
-// The map's site hooks, and the cut/fill display's site defaults read from each site that opens.
+// The map's site hooks, the field document's angle unit and job information (rewritten in the open
+// work order's job file when a unit changes), and the cut/fill display's site defaults read from
+// each site that opens.
 class ProgramSiteHooks : public CMapSiteHooks {
  public:
+  int DocumentAngleUnit() override {
+    const CFSDocument* document = GetDocument();
+    return document ? document->GetAngleUnit() : 0;
+  }
+  void RewriteDocumentInformation() override {
+    if (CFSDocument* document = GetDocument()) document->SaveJobInfo();
+  }
   void LoadLightbarDefaults(CIniFile& file) override { CutFillModeTolerances().LoadSiteCutFillMode(file); }
 };
 
@@ -604,6 +613,7 @@ ProgramAssembly::ProgramAssembly()
       m_instrumentHooks(std::make_unique<ProgramInstrumentHooks>()),
       m_previousShellHooks(shell::SetShellHooks(m_instrumentHooks.get())),
       m_settingsHooks(std::make_unique<ProgramSettingsHooks>()),
+      m_previousSettingsHooks(settings::SetSettingsHooks(m_settingsHooks.get())),
       m_gnssSiteQueries(std::make_unique<GnssSiteQueries>()),
       m_previousGnssSiteQueries(SetGnssSiteQueries(m_gnssSiteQueries.get())),
       m_tsAnswers(std::make_unique<ProgramTsAnswers>()) {
@@ -648,6 +658,7 @@ ProgramAssembly::~ProgramAssembly() {
   coordsys::SetTsFaceInstrumentSource(m_previousFaceSource);
   SetGnssSiteQueries(m_previousGnssSiteQueries);
   shell::SetShellHooks(m_previousShellHooks);
+  settings::SetSettingsHooks(m_previousSettingsHooks);
   roadstake::RemoveRoadStakeModes();
   road::RemoveKeyinRoadModes();
   stakeout::RemoveStakeoutModes();

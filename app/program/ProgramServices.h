@@ -81,6 +81,7 @@ namespace marvek::modes {
 class ModeDialogServices;
 }
 namespace marvek::settings {
+class SettingsHooks;
 class SiteHooks;
 class WorkOrderHooks;
 }
@@ -224,7 +225,9 @@ class ProgramAssembly {
   ProgramAssembly(const ProgramAssembly&) = delete;
   ProgramAssembly& operator=(const ProgramAssembly&) = delete;
 
-  // The start-up installs the program's document services and settings hooks.
+  // The start-up installs the program's document services and settings hooks; the settings hooks
+  // are in force from the assembly's construction too, so that the program's parts answer the
+  // settings setters also before and after start-up.
   void Apply(shell::StartupOptions& options);
   ProgramDocumentServices& DocumentServices() { return *m_documentServices; }
   ProgramInstrumentHooks& InstrumentHooks() { return *m_instrumentHooks; }
@@ -293,6 +296,7 @@ class ProgramAssembly {
   std::unique_ptr<ProgramInstrumentHooks> m_instrumentHooks;
   shell::ShellHooks* m_previousShellHooks = nullptr;
   std::unique_ptr<ProgramSettingsHooks> m_settingsHooks;
+  settings::SettingsHooks* m_previousSettingsHooks = nullptr;
   std::unique_ptr<GnssSiteQueries> m_gnssSiteQueries;
   GnssSiteQueries* m_previousGnssSiteQueries = nullptr;
   // The total station's answers to GNSS operation and the station picker.

@@ -4,6 +4,7 @@
 
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
+#include "app/sitedata/document/FieldDocument.h"
 #include "app/shell/services/FSApp.h"
 
 namespace marvek::shell {
@@ -14,6 +15,32 @@ void ShellAppServices::PlayNotifySound(int type) {
   } else if (CFSApp* app = GetFSApp(); app && OnUiThread()) {
     app->PlaySoundOfType(type);
   }
+}
+
+bool ShellSettingsHooks::IsSiteOpen() {
+  const CFSDocument* document = GetDocument();
+  return document && document->IsSiteOpen();
+}
+
+int ShellSettingsHooks::DocumentDistanceUnit() {
+  const CFSDocument* document = GetDocument();
+  return document ? document->GetDistanceUnit() : 0;
+}
+
+// The installation's "no unit chosen yet" (-1) is metres in the document, as in a new document.
+void ShellSettingsHooks::SetDocumentDistanceUnit(int unit) {
+  if (CFSDocument* document = GetDocument())
+    document->SetUnits(unit < 0 ? 0 : unit, document->GetAngleUnit(), document->GetAzimuthSetting());
+}
+
+void ShellSettingsHooks::SetDocumentAngleUnit(int unit) {
+  if (CFSDocument* document = GetDocument())
+    document->SetUnits(document->GetDistanceUnit(), unit, document->GetAzimuthSetting());
+}
+
+void ShellSettingsHooks::SetDocumentAzimuthOrigin(int origin) {
+  if (CFSDocument* document = GetDocument())
+    document->SetUnits(document->GetDistanceUnit(), document->GetAngleUnit(), origin);
 }
 
 void ShellSettingsHooks::SetCurrentStationFormat(int format) { gDisplayPrecision.stationFormat = format; }

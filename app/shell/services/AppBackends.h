@@ -19,9 +19,16 @@ class ShellAppServices : public ui::ToolkitAppServices {
 };
 
 // The settings setters pause and resume both detectors (without waiting) around a change of the
-// device type and broadcast its event to the notify handlers.
+// device type and broadcast its event to the notify handlers. The site's units are the field
+// document's: without a document a site is not open, its distance unit is metres and a unit set
+// goes nowhere.
 class ShellSettingsHooks : public settings::SettingsHooks {
  public:
+  bool IsSiteOpen() override;
+  int DocumentDistanceUnit() override;
+  void SetDocumentDistanceUnit(int unit) override;
+  void SetDocumentAngleUnit(int unit) override;
+  void SetDocumentAzimuthOrigin(int origin) override;
   // The site's or the installation's station format, as it is loaded or set, becomes the one
   // the formatters write stations in.
   void SetCurrentStationFormat(int format) override;
