@@ -308,6 +308,15 @@ void ProgramMapHooks::StopTsReplay() { StopPositionPlayback(); }
 bool ProgramMapHooks::ChooseTsRecording(CString& recording) { return ChoosePositionLog(recording); }
 // The playback's own tick is 500 ms, the interval the map asks for.
 void ProgramMapHooks::StartTsReplay(const CString& recording, unsigned) { StartPositionPlayback(true, recording); }
+bool ProgramMapHooks::IsServoCapable() { return Current() && Current()->IsServoCapable(); }
+bool ProgramMapHooks::IsDRCapable() { return Current() && Current()->IsDRCapable(); }
+bool ProgramMapHooks::HasTsCapability(int capability) { return Current() && Current()->IsDeviceCapable(capability); }
+int ProgramMapHooks::GetEdmMode() { return Current() ? Current()->GetEDMMode() : 0; }
+// Not forced: an instrument already in the mode is left alone.
+void ProgramMapHooks::SetEdmMode(int mode) {
+  if (Current()) Current()->SetEDMMode(mode, false, false);
+}
+CLocation ProgramMapHooks::GetStationPosition() { return CTsManager::Station(); }
 
 namespace {
 

@@ -131,7 +131,8 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   std::unique_ptr<gnss::CAutoDetectThread> m_tsDetector;
 };
 
-// The map's hooks: the GNSS part (the simulated receiver, the handler list, the antenna height).
+// The map's hooks: the GNSS part (the simulated receiver, the handler list, the antenna height)
+// and the total-station part (the current connection and the manager's set-up).
 class ProgramMapHooks : public CMapHooks {
  public:
   bool IsGpsSimulated() override;
@@ -149,6 +150,14 @@ class ProgramMapHooks : public CMapHooks {
   void StopTsReplay() override;
   bool ChooseTsRecording(CString& recording) override;
   void StartTsReplay(const CString& recording, unsigned intervalMs) override;
+  // The current instrument's capabilities and distance-measuring mode (no instrument: neither
+  // capability, mode 0, nothing set), and the station of the manager's set-up.
+  bool IsServoCapable() override;
+  bool IsDRCapable() override;
+  bool HasTsCapability(int capability) override;
+  int GetEdmMode() override;
+  void SetEdmMode(int mode) override;
+  CLocation GetStationPosition() override;
   // The display options' settings: field work's coverage grid and grade tolerances dialogs.
   bool RunCoverageSizeDialog() override;
   bool RunGradeTolerancesDialog() override;

@@ -532,8 +532,8 @@ class ProgramWorkOrderHooks : public CMapWorkOrderHooks {
 };
 
 // The map's site hooks, the field document's angle unit and job information (rewritten in the open
-// work order's job file when a unit changes), and the cut/fill display's site defaults read from
-// each site that opens.
+// work order's job file when a unit changes), the cut/fill display's site defaults read from each
+// site that opens, and the current instrument's reflectorless mode.
 class ProgramSiteHooks : public CMapSiteHooks {
  public:
   int DocumentAngleUnit() override {
@@ -544,6 +544,11 @@ class ProgramSiteHooks : public CMapSiteHooks {
     if (CFSDocument* document = GetDocument()) document->SaveJobInfo();
   }
   void LoadLightbarDefaults(CIniFile& file) override { CutFillModeTolerances().LoadSiteCutFillMode(file); }
+  // The current instrument measures in its reflectorless (DR) mode.
+  bool IsReflectorlessActive() override {
+    TSConnection* connection = CTsManager::CurrentConnection();
+    return connection && connection->GetDRMode();
+  }
 };
 
 // The change modes' working alignment is field work's.

@@ -1,6 +1,8 @@
 #include "app/program/ProgramTotalStation.h"
 
 #include "app/comms/monitoring/MonitoringState.h"
+#include "app/dialogs/SiteDialogServices.h"
+#include "app/sitedata/report/ReportWriters.h"
 #include "app/comms/monitoring/MonitoringStatusDlg.h"
 #include "app/comms/output/PositionOutput.h"
 #include "app/modes/map/SectionView.h"
@@ -13,6 +15,7 @@
 #include "app/totalstation/TsExBatteryDlg.h"
 #include "app/totalstation/TsGnssServices.h"
 #include "app/totalstation/TsLevelDlg.h"
+#include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsManualShot.h"
 #include "app/totalstation/TsMeasurement.h"
@@ -60,6 +63,30 @@ int RunModal() {
 
 }  // namespace
 
+namespace {
+
+// The manager's oriented set-up for the work report: the station and back-sight points and the
+// instrument height; false while the station is not oriented.
+class TsSiteDialogAnswers : public ChainedSiteDialogServices {
+ public:
+  TsSiteDialogAnswers() { SetNext(SetSiteDialogServices(this)); }
+  ~TsSiteDialogAnswers() override { SetSiteDialogServices(GetNext()); }
+  TsSiteDialogAnswers(const TsSiteDialogAnswers&) = delete;
+  TsSiteDialogAnswers& operator=(const TsSiteDialogAnswers&) = delete;
+
+  bool GetOrientedStation(sitedata::StationSetupReport& setup) override {
+    if (!CTsManager::IsStationOriented()) return false;
+    setup.station = CTsManager::StationName();
+    setup.backsight = CTsManager::BacksightName();
+    setup.stationPosition = CTsManager::Station();
+    setup.backsightPosition = CTsManager::Backsight();
+    setup.instrumentHeight = CTsManager::InstrumentHeight();
+    return true;
+  }
+};
+
+}  // namespace
+
 ProgramTsAnswers::ProgramTsAnswers()
     : m_gnss(std::make_unique<TsGnssServices>()),
       m_previousGnss(gnss::SetGnssTsServices(m_gnss.get())),
@@ -94,9 +121,11 @@ ProgramTsAnswers::ProgramTsAnswers()
   SetTsManagerHooks(std::move(hooks));
   m_previousMonitoringAveraging = std::make_unique<comms::MonitoringAveraging>(comms::SetMonitoringAveraging(
       {.measure = &TakeMonitoringAveragedShot, .rehearse = &RehearseMonitoringAveraging}));
+  m_siteDialogs = std::make_unique<TsSiteDialogAnswers>();
 }
 
 ProgramTsAnswers::~ProgramTsAnswers() {
+  m_siteDialogs.reset();
   StopPositionPlayback();
   TsManagerHooks hooks = SetTsManagerHooks({});
   hooks.runTargetSelection = std::move(m_previousTargetSelection);

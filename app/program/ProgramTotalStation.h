@@ -3,7 +3,8 @@
 // assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h), the
 // station picker's turn of the instrument to the chosen point, the instrument dialogs of a
 // connection's start and the manager's target selection, manual shot and averaged measurements,
-// and the averaged measurement of point monitoring.
+// and the averaged measurement of point monitoring, and the site dialogs' question for the
+// oriented set-up that an opened work order reports.
 // Installed by the constructor, put back by the destructor.
 
 #include <functional>
@@ -12,6 +13,9 @@
 #include "platform/core/CString.h"
 
 class CStationPickerHooks;
+namespace marvek {
+class ChainedSiteDialogServices;
+}
 struct TsConnectServices;
 class TsGnssServices;
 struct TSOBSERVATION;
@@ -44,6 +48,7 @@ class ProgramTsAnswers {
   std::function<bool(double&)> m_previousAveragedAngle;
   std::function<bool()> m_previousMonitoringRunning;
   std::unique_ptr<comms::MonitoringAveraging> m_previousMonitoringAveraging;
+  std::unique_ptr<ChainedSiteDialogServices> m_siteDialogs;
 };
 
 }  // namespace marvek::program

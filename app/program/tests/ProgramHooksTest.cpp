@@ -42,6 +42,7 @@ class ProgramHooksTest : public ::testing::Test {
  protected:
   ~ProgramHooksTest() override {
     CloseWorkOrderSettings();
+    marvek::SetDocumentServices(previousServices);
     ResetWorkOrderSettings();
     WorkOrderGradeOffsets().SetValue(gradeBefore);
     WorkOrderGradeOffsets().SetType(gradeTypeBefore);
@@ -58,6 +59,8 @@ class ProgramHooksTest : public ::testing::Test {
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices useApp{app};
   marvek::program::ProgramAssembly assembly;
+  // The program's document services, as start-up installs them.
+  marvek::DocumentServices* previousServices = marvek::SetDocumentServices(&assembly.DocumentServices());
 };
 
 TEST_F(ProgramHooksTest, EachWorkOrderOpensWithItsOwnOffsets) {
@@ -162,7 +165,6 @@ TEST_F(ProgramHooksTest, EachWorkOrderBringsItsWorkingAlignment) {
 }
 
 TEST_F(ProgramHooksTest, ABoundaryThatWouldCrossItselfIsNotClosed) {
-  marvek::DocumentServices* previous = marvek::SetDocumentServices(&assembly.DocumentServices());
   {
     CFSDocument document;
     ASSERT_TRUE(document.CreateJob(marvek::PathToCString(folder / "site.fsj")));
@@ -180,7 +182,6 @@ TEST_F(ProgramHooksTest, ABoundaryThatWouldCrossItselfIsNotClosed) {
     EXPECT_FALSE(boundary->IsClosed());
     EXPECT_EQ(boundary->GetVertexCount(), 4);
   }
-  marvek::SetDocumentServices(previous);
 }
 
 TEST_F(ProgramHooksTest, TheGeoidChooserAndTheJobFilesUseTheGeodataFolderOfStartUp) {

@@ -351,7 +351,14 @@ TEST(ProgramAssembly, TheWizardsAndTheGeoidDialogServeWhileTheAssemblyLives) {
   GeoidFileChooser* chooserBefore = TheGeoidFileChooser();
   {
     ProgramAssembly assembly;
-    EXPECT_NE(dynamic_cast<marvek::WizardSiteDialogServices*>(&marvek::SiteDialogServicesInUse()), nullptr);
+    // The wizards' services answer in the chain of the site dialogs' services.
+    bool wizardsInChain = false;
+    for (marvek::SiteDialogServices* in = &marvek::SiteDialogServicesInUse(); in && !wizardsInChain;) {
+      wizardsInChain = dynamic_cast<marvek::WizardSiteDialogServices*>(in) != nullptr;
+      auto* chained = dynamic_cast<marvek::ChainedSiteDialogServices*>(in);
+      in = chained ? chained->GetNext() : nullptr;
+    }
+    EXPECT_TRUE(wizardsInChain);
     EXPECT_EQ(TheGeoidFileChooser(), &TheGeoidFileDialogChooser());
   }
   EXPECT_EQ(&marvek::SiteDialogServicesInUse(), before);

@@ -1,7 +1,9 @@
 // The program's total-station answers while the assembly lives: the main frame's data-item
 // codes reach the manager's handlers (a dialog's among them), the shell's, the menus', the
 // document's and the face change's questions are answered from the current connection, the
-// settings hooks reach the manager, and start-up and shut-down start and stop the library.
+// settings hooks reach the manager, the map, the site dialogs and the site settings see the set-up
+// and the reflectorless mode, a map dialog tracks with a capable instrument, and start-up and
+// shut-down start and stop the library.
 
 #include <gmock/gmock.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/comms/monitoring/MonitoringStatusDlg.h"
+#include "app/dialogs/SiteDialogServices.h"
 #include "app/coordsys/calibration/CalibrationGnss.h"
 #include "app/coordsys/services/TsFaceChange.h"
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -18,6 +21,7 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/Detectors.h"
 #include "app/gnss/MeasuringMethods.h"
+#include "app/modes/map/MapDlg.h"
 #include "app/modes/map/MapHooks.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/SectionView.h"
@@ -30,6 +34,7 @@
 #include "app/shell/services/ShellHooks.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/report/RecordFile.h"
+#include "app/sitedata/report/ReportWriters.h"
 #include "app/totalstation/TsAveraging.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsConnect.h"
@@ -281,6 +286,43 @@ TEST_F(ProgramTotalStationTest, TheToolkitTheMapAndTheRecordFileSeeTheSameConnec
   EXPECT_THAT(answers(), ::testing::Each(false));
 }
 
+// The map, the site dialogs and the site settings see the manager's set-up and the instrument's
+// reflectorless mode.
+TEST_F(ProgramTotalStationTest, TheMapTheSiteDialogsAndTheSiteSettingsSeeTheSetUpAndTheDrMode) {
+  CMapHooks& map = MapHooksInUse();
+  marvek::SiteDialogServices& dialogs = marvek::SiteDialogServicesInUse();
+  marvek::settings::SiteHooks& site = marvek::settings::SiteHooksInUse();
+  marvek::sitedata::StationSetupReport setup;
+  EXPECT_FALSE(map.GetStationPosition().IsValid());
+  EXPECT_FALSE(dialogs.GetOrientedStation(setup));
+  EXPECT_FALSE(site.IsReflectorlessActive()) << "no instrument";
+
+  EXPECT_FALSE(map.HasTsCapability(11));
+  TSDebugConnection* connection = MakeCurrent();
+  EXPECT_TRUE(map.HasTsCapability(11)) << "a newer-platform instrument";
+  EXPECT_FALSE(map.HasTsCapability(6));
+  CTsManager::SetStationPoint(CLocation(1000, 2000, 101.5), CString(u"CP1"));
+  CTsManager::SetInstrumentHeight(1.62);
+  const CLocation station = map.GetStationPosition();
+  EXPECT_EQ(station.x, 1000);
+  EXPECT_EQ(station.y, 2000);
+  EXPECT_EQ(station.z, 101.5);
+  EXPECT_FALSE(dialogs.GetOrientedStation(setup)) << "a station without a back-sight is not oriented";
+  CTsManager::SetBacksightPoint(CLocation(1000, 2150, 100), CString(u"CP2"));
+  ASSERT_TRUE(dialogs.GetOrientedStation(setup));
+  EXPECT_EQ(setup.station, CString(u"CP1"));
+  EXPECT_EQ(setup.backsight, CString(u"CP2"));
+  EXPECT_EQ(setup.stationPosition.y, 2000);
+  EXPECT_EQ(setup.backsightPosition.y, 2150);
+  EXPECT_EQ(setup.instrumentHeight, 1.62);
+
+  EXPECT_FALSE(site.IsReflectorlessActive()) << "measuring to a prism";
+  ASSERT_TRUE(connection->SetDRMode(true, false, false));
+  EXPECT_TRUE(site.IsReflectorlessActive());
+  CTsManager::ClearStationSetup();
+  EXPECT_FALSE(map.GetStationPosition().IsValid());
+}
+
 TEST_F(ProgramTotalStationTest, TheSettingsHooksReachTheManager) {
   marvek::shell::StartupOptions options;
   assembly.Apply(options);
@@ -319,6 +361,53 @@ TEST_F(ProgramTotalStationTest, StartUpLoadsTheLibraryAndShutDownReleasesIt) {
 }  // namespace
 
 namespace {
+
+// An instrument that neither tracks nor measures without a prism.
+class PlainInstrument : public TSDebugConnection {
+ public:
+  PlainInstrument() : TSDebugConnection(0, false, false) {}
+  bool IsDeviceCapable(int capability) override {
+    return capability != 3 && capability != 4 && TSDebugConnection::IsDeviceCapable(capability);
+  }
+};
+
+// A map dialog switches a servo- or reflectorless-capable instrument to tracking while it shows,
+// and puts back the mode it found when it closes; another instrument is left in its mode.
+using ProgramTsMapDialogTest = marvek::testing::DialogTest;
+
+TEST_F(ProgramTsMapDialogTest, AMapDialogTracksWithACapableInstrumentWhileItShows) {
+  CTsManager::Reset();
+  ProgramAssembly assembly;
+  struct Case {
+    const char* name;
+    std::function<TSConnection*()> make;
+    int whileShown;
+  };
+  const Case cases[] = {
+      {"servo", [] { return new TSDebugConnection(4, true, true); }, 1},
+      {"reflectorless only", [] { return new TSDebugConnection(0, false, false); }, 1},
+      {"neither", [] { return new PlainInstrument; }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSConnection* connection = c.make();
+    CTsManager::AddConnection(connection);
+    CTsManager::SetCurrentConnection(connection);
+    ASSERT_TRUE(connection->SetEDMMode(2, false, false));
+    int shown = -1;
+    {
+      CFSMapDlg dialog;
+      driver.Then([&](marvek::ui::DialogDriver& d) {
+        shown = connection->GetEDMMode();
+        ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+      });
+      RunDialog(dialog);
+    }
+    EXPECT_EQ(shown, c.whileShown);
+    EXPECT_EQ(connection->GetEDMMode(), 2) << "the mode it found";
+    CTsManager::Reset();
+  }
+}
 
 // The instrument's settings dialogs the menus and the main frame open through the program's
 // services: each shows its own layout.
