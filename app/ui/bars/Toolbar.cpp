@@ -225,11 +225,16 @@ void CFSToolbar::Layout() {
     item->m_rect.right = x + itemWidth;
     x = item->m_rect.right + 1;
   }
+  // Centred in the bar, but moved left of the items at the right side when they reach into the
+  // middle: a centred title never lies under a wide button beside it (what still cannot fit is cut
+  // at those items; a text that fits its font to its space then shrinks).
   int d = width / 2 - centredTotal / 2;
+  if (!m_vertical && centredTotal > 0) d = std::max(0, std::min(d, right + 1 - centredTotal));
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     if (m_items[i]->m_alignment != 1) continue;
     m_items[i]->m_rect.left = d;
     m_items[i]->m_rect.right = d + sizes[i].cx;
+    if (!m_vertical && m_items[i]->m_rect.right > right) m_items[i]->m_rect.right = std::max(d, right);
     d += sizes[i].cx + 1;
   }
   const int top = m_lineAtBottom ? 0 : 1;

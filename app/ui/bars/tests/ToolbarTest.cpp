@@ -58,6 +58,31 @@ TEST_F(ToolbarTest, ItemsAreLaidOutByAlignment) {
   EXPECT_EQ(Rect(rightmostA), CRect(289, 0, 319, 25));
 }
 
+// A title centred in the bar moves left of a wide button at the right that reaches into the
+// middle, so that the button is never drawn over it; one that fits stays centred.
+TEST_F(ToolbarTest, ACentredItemKeepsLeftOfAWideItemAtTheRight) {
+  struct Case {
+    int rightWidth;
+    CRect centred;
+  };
+  const Case cases[] = {{150, CRect(81, 1, 168, 26)}, {60, CRect(116, 1, 203, 26)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rightWidth);
+    CFSToolbar titleBar;
+    BlockItem left(30), title(87), button(c.rightWidth);
+    titleBar.AddItem(&left, 0);
+    titleBar.AddItem(&title, 1);
+    titleBar.AddItem(&button, 2);
+    host.Place(titleBar);
+    ASSERT_TRUE(titleBar.GetSafeHwnd());
+    titleBar.Layout();
+    EXPECT_EQ(Rect(button), CRect(319 - c.rightWidth, 1, 319, 26));
+    EXPECT_EQ(Rect(title), c.centred);
+    EXPECT_EQ(Rect(left), CRect(0, 1, 30, 26));
+    titleBar.DestroyWindow();
+  }
+}
+
 TEST_F(ToolbarTest, AVerticalBarTransposesAndDoesNotNarrow) {
   BlockItem first(30), second(300), third(40);
   second.m_clipToSpace = TRUE;
