@@ -172,8 +172,12 @@ void CFSDxfDrawer::DrawAll(const DxfEntityList& list, CDC* dc, const CViewTransf
 
 bool CFSDxfDrawer::GiveWay() {
   if (m_peekCounter++ % kPeekEvery != kPeekEvery - 1) return false;
+  // Input, posted messages and timers stop the slice; a paint does not: the paints pending while
+  // the background is drawn are the ones its own redraw asks for (the map's bars), and stopping
+  // for them drew a large drawing 25 entities a slice, the whole view composed again each time.
   MSG msg{};
-  return PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+  return PeekMessage(&msg, nullptr, 0, WM_PAINT - 1, PM_NOREMOVE) != FALSE ||
+         PeekMessage(&msg, nullptr, WM_PAINT + 1, ~0u, PM_NOREMOVE) != FALSE;
 }
 
 bool CFSDxfDrawer::DrawEntities(const DxfEntityList& list, Context& c, const CDxfTransform* block, int& startIndex,

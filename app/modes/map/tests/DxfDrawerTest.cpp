@@ -235,6 +235,46 @@ TEST_F(DxfDrawerTest, ASecondDrawingWaitsUntilTheFirstIsFinished) {
   drawer.EndDrawing(&dc);
 }
 
+// A slice gives way to a message waiting (input, a posted message, a timer) but draws on over a
+// window's pending paint, which the background's own redraw causes.
+TEST_F(DxfDrawerTest, ASliceGivesWayToMessagesButNotToAPendingPaint) {
+  CDxfFile file;
+  for (int i = 0; i < 30; ++i) file.ModelSpace().AddEntity(Polyline({{10, 10.0 + i, 0}, {80, 10.0 + i, 0}}));
+  const CViewTransform view = View(100);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = u"DxfDrawerOtherWindow";
+  RegisterClass(&wc);
+  HWND other = CreateWindowEx(0, u"DxfDrawerOtherWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  const struct {
+    const char* waiting;
+    bool post, paint;
+    bool stopped;
+    std::size_t lines;
+  } cases[] = {
+      {"a posted message", true, false, true, 24u},
+      {"a paint", false, true, false, 30u},
+      {"both", true, true, true, 24u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.waiting);
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);  // a paint ends when painted
+    if (c.post) ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0));
+    if (c.paint) InvalidateRect(other, nullptr, TRUE);
+    CFSDxfDrawer fresh;
+    RecordingDC dc(100, 100);
+    fresh.BeginDrawing(&dc);
+    EXPECT_EQ(fresh.DrawNextSlice(file, view, &dc), c.stopped);
+    EXPECT_EQ(dc.Calls("LineTo").size(), c.lines);
+    fresh.EndDrawing(&dc);
+  }
+  MSG msg{};
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  DestroyWindow(other);
+}
+
 TEST_F(DxfDrawerTest, BlocksNestedBeyondTheLimitAreLeftOut) {
   // Block k holds a line and an insert of block k + 1, forty deep.
   constexpr int kDepth = 40;
