@@ -5,6 +5,7 @@
 #include "app/formats/dcfile/DcCodeTables.h"
 #include "app/formats/dcfile/DcFile.h"
 #include "app/formats/dcfile/DcRecords.h"
+#include "platform/testing/TestSupport.h"
 
 void WriteProjectedJobFile(const std::filesystem::path& path, const char16_t* name) {
   CDcSystemNamesRecord names;
@@ -23,4 +24,13 @@ void WriteProjectedJobFile(const std::filesystem::path& path, const char16_t* na
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << CDcFile::Format(names).ToAnsi() << "\r\n" << CDcFile::Format(projection).ToAnsi() << "\r\n"
       << CDcFile::Format(ellipsoid).ToAnsi() << "\r\n" << CDcFile::Format(datum).ToAnsi() << "\r\n";
+}
+
+std::filesystem::path MakeProjectedSite(const char* name) {
+  const std::filesystem::path site = marvek::testing::TempDir() / "data" / name;
+  std::filesystem::remove_all(site);
+  std::filesystem::create_directories(site / "Work Orders" / "Day1");
+  std::ofstream(site / "Site.ini") << "[Units]\r\n";
+  WriteProjectedJobFile(site / (std::string(name) + ".dc"), CString::FromUtf8(name).GetString());
+  return site;
 }

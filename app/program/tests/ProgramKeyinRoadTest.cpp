@@ -10,9 +10,6 @@
 #include <fstream>
 #include <optional>
 
-#include "app/coordsys/database/CoordinateSystemSelect.h"
-#include "app/coordsys/engine/GeoidFolder.h"
-#include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/modes/framework/ModeFactory.h"
@@ -62,10 +59,7 @@ CFSRoadAlignmentEditDlg* ShownPage(DialogDriver& d) {
 class ProgramKeyinRoadTest : public marvek::testing::DialogTest {
  protected:
   ProgramKeyinRoadTest() {
-    marvek::coordsys::test::RegisterComponents();
-    WriteProgramDatabase();
-    SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
-    ResetSiteSettings();
+    PrepareProgramSites();
     m_previous = marvek::SetDocumentServices(&m_services);
     m_document.emplace();
     m_assembly.emplace();
@@ -75,17 +69,11 @@ class ProgramKeyinRoadTest : public marvek::testing::DialogTest {
     m_document->DeleteContents();
     m_assembly.reset();
     m_document.reset();
-    TheCoordinateSystemSelect().Close();
     marvek::SetDocumentServices(m_previous);
-    ResetSiteSettings();
+    EndProgramSites();
   }
   fs::path Site(const char* name) { return marvek::testing::TempDir() / "data" / name; }
-  void MakeSite(const char* name) {
-    fs::remove_all(Site(name));
-    fs::create_directories(Site(name) / "Work Orders" / "Day1");
-    std::ofstream(Site(name) / "Site.ini") << "[Units]\r\n";
-    WriteProjectedJobFile(Site(name) / (std::string(name) + ".dc"), CString::FromUtf8(name).GetString());
-  }
+  void MakeSite(const char* name) { MakeProjectedSite(name); }
   bool Open(const char* site, const char16_t* design) {
     return m_document->OpenSite(CString::FromUtf8(site), CString(design), CString(), CString(u"Day1"), false);
   }

@@ -9,9 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "app/coordsys/database/CoordinateSystemSelect.h"
-#include "app/coordsys/engine/GeoidFolder.h"
-#include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/program/ProgramServices.h"
 #include "app/program/tests/JobFileFixture.h"
@@ -51,10 +48,7 @@ std::string UnitsKey(const fs::path& file, const std::string& key) {
 class ProgramSiteUnitsTest : public ::testing::Test {
  protected:
   ProgramSiteUnitsTest() {
-    marvek::coordsys::test::RegisterComponents();
-    WriteProgramDatabase();
-    SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
-    ResetSiteSettings();
+    PrepareProgramSites();
     m_previous = marvek::SetDocumentServices(&m_services);
     m_document.emplace();
     m_assembly.emplace();
@@ -63,19 +57,10 @@ class ProgramSiteUnitsTest : public ::testing::Test {
     m_document->DeleteContents();
     m_assembly.reset();
     m_document.reset();
-    TheCoordinateSystemSelect().Close();
     marvek::SetDocumentServices(m_previous);
-    ResetSiteSettings();
+    EndProgramSites();
   }
 
-  fs::path MakeSite(const char* name) {
-    const fs::path site = marvek::testing::TempDir() / "data" / name;
-    fs::remove_all(site);
-    fs::create_directories(site / "Work Orders" / "Day1");
-    std::ofstream(site / "Site.ini") << "[Units]\r\n";
-    WriteProjectedJobFile(site / (std::string(name) + ".dc"), CString::FromUtf8(name).GetString());
-    return site;
-  }
   bool Open(const char* site) {
     return m_document->OpenSite(CString::FromUtf8(site), CString(), CString(), CString(u"Day1"), false);
   }
@@ -102,7 +87,7 @@ TEST_F(ProgramSiteUnitsTest, ASitesUnitsAreKeptInItsFileAndItsJobAndComeBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.site);
-    const fs::path site = MakeSite(c.site);
+    const fs::path site = MakeProjectedSite(c.site);
     ASSERT_TRUE(Open(c.site)) << (m_app.messages().empty() ? "" : m_app.messages()[0].text.ToUtf8());
     ASSERT_EQ(GetProjectDistanceUnits(), 0) << "a new site is in metres";
 

@@ -5,8 +5,13 @@
 #include <filesystem>
 
 #include "app/coordsys/components/ComponentAccess.h"
+#include "app/coordsys/database/CoordinateSystemSelect.h"
+#include "app/coordsys/engine/GeoidFolder.h"
+#include "app/coordsys/tests/ComponentTestSupport.h"
+#include "app/foundation/settings/SiteSettings.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/core/files/Paths.h"
+#include "platform/testing/TestSupport.h"
 
 void WriteProgramDatabase() {
   using marvek::com::ComPtr;
@@ -20,4 +25,16 @@ void WriteProgramDatabase() {
   std::filesystem::create_directories(marvek::UserDataFolder());
   const CString file = marvek::PathToCString(marvek::UserDataFolder() / "wgs84.csd");
   ASSERT_EQ(saver->Save(marvek::coordsys::MakeBstr(file.view()).Get(), records.Get()), S_OK);
+}
+
+void PrepareProgramSites() {
+  marvek::coordsys::test::RegisterComponents();
+  WriteProgramDatabase();
+  SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
+  ResetSiteSettings();
+}
+
+void EndProgramSites() {
+  TheCoordinateSystemSelect().Close();
+  ResetSiteSettings();
 }
