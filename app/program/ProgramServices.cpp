@@ -243,6 +243,7 @@ void ProgramDocumentServices::SetDesignLayerVisible(const CString& layer, bool v
   m_map->SetDesignLayerVisible(layer, visible);
 }
 bool ProgramDocumentServices::BuildRoadMapLayers() { return m_map->BuildRoadMapLayers(); }
+void ProgramDocumentServices::RemoveMapObject(CRecord& record) { m_map->RemoveMapObject(record); }
 bool ProgramDocumentServices::GetMapViewRect(Extents2D& box, int choice) { return m_map->GetMapViewRect(box, choice); }
 double ProgramDocumentServices::PixelsToWorldDistance(int pixels) { return m_map->PixelsToWorldDistance(pixels); }
 uint32_t ProgramDocumentServices::PickableObjectKinds() { return m_map->PickableObjectKinds(); }

@@ -169,6 +169,7 @@ class ProgramDocumentServices : public shell::ShellDocumentServices {
   void RefreshCoverageMap() override;
   void SetDesignLayerVisible(const CString& layer, bool visible) override;
   bool BuildRoadMapLayers() override;
+  void RemoveMapObject(CRecord& record) override;
   bool GetMapViewRect(Extents2D& box, int choice) override;
   double PixelsToWorldDistance(int pixels) override;
   uint32_t PickableObjectKinds() override;

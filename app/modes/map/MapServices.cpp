@@ -15,6 +15,7 @@ void CMapDocumentServices::SetDesignLayerVisible(const CString& layer, bool visi
   GetGlobalMap().SetDesignLayerVisible(layer, visible);
 }
 bool CMapDocumentServices::BuildRoadMapLayers() { return GetGlobalMap().BuildRoadwayLayer(); }
+void CMapDocumentServices::RemoveMapObject(CRecord&) { GetGlobalMap().Redraw(kPlanView); }
 
 bool CMapDocumentServices::GetMapViewRect(Extents2D& box, int choice) {
   CFSMap& map = GetGlobalMap();

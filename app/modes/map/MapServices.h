@@ -19,6 +19,9 @@ class CMapDocumentServices : public marvek::DocumentServices {
   void RefreshCoverageMap() override;
   void SetDesignLayerVisible(const CString& layer, bool visible) override;
   bool BuildRoadMapLayers() override;
+  // The map builds its objects from the document's records while it draws its background: a
+  // changed record is drawn anew by the background's next rebuild.
+  void RemoveMapObject(CRecord& record) override;
   // Picking through the plan view: the visible extents of the view `choice`, the world length of
   // screen pixels (24 for none), the kinds the display options show, the map's hit test (`stop`
   // when the operator cancelled the choice among coinciding points).

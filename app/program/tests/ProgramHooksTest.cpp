@@ -1,8 +1,8 @@
 // The lower layers' hooks as the program's assembly answers them: each work order that opens
-// brings its own grade and thickness offsets and working alignment, a work order without a state holds measured data
-// when the job has points, a boundary whose closing edge would cross it is not
-// closed, and the geoid chooser and the calibration job files look in the geodata folder that
-// start-up fills.
+// brings its own grade and thickness offsets and working alignment, a work order without a state
+// holds measured data when the job has points, a boundary whose closing edge would cross it is not
+// closed, a segment added to a stored line redraws the map, and the geoid chooser and the
+// calibration job files look in the geodata folder that start-up fills.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/planes/Offsets.h"
 #include "app/gnss/PositionService.h"
+#include "app/modes/map/GlobalMap.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/FSApp.h"
@@ -182,6 +183,29 @@ TEST_F(ProgramHooksTest, ABoundaryThatWouldCrossItselfIsNotClosed) {
     EXPECT_FALSE(boundary->IsClosed());
     EXPECT_EQ(boundary->GetVertexCount(), 4);
   }
+}
+
+// A segment appended to a stored line is drawn: the map's background is rebuilt.
+TEST_F(ProgramHooksTest, ASegmentAddedToAStoredLineRedrawsTheMap) {
+  CFSMap& map = GetGlobalMap();
+  CFSDocument document;
+  ASSERT_TRUE(document.CreateJob(marvek::PathToCString(folder / "site.fsj")));
+  int32_t layer = -1;
+  ASSERT_TRUE(document.FindOrAddLayer(CString(u"Survey"), layer, true));
+  CPolyRecord* line = document.NewLine(kLinesSurvey);
+  int n = 0;
+  auto append = [&](const CLocation& at) {
+    CPointRecord* point = document.AddPoint(layer, at, CString(std::u16string(1, u'1' + n++)), CString());
+    return AppendPointToLine(point, line, document);
+  };
+  ASSERT_TRUE(append(CLocation(0, 0, 1)));
+  ASSERT_TRUE(append(CLocation(10, 0, 1)));
+  map.SetViewSize(300, 200, kPlanView);
+  map.RebuildBackground();
+  ASSERT_FALSE(map.IsBackgroundDirty());
+  ASSERT_TRUE(append(CLocation(10, 10, 1)));
+  EXPECT_EQ(line->GetVertexCount(), 3);
+  EXPECT_TRUE(map.IsBackgroundDirty()) << "the line's new segment is drawn by the next rebuild";
 }
 
 TEST_F(ProgramHooksTest, TheGeoidChooserAndTheJobFilesUseTheGeodataFolderOfStartUp) {
