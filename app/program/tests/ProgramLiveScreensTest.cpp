@@ -214,14 +214,16 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
   };
   auto menu = [](MenuOperation operation) { return [operation] { marvek::shell::MenuServicesInUse().Run(operation, nullptr); }; };
   // The basic-mode operator's screen on the work order the basic mode uses.
-  auto basicScreen = [this] {
-    m_operator.mode = 1;
-    gAllSites.General.LastOpenSite = u"Demo";
-    gAllSites.General.LastOpenBasicWO = u"Day 1";
-    EXPECT_TRUE(SetWorkOrderDesignFolders(u"Demo", u"Day 1", u"Grade", u""));
-    bool exit = false;
-    EXPECT_TRUE(m_assembly->StartupServices().RunBasicModeScreen(exit));
-    m_operator.mode = 2;
+  auto basicScreen = [this](const char16_t* design) {
+    return [this, design] {
+      m_operator.mode = 1;
+      gAllSites.General.LastOpenSite = u"Demo";
+      gAllSites.General.LastOpenBasicWO = u"Day 1";
+      EXPECT_TRUE(SetWorkOrderDesignFolders(u"Demo", u"Day 1", design, u""));
+      bool exit = false;
+      EXPECT_TRUE(m_assembly->StartupServices().RunBasicModeScreen(exit));
+      m_operator.mode = 2;
+    };
   };
   // The mode the screen shows is the one of the id.
   auto shows = [](int id) {
@@ -232,9 +234,19 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
       EXPECT_EQ(screen->GetController()->CurrentMode()->GetModeId(), id);
     };
   };
+  // A tap on the map of the mode screen at a point of the site.
+  auto tap = [](double x, double y) {
+    return [x, y](DialogDriver& d) {
+      auto* screen = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+      ASSERT_NE(screen, nullptr);
+      const POINT p = GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(x, y);
+      d.TapAt(screen->GetPlanControl().GetSafeHwnd(), p.x, p.y);
+    };
+  };
+  auto key = [](int k) { return [k](DialogDriver& d) { d.Press(k); }; };
   const std::vector<Case> cases = {
       // The basic-mode operator's main screen: the work order's notice, then the measure mode.
-      {"the measure mode", u"Grade", basicScreen, {[](DialogDriver& d) { d.Press(VK_RETURN); }, shows(4097)},
+      {"the measure mode", u"Grade", basicScreen(u"Grade"), {[](DialogDriver& d) { d.Press(VK_RETURN); }, shows(4097)},
        {"measure.fill", "measure.cut"}},
       {"point stakeout of S1",
        u"Plan",
@@ -286,6 +298,14 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
        menu(MenuOperation::StakeoutSurface),
        {[](DialogDriver& d) { d.Press(VK_RETURN); }},
        {"surface.cut", "surface.fill"}},
+      // The basic screen's work-mode menu (its second soft key): navigate, to a point; S1 tapped
+      // in the point choice, then the OK key.
+      {"navigate to S1",
+       u"Plan",
+       basicScreen(u"Plan"),
+       {key(VK_RETURN), shows(4097), key('2'), key('3'), key('1'), shows(4103), tap(1035.0, 5065.0),
+        [](DialogDriver& d) { d.Pump(); }, key(VK_RETURN), shows(4098)},
+       {"navigate.far", "navigate.near"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -91,6 +91,17 @@ def stake_point():
             text(case, "2 m")
 
 
+def navigate_point():
+    """Navigation to S1, picked on the map, from two stands off it: the design elevation and the
+    cut or fill, under the target's name."""
+    _, tx, ty, tz, _ = next(p for p in demo_site.STAKEOUT if p[0] == "S1")
+    for case, dx, dy, dz in (("navigate.far", 7.350, -4.120, 0.318), ("navigate.near", -1.240, 0.860, -0.226)):
+        x, y, z = tx + dx, ty + dy, tz + dz
+        stand(case, x, y, z)
+        text(case, "Point S1")
+        cut_fill(case, tz, z)
+
+
 def station_text(station):
     """A station as the demo shows it: its site sets no station format, the program's default
     is the plain number."""
@@ -127,6 +138,7 @@ def on_surface(stands):
 
 def main():
     stake_point()
+    navigate_point()
     stake_line()
     on_surface((("cutfill.fill", 1043.250, 5027.600, -0.318), ("cutfill.cut", 1081.700, 5052.350, 0.245)))
     on_surface((("measure.fill", 1026.300, 5083.450, -0.207), ("measure.cut", 1117.850, 5041.050, 0.688)))
