@@ -56,7 +56,8 @@ class ComputeCalibrationPoints : public CalibrationPointSource {
 
 // Point stakeout's editor of a point without elevation: the point itself, among the points of
 // the kinds, under the caption; plane stakeout's three-point plane wizard (a change of kind on
-// its plane page counts as a cancel, so that the kind is asked again).
+// its plane page counts as a cancel, so that the kind is asked again); the level plane's dialog and
+// the sloping plane's wizard, each written to the work order and saved as a design when asked.
 class ComputeStakeoutServices : public stakeout::StakeoutServices {
  public:
   int SelectPlaneType(CWnd* parent) override {
@@ -66,6 +67,8 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
   }
   bool DefinePlane(FSPlane& plane, CWnd* parent) override {
     if (auto* three = dynamic_cast<FSThreePointPlane*>(&plane)) return DefineThreePointPlane(three);
+    if (auto* level = dynamic_cast<FSLevelPlane*>(&plane)) return DefineLevelPlane(level);
+    if (auto* sloping = dynamic_cast<FSSlopingPlane*>(&plane)) return DefineSlopingPlane(sloping);
     return stakeout::StakeoutServices::DefinePlane(plane, parent);
   }
   bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask) override {
