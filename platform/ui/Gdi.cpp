@@ -215,26 +215,8 @@ bool BrushPixel(const DcObject& dc, const GdiObject* brush, int x, int y, std::u
   }
 }
 
-// Runs `op` for every device pixel of the DC's clip inside the device rectangle.
-template <typename F>
-void ForEachClipPixel(const DcObject& dc, const RECT& deviceRect, F op) {
-  cairo_region_t* clip = EffectiveClip(dc);
-  cairo_rectangle_int_t r{deviceRect.left, deviceRect.top, deviceRect.right - deviceRect.left,
-                          deviceRect.bottom - deviceRect.top};
-  if (r.width > 0 && r.height > 0) {
-    cairo_region_intersect_rectangle(clip, &r);
-    int n = cairo_region_num_rectangles(clip);
-    for (int i = 0; i < n; ++i) {
-      cairo_rectangle_int_t c;
-      cairo_region_get_rectangle(clip, i, &c);
-      for (int y = c.y; y < c.y + c.height; ++y)
-        for (int x = c.x; x < c.x + c.width; ++x) op(x, y);
-    }
-  }
-  cairo_region_destroy(clip);
-}
-
-// As ForEachClipPixel, a row of pixels at a time: op(y, first x, x past the last).
+// Runs `op` for every row of device pixels of the DC's clip inside the device rectangle: op(y,
+// first x, x past the last).
 template <class F>
 void ForEachClipRow(const DcObject& dc, const RECT& deviceRect, F op) {
   cairo_region_t* clip = EffectiveClip(dc);
@@ -250,6 +232,14 @@ void ForEachClipRow(const DcObject& dc, const RECT& deviceRect, F op) {
     }
   }
   cairo_region_destroy(clip);
+}
+
+// Runs `op` for every device pixel of the DC's clip inside the device rectangle.
+template <typename F>
+void ForEachClipPixel(const DcObject& dc, const RECT& deviceRect, F op) {
+  ForEachClipRow(dc, deviceRect, [&op](int y, int first, int past) {
+    for (int x = first; x < past; ++x) op(x, y);
+  });
 }
 
 RECT LogicalToDeviceRect(const DcObject& dc, int l, int t, int r, int b) {
