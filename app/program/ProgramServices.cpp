@@ -408,9 +408,15 @@ CString ProgramMenuServices::CurrentRoadName() {
 
 namespace {
 
-// The plane checks define their planes through the design flows.
+// The plane checks ask for a position source in the acquisition's check form and define their
+// planes through the design flows.
 class ProgramCheckPlaneServices : public fieldwork::CheckPlaneServices {
  public:
+  bool HasPositionSource() override {
+    MEASURED_POSITION measured{};
+    CLocation grid;
+    return gnss::AcquirePosition(measured, grid, nullptr, false, false, false);
+  }
   bool EditLevelPlane(FSLevelPlane& plane) override { return DefineLevelPlane(&plane); }
   bool EditSlopingPlane(FSSlopingPlane& plane) override { return DefineSlopingPlane(&plane); }
 };

@@ -16,6 +16,7 @@
 
 #include "app/coordsys/database/CoordinateSystemSelect.h"
 #include "app/coordsys/engine/GeoidFolder.h"
+#include "app/compute/planes/PlaneDialogs.h"
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/dialogs/SiteDialogServices.h"
 #include "app/dialogs/WorkOrders.h"
@@ -298,6 +299,17 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
        menu(MenuOperation::StakeoutSurface),
        {[](DialogDriver& d) { d.Press(VK_RETURN); }},
        {"surface.cut", "surface.fill"}},
+      // A level plane, the first kind of the menu, at 101.25 keyed into its dialog.
+      {"plane stakeout on a level plane",
+       u"Grade",
+       menu(MenuOperation::StakeoutPlane),
+       {key('1'),
+        [](DialogDriver& d) {
+          ASSERT_NE(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), nullptr);
+          ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), u"101.25");
+          ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+        }},
+       {"plane.cut", "plane.fill"}},
       // The basic screen's work-mode menu (its second soft key): navigate, to a point; S1 tapped
       // in the point choice, then the OK key.
       {"navigate to S1",
@@ -306,6 +318,18 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
        {key(VK_RETURN), shows(4097), key('2'), key('3'), key('1'), shows(4103), tap(1035.0, 5065.0),
         [](DialogDriver& d) { d.Pump(); }, key(VK_RETURN), shows(4098)},
        {"navigate.far", "navigate.near"}},
+      // The work-mode menu's check of a plane, level: the plane at 100.75 keyed into its dialog.
+      {"the check of a level plane",
+       u"Grade",
+       basicScreen(u"Grade"),
+       {key(VK_RETURN), shows(4097), key('2'), key('2'), key('1'),
+        [](DialogDriver& d) {
+          ASSERT_NE(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), nullptr);
+          ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), u"100.75");
+          ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+        },
+        shows(4102)},
+       {"checkplane.cut", "checkplane.fill"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -136,12 +136,21 @@ def on_surface(stands):
         cut_fill(case, round(design, 3), z)
 
 
+def on_level_plane(elevation, stands):
+    """The cut and fill against a level plane keyed in, at stands above it and below it."""
+    for case, x, y, z in stands:
+        stand(case, x, y, z)
+        cut_fill(case, elevation, z)
+
+
 def main():
     stake_point()
     navigate_point()
     stake_line()
     on_surface((("cutfill.fill", 1043.250, 5027.600, -0.318), ("cutfill.cut", 1081.700, 5052.350, 0.245)))
     on_surface((("measure.fill", 1026.300, 5083.450, -0.207), ("measure.cut", 1117.850, 5041.050, 0.688)))
+    on_level_plane(101.25, (("plane.cut", 1071.350, 5044.800, 101.662), ("plane.fill", 1022.900, 5091.450, 100.873)))
+    on_level_plane(100.75, (("checkplane.cut", 1052.600, 5018.250, 101.137), ("checkplane.fill", 1098.150, 5073.900, 100.481)))
     on_surface((("surface.cut", 1012.400, 5071.900, 0.533), ("surface.fill", 1104.650, 5006.150, -0.091)))
 
 
