@@ -59,6 +59,15 @@ class ProgramHooksTest : public ::testing::Test {
   marvek::testing::ScopedLanguageFile texts;
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices useApp{app};
+  // Appends a new point of the survey layer at `at` to `line`; the points are named 1, 2, ...
+  bool AppendNewPoint(CFSDocument& document, CPolyRecord* line, const CLocation& at) {
+    int32_t layer = -1;
+    if (!document.FindOrAddLayer(CString(u"Survey"), layer, true)) return false;
+    CPointRecord* point = document.AddPoint(layer, at, CString(std::u16string(1, u'1' + points++)), CString());
+    return AppendPointToLine(point, line, document);
+  }
+
+  int points = 0;
   marvek::program::ProgramAssembly assembly;
   // The program's document services, as start-up installs them.
   marvek::DocumentServices* previousServices = marvek::SetDocumentServices(&assembly.DocumentServices());
@@ -169,15 +178,10 @@ TEST_F(ProgramHooksTest, ABoundaryThatWouldCrossItselfIsNotClosed) {
   {
     CFSDocument document;
     ASSERT_TRUE(document.CreateJob(marvek::PathToCString(folder / "site.fsj")));
-    int32_t layer = -1;
-    ASSERT_TRUE(document.FindOrAddLayer(CString(u"Survey"), layer, true));
     CPolyRecord* boundary = document.NewLine(kLinesBoundary);
     // 0,0 - 10,0 - 0,10 - 10,10: the closing edge back to 0,0 crosses the second edge.
-    int n = 0;
-    for (const CLocation& at : {CLocation(0, 0, 1), CLocation(10, 0, 1), CLocation(0, 10, 1), CLocation(10, 10, 1)}) {
-      CPointRecord* point = document.AddPoint(layer, at, CString(std::u16string(1, u'1' + n++)), CString());
-      ASSERT_TRUE(AppendPointToLine(point, boundary, document));
-    }
+    for (const CLocation& at : {CLocation(0, 0, 1), CLocation(10, 0, 1), CLocation(0, 10, 1), CLocation(10, 10, 1)})
+      ASSERT_TRUE(AppendNewPoint(document, boundary, at));
     app.Answer(IDYES);  // close the open boundaries
     EXPECT_FALSE(document.CloseOpenBoundaries());
     EXPECT_FALSE(boundary->IsClosed());
@@ -190,20 +194,13 @@ TEST_F(ProgramHooksTest, ASegmentAddedToAStoredLineRedrawsTheMap) {
   CFSMap& map = GetGlobalMap();
   CFSDocument document;
   ASSERT_TRUE(document.CreateJob(marvek::PathToCString(folder / "site.fsj")));
-  int32_t layer = -1;
-  ASSERT_TRUE(document.FindOrAddLayer(CString(u"Survey"), layer, true));
   CPolyRecord* line = document.NewLine(kLinesSurvey);
-  int n = 0;
-  auto append = [&](const CLocation& at) {
-    CPointRecord* point = document.AddPoint(layer, at, CString(std::u16string(1, u'1' + n++)), CString());
-    return AppendPointToLine(point, line, document);
-  };
-  ASSERT_TRUE(append(CLocation(0, 0, 1)));
-  ASSERT_TRUE(append(CLocation(10, 0, 1)));
+  ASSERT_TRUE(AppendNewPoint(document, line, CLocation(0, 0, 1)));
+  ASSERT_TRUE(AppendNewPoint(document, line, CLocation(10, 0, 1)));
   map.SetViewSize(300, 200, kPlanView);
   map.RebuildBackground();
   ASSERT_FALSE(map.IsBackgroundDirty());
-  ASSERT_TRUE(append(CLocation(10, 10, 1)));
+  ASSERT_TRUE(AppendNewPoint(document, line, CLocation(10, 10, 1)));
   EXPECT_EQ(line->GetVertexCount(), 3);
   EXPECT_TRUE(map.IsBackgroundDirty()) << "the line's new segment is drawn by the next rebuild";
 }
