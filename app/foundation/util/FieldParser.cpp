@@ -1,5 +1,6 @@
 #include "app/foundation/util/FieldParser.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -157,13 +158,57 @@ bool ParseNumberC(const CString& text, double& value) {
   return true;
 }
 
-bool ParseLocaleNumber(const CString& text, double& value) {
-  if (text.IsEmpty()) return false;
-  const marvek::LocaleInfo locale = marvek::UserLocale();
-  CString plain = text;
+namespace {
+
+bool IsPlainNumberChar(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; }
+
+// A plain number: an optional sign, digits, and at most one decimal separator followed by
+// digits, nothing else. It reads the same with or without the separators' rewriting, so it is
+// read at once; every other form takes the full path.
+bool ParsePlainNumber(std::u16string_view text, const marvek::LocaleInfo& locale, double& value) {
+  if (locale.decimalSeparator.size() != 1 || text.empty() || text.size() > 64) return false;
+  const char16_t decimal = locale.decimalSeparator[0];
+  if (IsPlainNumberChar(decimal)) return false;
+  for (char16_t c : locale.thousandsSeparator)
+    if (IsPlainNumberChar(c) || c == decimal) return false;
+  char ascii[64];
+  std::size_t size = 0;
+  std::size_t at = 0;
+  if (text[0] == u'-') ascii[size++] = '-';
+  if (text[0] == u'-' || text[0] == u'+') ++at;
+  std::size_t digits = 0;
+  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at, ++digits)
+    ascii[size++] = static_cast<char>(text[at]);
+  if (digits == 0) return false;
+  if (at < text.size()) {
+    if (text[at] != decimal) return false;
+    ascii[size++] = '.';
+    digits = 0;
+    for (++at; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at, ++digits)
+      ascii[size++] = static_cast<char>(text[at]);
+    if (digits == 0 || at != text.size()) return false;
+  }
+  double v = 0.0;
+  const auto [end, error] = std::from_chars(ascii, ascii + size, v);
+  if (error != std::errc() || end != ascii + size || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace
+
+bool ParseLocaleNumber(std::u16string_view text, const marvek::LocaleInfo& locale, double& value) {
+  if (text.empty()) return false;
+  if (ParsePlainNumber(text, locale, value)) return true;
+  CString plain(text);
   if (!locale.thousandsSeparator.empty())
     plain.Replace(CString(locale.thousandsSeparator).GetString(), u"");
   if (!locale.decimalSeparator.empty() && locale.decimalSeparator != u".")
     plain.Replace(CString(locale.decimalSeparator).GetString(), u".");
   return ParseNumberC(plain, value);
+}
+
+bool ParseLocaleNumber(const CString& text, double& value) {
+  if (text.IsEmpty()) return false;
+  return ParseLocaleNumber(text.view(), marvek::UserLocale(), value);
 }

@@ -2,7 +2,13 @@
 // The delimited-field parser under every text-file reader, the string tokenizer, and the number
 // reader of typed fields.
 
+#include <string_view>
+
 #include "platform/core/CString.h"
+
+namespace marvek {
+struct LocaleInfo;
+}
 
 class CFieldParser {
  public:
@@ -62,6 +68,8 @@ class CStringTokenizer {
 // A number typed in the user's locale: every thousands separator removed, every decimal separator
 // read as a point, then read as a C-locale number with only blanks and tabs around it.
 bool ParseLocaleNumber(const CString& text, double& value);
+// The same against a given locale, for readers of many fields that fetch the locale once.
+bool ParseLocaleNumber(std::u16string_view text, const marvek::LocaleInfo& locale, double& value);
 // A C-locale decimal number (sign, digits, ".", exponent) with only blanks and tabs around it;
 // "inf", "nan", hexadecimal forms and values beyond the double range fail.
 bool ParseNumberC(const CString& text, double& value);

@@ -31,20 +31,29 @@ class RecordFields {
   // by LF. A quote that never closes is no quoting: the line is split as it stands.
   void Read(const std::vector<CString>& lines, std::size_t& next, char16_t separator) {
     const std::size_t first = next;
-    if (!Split(lines, next, separator)) {
-      next = first + 1;
-      m_fields.clear();
-      std::u16string_view text = lines[first].view();
-      for (std::size_t end; (end = text.find(separator)) != std::u16string_view::npos; text.remove_prefix(end + 1))
-        m_fields.emplace_back(text.substr(0, end));
-      m_fields.emplace_back(text);
-    }
+    m_views.clear();
     m_taken = 0;
+    const std::u16string_view line = lines[first].view();
+    // Without a quote the line splits as it stands, and the fields are views into it.
+    if (line.find(kQuote) == std::u16string_view::npos || !Split(lines, next, separator)) {
+      next = first + 1;
+      SplitPlain(line, separator);
+      return;
+    }
+    for (const std::u16string& field : m_fields) m_views.emplace_back(field);
   }
 
-  CString Next() { return m_taken < m_fields.size() ? CString(m_fields[m_taken++]) : CString(); }
+  // The next field, valid until the next Read.
+  std::u16string_view NextView() { return m_taken < m_views.size() ? m_views[m_taken++] : std::u16string_view(); }
+  CString Next() { return CString(NextView()); }
 
  private:
+  void SplitPlain(std::u16string_view text, char16_t separator) {
+    for (std::size_t end; (end = text.find(separator)) != std::u16string_view::npos; text.remove_prefix(end + 1))
+      m_views.push_back(text.substr(0, end));
+    m_views.push_back(text);
+  }
+
   bool Split(const std::vector<CString>& lines, std::size_t& next, char16_t separator) {
     m_fields.clear();
     std::u16string text(lines[next++].view());
@@ -78,15 +87,16 @@ class RecordFields {
   }
 
   std::vector<std::u16string> m_fields;
+  std::vector<std::u16string_view> m_views;
   std::size_t m_taken = 0;
 };
 
 // The next field as a number: empty, not a number, below -9.99e7 or exactly -999 give null.
-double NextValue(RecordFields& fields) {
-  const CString field = fields.Next();
-  if (field.IsEmpty()) return kNullValue;
+double NextValue(RecordFields& fields, const marvek::LocaleInfo& locale) {
+  const std::u16string_view field = fields.NextView();
+  if (field.empty()) return kNullValue;
   double value = 0.0;
-  if (!ParseLocaleNumber(field, value)) return kNullValue;
+  if (!ParseLocaleNumber(field, locale, value)) return kNullValue;
   if (!IsValidValue(value) || value == -999.0) return kNullValue;
   return value;
 }
@@ -176,9 +186,9 @@ bool ReadPointCsvFile(CFSSiteData& document, const CString& path, CPointList& ta
       continue;
     }
 
-    const double first = NextValue(parser);
-    const double second = NextValue(parser);
-    const double third = NextValue(parser);
+    const double first = NextValue(parser, locale);
+    const double second = NextValue(parser, locale);
+    const double third = NextValue(parser, locale);
     const bool planSet = IsValidValue(first) && IsValidValue(second);
     if (!allowElevationOnly) {
       if (!planSet) continue;
@@ -191,9 +201,9 @@ bool ReadPointCsvFile(CFSSiteData& document, const CString& path, CPointList& ta
 
     CLocation reference(kNullValue, kNullValue, kNullValue);
     if (referenceColumns) {
-      reference.x = FromProject(NextValue(parser));
-      reference.y = FromProject(NextValue(parser));
-      reference.z = FromProject(NextValue(parser));
+      reference.x = FromProject(NextValue(parser, locale));
+      reference.y = FromProject(NextValue(parser, locale));
+      reference.z = FromProject(NextValue(parser, locale));
     }
     const CString code = parser.Next();
 

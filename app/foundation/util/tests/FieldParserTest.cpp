@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
@@ -98,6 +99,52 @@ TEST(FieldParser, LocaleNumbers) {
   double d = 0;
   EXPECT_TRUE(parser.NextLocaleDouble(d));
   EXPECT_EQ(d, 2.5);
+  marvek::ResetUserLocale();
+}
+
+// Numbers of plain digits, a sign and a decimal separator read to the very same double as their
+// C-locale spelling, in locales with either separator; every other form keeps its full reading.
+TEST(FieldParser, PlainLocaleNumbersReadAsTheirCSpelling) {
+  struct Locale {
+    const char16_t* decimal;
+    const char16_t* thousands;
+  } locales[] = {{u".", u","}, {u",", u"."}, {u",", u" "}, {u".", u""}};
+  const char16_t* plain[] = {
+      u"0",     u"-0",          u"+5",
+      u"007",   u"123456.789",  u"-0.1",
+      u"0.30000000000000004",   u"2.2250738585072011",     u"9007199254740993",
+      u"1.0000000000000002220446049250313080847263336181640625",
+      u"612345.678901",          u"-6543210.000001",         u"99999999999999999999999",
+  };
+  for (const Locale& locale : locales) {
+    marvek::SetUserLocale(marvek::MakeLocaleInfo(locale.decimal, locale.thousands));
+    for (const char16_t* text : plain) {
+      CString local(text);
+      local.Replace(u".", locale.decimal);
+      double expected = 0;
+      ASSERT_TRUE(ParseNumberC(CString(text), expected)) << CString(text);
+      double v = -7;
+      EXPECT_TRUE(ParseLocaleNumber(local, v)) << local;
+      EXPECT_EQ(std::signbit(v), std::signbit(expected)) << local;
+      EXPECT_EQ(v, expected) << local;
+    }
+  }
+
+  marvek::SetUserLocale(marvek::MakeLocaleInfo(u",", u"."));
+  struct Case {
+    const char16_t* text;
+    bool ok;
+    double value;
+  } cases[] = {
+      {u"-", false, 0},    {u"+", false, 0},         {u"5,", true, 5},      {u",5", true, 0.5},
+      {u"1,2,3", false, 0}, {u"1.234.567", true, 1234567}, {u"1.5", true, 15}, {u"-1,5e2", true, -150},
+      {u"--1", false, 0},  {u"1-", false, 0},        {u"\u0661", false, 0},
+  };
+  for (const auto& c : cases) {
+    double v = -7;
+    EXPECT_EQ(ParseLocaleNumber(c.text, v), c.ok) << CString(c.text);
+    EXPECT_DOUBLE_EQ(v, c.ok ? c.value : -7) << CString(c.text);
+  }
   marvek::ResetUserLocale();
 }
 
