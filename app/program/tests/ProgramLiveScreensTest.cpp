@@ -245,6 +245,14 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
     };
   };
   auto key = [](int k) { return [k](DialogDriver& d) { d.Press(k); }; };
+  // The level plane's dialog: the elevation keyed in, then OK.
+  auto levelPlane = [](const char16_t* elevation) {
+    return [elevation](DialogDriver& d) {
+      ASSERT_NE(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), nullptr);
+      ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), elevation);
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+    };
+  };
   const std::vector<Case> cases = {
       // The basic-mode operator's main screen: the work order's notice, then the measure mode.
       {"the measure mode", u"Grade", basicScreen(u"Grade"), {[](DialogDriver& d) { d.Press(VK_RETURN); }, shows(4097)},
@@ -303,12 +311,7 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
       {"plane stakeout on a level plane",
        u"Grade",
        menu(MenuOperation::StakeoutPlane),
-       {key('1'),
-        [](DialogDriver& d) {
-          ASSERT_NE(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), nullptr);
-          ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), u"101.25");
-          ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
-        }},
+       {key('1'), levelPlane(u"101.25")},
        {"plane.cut", "plane.fill"}},
       // The basic screen's work-mode menu (its second soft key): navigate, to a point; S1 tapped
       // in the point choice, then the OK key.
@@ -318,17 +321,19 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
        {key(VK_RETURN), shows(4097), key('2'), key('3'), key('1'), shows(4103), tap(1035.0, 5065.0),
         [](DialogDriver& d) { d.Pump(); }, key(VK_RETURN), shows(4098)},
        {"navigate.far", "navigate.near"}},
+      // The work-mode menu's navigation onto a line: the pad's outline tapped at the middle of its
+      // first side in the line choice, then the OK key.
+      {"navigate onto the pad's outline",
+       u"Plan",
+       basicScreen(u"Plan"),
+       {key(VK_RETURN), shows(4097), key('2'), key('3'), key('2'), shows(4107), tap(1045.0, 5060.0),
+        [](DialogDriver& d) { d.Pump(); }, key(VK_RETURN), shows(4099)},
+       {"navline.out", "navline.in"}},
       // The work-mode menu's check of a plane, level: the plane at 100.75 keyed into its dialog.
       {"the check of a level plane",
        u"Grade",
        basicScreen(u"Grade"),
-       {key(VK_RETURN), shows(4097), key('2'), key('2'), key('1'),
-        [](DialogDriver& d) {
-          ASSERT_NE(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), nullptr);
-          ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), u"100.75");
-          ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
-        },
-        shows(4102)},
+       {key(VK_RETURN), shows(4097), key('2'), key('2'), key('1'), levelPlane(u"100.75"), shows(4102)},
        {"checkplane.cut", "checkplane.fill"}},
   };
   for (const Case& c : cases) {

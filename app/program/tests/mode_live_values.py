@@ -102,6 +102,19 @@ def navigate_point():
         cut_fill(case, tz, z)
 
 
+def navigate_line():
+    """Navigation onto the pad's outline (its elevation the pad's) from outside it and from inside
+    it, each stand nearest the outline's first side: the foot point's coordinates as the target,
+    the design elevation there and the cut or fill."""
+    (ax, ay), (bx, by) = demo_site.PAD[0], demo_site.PAD[1]
+    for case, x, y, z in (("navline.out", 1047.300, 5056.800, 101.734), ("navline.in", 1041.800, 5061.400, 101.318)):
+        stand(case, x, y, z)
+        t = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)
+        text(case, "N: %.3f" % (ay + t * (by - ay)))
+        text(case, "E: %.3f" % (ax + t * (bx - ax)))
+        cut_fill(case, demo_site.PAD_ELEVATION, z)
+
+
 def station_text(station):
     """A station as the demo shows it: its site sets no station format, the program's default
     is the plain number."""
@@ -146,6 +159,7 @@ def on_level_plane(elevation, stands):
 def main():
     stake_point()
     navigate_point()
+    navigate_line()
     stake_line()
     on_surface((("cutfill.fill", 1043.250, 5027.600, -0.318), ("cutfill.cut", 1081.700, 5052.350, 0.245)))
     on_surface((("measure.fill", 1026.300, 5083.450, -0.207), ("measure.cut", 1117.850, 5041.050, 0.688)))
