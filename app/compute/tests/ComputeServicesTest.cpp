@@ -189,6 +189,46 @@ TEST_F(ComputeServicesTest, TheDesignFlowsDefineASlopingPlaneInItsWizard) {
   EXPECT_EQ(stored.GetOriginName(), CString(u"O1"));
 }
 
+// Plane stakeout's level and sloping planes are defined as the design flows define them: in the
+// level plane's dialog and in the sloping plane's wizard, each kept in the work order.
+TEST_F(ComputeServicesTest, PlaneStakeoutDefinesLevelAndSlopingPlanesInTheDesignFlows) {
+  ASSERT_TRUE(site.opened);
+  site.AddControlPoint(u"O1", {5.0, 6.0, 7.0});
+  ComputeServices services;
+  {
+    FSLevelPlane plane;
+    driver.Then([](DialogDriver& d) {
+      ASSERT_NE(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), nullptr);
+      ::SetWindowText(d.Control(FSDefineLevelPlaneDlg::kElevationEdit), u"92.5");
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(stakeout::StakeoutServicesInUse().DefinePlane(plane, nullptr));
+    FSLevelPlane stored;
+    EXPECT_TRUE(stored.LoadFromWorkOrder()) << "the level plane kept in the work order";
+    EXPECT_DOUBLE_EQ(stored.GetElevation(), 92.5);
+  }
+  {
+    FSSlopingPlane plane;
+    plane.SetOriginName(u"O1");
+    bool offsetPage = false;
+    driver.Then([](DialogDriver& d) {
+      ASSERT_NE(d.Control(FSDefineSlopingPlaneDlg::kRightCrossEdit), nullptr);
+      ::SetWindowText(d.Control(FSDefineSlopingPlaneDlg::kRightCrossEdit), u"4");
+      d.Press(VK_RETURN);
+    });
+    driver.Then([&](DialogDriver& d) {
+      offsetPage = d.Control(FSDefineSurfaceOffsetDlg::kOffsetEdit) != nullptr;
+      d.Press(VK_RETURN);
+    });
+    EXPECT_TRUE(stakeout::StakeoutServicesInUse().DefinePlane(plane, nullptr));
+    EXPECT_TRUE(offsetPage) << "the wizard's offset page";
+    FSSlopingPlane stored;
+    EXPECT_TRUE(stored.LoadFromWorkOrder()) << "the sloping plane kept in the work order";
+    EXPECT_NEAR(stored.rightCrossSlope, 0.04, 1e-12);
+  }
+  EXPECT_TRUE(driver.messageBoxTexts().empty());
+}
+
 TEST_F(ComputeServicesTest, PlaneStakeoutChoosesThePlaneKindInTheKindMenu) {
   ComputeServices services;
   const struct {
