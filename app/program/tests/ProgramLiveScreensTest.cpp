@@ -38,6 +38,7 @@
 #include "app/program/ProgramInstruments.h"
 #include "app/program/ProgramServices.h"
 #include "app/program/tests/ProjectionFixture.h"
+#include "app/program/tests/ScriptLines.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/document/DocumentServices.h"
@@ -66,14 +67,8 @@ struct Stand {
 using Stands = std::map<std::string, Stand>;
 
 Stands RunExpectations() {
-  const std::string script = (marvek::testing::SourceDir() / "app/program/tests/mode_live_values.py").string();
-  const std::string folder = (marvek::testing::SourceDir() / "scripts").string();
-  int status = 0;
-  const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + script + "' '" + folder + "' 2>&1", status);
-  EXPECT_EQ(status, 0) << output;
   Stands stands;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : ScriptLines("mode_live_values.py")) {
     std::istringstream words(line);
     std::string kind, name;
     words >> kind >> name;

@@ -41,6 +41,7 @@
 #include "app/modes/pickers/AlignmentPickers.h"
 #include "app/program/ProgramServices.h"
 #include "app/program/tests/ProjectionFixture.h"
+#include "app/program/tests/ScriptLines.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "outside/designengine/DesignEngine.h"
@@ -64,14 +65,8 @@ constexpr int kAngleComputation = 4157;
 using Expected = std::map<std::string, std::vector<std::string>>;
 
 Expected RunExpectations() {
-  const std::string script = (marvek::testing::SourceDir() / "app/program/tests/demo_map_taps.py").string();
-  const std::string folder = (marvek::testing::SourceDir() / "scripts").string();
-  int status = 0;
-  const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + script + "' '" + folder + "' 2>&1", status);
-  EXPECT_EQ(status, 0) << output;
   Expected values;
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : ScriptLines("demo_map_taps.py")) {
     std::istringstream words(line);
     std::string key;
     words >> key;
