@@ -1960,6 +1960,17 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
     RECT r{x, y, x + width, y + height};
     FillRect(hdc, &r, flicker);
   }
+  // An icon wholly outside the clip paints nothing: the drawing context is not set up for it.
+  cairo_region_t* clip = EffectiveClip(*dc);
+  const cairo_rectangle_int_t area{x + dc->origin.x + dc->state.viewportOrg.x - dc->state.windowOrg.x,
+                                   y + dc->origin.y + dc->state.viewportOrg.y - dc->state.windowOrg.y, width,
+                                   height};
+  const bool hidden = cairo_region_contains_rectangle(clip, &area) == CAIRO_REGION_OVERLAP_OUT;
+  cairo_region_destroy(clip);
+  if (hidden) {
+    if (dc->onScreen) TouchScreen();
+    return TRUE;
+  }
   cairo_t* cr = BeginDraw(*dc);
   cairo_translate(cr, x, y);
   cairo_scale(cr, static_cast<double>(width) / iw, static_cast<double>(height) / ih);

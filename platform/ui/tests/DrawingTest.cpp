@@ -188,6 +188,41 @@ TEST_F(Drawing, CopiesTakeTheSourceWhereItHasPixelsAndTheClipAllows) {
   }
 }
 
+TEST_F(Drawing, IconsPaintWhereTheClipAndTheSurfaceAllow) {
+  Canvas src(3, 2);
+  const char* pattern[] = {"#.#", ".#."};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      if (pattern[y][x] == '#') src.dc.SetPixel(x, y, kBlack);
+  HICON icon = CreateIconFromBitmap(static_cast<HBITMAP>(src.bitmap.GetSafeHandle()), kWhite);
+  ASSERT_NE(icon, nullptr);
+  const std::vector<std::string> blank{"......", "......", "......", "......"};
+  struct Case {
+    const char* name;
+    int x, y;
+    POINT viewport;
+    RECT clip;  // empty: none
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"free", 1, 1, {0, 0}, {}, {"......", ".#.#..", "..#...", "......"}},
+      {"clipped in part", 1, 1, {0, 0}, {0, 0, 3, 2}, {"......", ".#....", "......", "......"}},
+      {"outside the clip", 0, 0, {0, 0}, {4, 0, 6, 4}, blank},
+      {"over the left edge", -2, 0, {0, 0}, {}, {"#.....", "......", "......", "......"}},
+      {"below the bottom edge", 0, 4, {0, 0}, {}, blank},
+      {"moved by the viewport", 6, 1, {-5, 0}, {}, {"......", ".#.#..", "..#...", "......"}},
+  };
+  for (const Case& c : cases) {
+    Canvas d(6, 4);
+    d.dc.SetViewportOrg(c.viewport.x, c.viewport.y);
+    if (c.clip.right > c.clip.left) d.dc.IntersectClipRect(&c.clip);
+    EXPECT_TRUE(d.dc.DrawIcon(c.x, c.y, icon)) << c.name;
+    d.dc.SelectClipRgn(nullptr);
+    d.dc.SetViewportOrg(0, 0);
+    EXPECT_EQ(d.Rows(), c.expected) << c.name;
+  }
+  EXPECT_TRUE(DestroyIcon(icon));
+}
+
 TEST_F(Drawing, BlitsCombineSourceAndDestinationBitByBit) {
   Canvas src(4, 1);
   src.dc.SetPixel(0, 0, RGB(255, 0, 0));
