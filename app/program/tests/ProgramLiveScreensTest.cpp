@@ -53,7 +53,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using marvek::ui::DialogDriver;
 using marvek::shell::MenuOperation;
 
@@ -145,15 +144,6 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     gAllSites.General.LastOpenBasicWO = m_lastBasicWorkOrder;
     ResetSiteSettings();
   }
-  bool WriteDemo() {
-    const fs::path root = marvek::testing::TempDir() / "data";
-    fs::remove_all(root / "Demo");
-    const std::string demo = (marvek::testing::SourceDir() / "scripts/demo_site.py").string();
-    int status = 0;
-    const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + demo + "' '" + root.string() + "' 2>&1", status);
-    EXPECT_EQ(status, 0) << output;
-    return status == 0;
-  }
   // The demo's work order with the design.
   bool OpenDemo(const char16_t* design) {
     return m_document->OpenSite(CString(u"Demo"), CString(design), CString(), CString(u"Day 1"), false);
@@ -194,7 +184,7 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
 
 TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
   MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
-  ASSERT_TRUE(WriteDemo());
+  ASSERT_TRUE(WriteDemoSite());
   const Stands stands = RunExpectations();
   ASSERT_FALSE(stands.empty());
   ASSERT_NO_FATAL_FAILURE(ConnectRover());

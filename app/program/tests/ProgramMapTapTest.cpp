@@ -52,7 +52,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using marvek::ui::DialogDriver;
 using marvek::shell::MenuOperation;
 using namespace marvek::compute;
@@ -164,13 +163,7 @@ class ProgramMapTapTest : public marvek::testing::DialogTest {
     ResetSiteSettings();
   }
   bool OpenDemo() {
-    const fs::path root = marvek::testing::TempDir() / "data";
-    fs::remove_all(root / "Demo");
-    const std::string demo = (marvek::testing::SourceDir() / "scripts/demo_site.py").string();
-    int status = 0;
-    const std::string output = marvek::testing::RunCommand("/usr/bin/python3 '" + demo + "' '" + root.string() + "' 2>&1", status);
-    EXPECT_EQ(status, 0) << output;
-    return status == 0 && m_document->OpenSite(CString(u"Demo"), CString(u"Plan"), CString(), CString(u"Day 1"), false);
+    return WriteDemoSite() && m_document->OpenSite(CString(u"Demo"), CString(u"Plan"), CString(), CString(u"Day 1"), false);
   }
 
   std::optional<marvek::program::ProgramAssembly> m_assembly;

@@ -7,3 +7,7 @@
 
 // The lines that app/program/tests/<script> prints; a script that fails fails the case.
 std::vector<std::string> ScriptLines(const std::string& script);
+
+// The demo site made afresh by scripts/demo_site.py in the data folder of the tests' data root
+// (TempDir()/data); false, the case failed, when the script fails.
+bool WriteDemoSite();
