@@ -37,6 +37,7 @@
 #include "app/modes/pickers/StationPicker.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/program/ProgramServices.h"
+#include "app/program/tests/DemoSiteServices.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/program/tests/ScriptLines.h"
 #include "app/shell/menus/MenuServices.h"
@@ -89,28 +90,14 @@ std::string ScreenDump() {
   return dump;
 }
 
-// The operator's mode as start-up answers it for the demo's operator: the standard mode unless
-// a case logs the basic-mode operator on.
-class StandardOperator : public marvek::ChainedSiteDialogServices {
- public:
-  int UserMode() override { return mode; }
-  int mode = 2;
-};
 
-class DemoRootServices : public marvek::program::ProgramDocumentServices {
- public:
-  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
-};
 
 constexpr int kRoverPort = 9;
 
 class ProgramLiveScreensTest : public marvek::testing::DialogTest {
  protected:
   ProgramLiveScreensTest() {
-    marvek::coordsys::test::RegisterComponents();
-    WriteProgramDatabase();
-    SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
-    ResetSiteSettings();
+    PrepareProgramSites();
     m_lastSite = gAllSites.General.LastOpenSite;
     m_lastBasicWorkOrder = gAllSites.General.LastOpenBasicWO;
     m_northEast = gAllSites.Display.DefaultCoordsAreNorthEast;
@@ -122,8 +109,6 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     m_document.emplace();
     m_assembly.emplace();
     m_operator.SetNext(marvek::SetSiteDialogServices(&m_operator));
-    // The settings' hooks as start-up installs them: the site's units reach the screens.
-    m_previousSettingsHooks = marvek::settings::SetSettingsHooks(&m_assembly->SettingsHooks());
   }
   ~ProgramLiveScreensTest() override {
     StopGpsPositionService();
@@ -131,18 +116,16 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     ResetGpsPositionState();
     m_document->DeleteContents();
     marvek::SetSiteDialogServices(m_operator.GetNext());
-    marvek::settings::SetSettingsHooks(m_previousSettingsHooks);
     m_assembly.reset();
     m_document.reset();
     SetRoadEngineContext(-1);
     GM_ContextDestroy(m_engine);
     marvek::SetDrawingFiles(m_previousFiles);
-    TheCoordinateSystemSelect().Close();
+    EndProgramSites();
     marvek::SetDocumentServices(m_previous);
     gAllSites.Display.DefaultCoordsAreNorthEast = m_northEast;
     gAllSites.General.LastOpenSite = m_lastSite;
     gAllSites.General.LastOpenBasicWO = m_lastBasicWorkOrder;
-    ResetSiteSettings();
   }
   // The demo's work order with the design.
   bool OpenDemo(const char16_t* design) {
@@ -172,7 +155,6 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
 
  private:
   DemoRootServices m_services;
-  marvek::settings::SettingsHooks* m_previousSettingsHooks = nullptr;
   marvek::DxfDrawingFiles m_files;
   marvek::DocumentServices* m_previous = nullptr;
   marvek::DrawingFiles* m_previousFiles = nullptr;

@@ -40,6 +40,7 @@
 #include "app/modes/map/MapDlg.h"
 #include "app/modes/pickers/AlignmentPickers.h"
 #include "app/program/ProgramServices.h"
+#include "app/program/tests/DemoSiteServices.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/program/tests/ScriptLines.h"
 #include "app/shell/menus/MenuServices.h"
@@ -116,24 +117,12 @@ struct Screen {
   void Close() const { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); }
 };
 
-// The operator's mode as start-up answers it for the demo's operator: the standard mode.
-class StandardOperator : public marvek::ChainedSiteDialogServices {
- public:
-  int UserMode() override { return 2; }
-};
 
-class DemoRootServices : public marvek::program::ProgramDocumentServices {
- public:
-  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
-};
 
 class ProgramMapTapTest : public marvek::testing::DialogTest {
  protected:
   ProgramMapTapTest() {
-    marvek::coordsys::test::RegisterComponents();
-    WriteProgramDatabase();
-    SetGeoidFolder(marvek::PathToCString(marvek::testing::MakeTempSubdir("GeoData")));
-    ResetSiteSettings();
+    PrepareProgramSites();
     // The site's points files in the order the program's first run offers: north, then east.
     m_northEast = gAllSites.Display.DefaultCoordsAreNorthEast;
     gAllSites.Display.DefaultCoordsAreNorthEast = true;
@@ -157,10 +146,9 @@ class ProgramMapTapTest : public marvek::testing::DialogTest {
     SetRoadEngineContext(-1);
     GM_ContextDestroy(m_engine);
     marvek::SetDrawingFiles(m_previousFiles);
-    TheCoordinateSystemSelect().Close();
+    EndProgramSites();
     marvek::SetDocumentServices(m_previous);
     gAllSites.Display.DefaultCoordsAreNorthEast = m_northEast;
-    ResetSiteSettings();
   }
   bool OpenDemo() {
     return WriteDemoSite() && m_document->OpenSite(CString(u"Demo"), CString(u"Plan"), CString(), CString(u"Day 1"), false);

@@ -66,12 +66,6 @@ class StoreDlg : public CFSStakeoutRoadwayDlg {
   bool ConfirmReport(CStakeReport&, UINT) override { return true; }
 };
 
-class ReportFile : public marvek::sitedata::WorkReportHooks {
- public:
-  CString ReportPath() override { return CString(path.string()); }
-  fs::path path;
-};
-
 struct Case {
   const char* name;
   Kind kind;
@@ -415,7 +409,7 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
   FakeStakeoutServices services;
   FakeMenus menus;
   PostingHost host;
-  ReportFile report;
+  WorkReportFile report;
 };
 
 TEST_F(StakeRecordLinesTest, EveryKindWritesItsColumnsAsTheDesignAndMeasuredPositionsGiveThem) {
