@@ -101,7 +101,7 @@ class SelectModesTest : public marvek::testing::DialogTest {
   void Polyline(const char16_t* name, std::vector<CLocation> vertices) {
     auto line = std::make_unique<CDxfPLine>();
     line->SetVertices(vertices);
-    line->m_name = name;
+    line->SetName(name);
     line->SetLayer(Drawing().FindOrAddLayer(CString(u"DESIGN")));
     Drawing().ModelSpace().AddEntity(std::move(line));
   }

@@ -73,11 +73,11 @@ bool CDxfEntity::IsVisibleIn(const CDxfViewQuery& view, const CDxfTransform* tra
 bool CDxf2dEntity::BulgeToArc(int index, CDxfArc& arc) const {
   const int count = GetVertexCount();
   if (index < 0 || index >= count) return false;
-  const DxfVertex& p = m_vertices[static_cast<std::size_t>(index)];
+  const DxfVertex p = GetRawVertexData(index);
   const double b = p.bulge;
   if (b == 0.0) return false;
   if (index == count - 1 && !IsClosed()) return false;
-  const DxfVertex& q = m_vertices[static_cast<std::size_t>(index + 1 < count ? index + 1 : 0)];
+  const DxfVertex q = GetRawVertexData(index + 1 < count ? index + 1 : 0);
 
   const double theta = 2.0 * std::atan(std::fabs(b));
   double s = std::sin(theta);
@@ -217,8 +217,8 @@ bool CDxfArc::HitTest(const CLocation& location, double tolerance) const {
 bool CDxfArc::ToPolyline(CDxfPLine& out, std::vector<CLocation>& work) const {
   work.clear();
   AppendCircleArcPoints(m_radius, m_start, m_end, m_centre, false, work);
-  if (m_extrusion)
-    for (CLocation& p : work) ObjectToWorld(*m_extrusion, p);
+  if (const CLocation* n = Extrusion())
+    for (CLocation& p : work) ObjectToWorld(*n, p);
   out.SetVertices(work);
   out.SetClosed(false);
   out.SetColour(GetColourField());
@@ -229,11 +229,11 @@ bool CDxfArc::ToPolyline(CDxfPLine& out, std::vector<CLocation>& work) const {
 bool CDxfCircle::GetExtents(Extents2D& box, const CDxfTransform* transform) const {
   const double cx = m_centre.x, cy = m_centre.y, r = m_radius;
   Extents2D own;
-  if (m_extrusion) {
+  if (const CLocation* n = Extrusion()) {
     const CLocation pts[4] = {{cx, cy + r, m_centre.z}, {cx, cy - r, m_centre.z},
                               {cx - r, cy, m_centre.z}, {cx + r, cy, m_centre.z}};
     for (CLocation p : pts) {
-      ObjectToWorld(*m_extrusion, p);
+      ObjectToWorld(*n, p);
       own.AddPoint(p.x, p.y);
     }
   } else {

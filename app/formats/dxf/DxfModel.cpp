@@ -1,5 +1,7 @@
 #include "app/formats/dxf/DxfModel.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -133,22 +135,52 @@ int CDxfEntity::GetColour() const {
 
 // ---- 2-D entities: extrusion and vertices ----
 
+namespace {
+
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+}  // namespace
+
+CDxf2dEntity::CDxf2dEntity() = default;
+CDxf2dEntity::~CDxf2dEntity() = default;
+
 void CDxf2dEntity::SetExtrusion(double x, double y, double z) {
-  m_extrusion.reset();
-  if (x == 0.0 && y == 0.0 && z == 1.0) return;
-  m_extrusion = std::make_unique<CLocation>(x, y, z);
+  if (x == 0.0 && y == 0.0 && z == 1.0) {
+    if (m_extras) m_extras->hasExtrusion = false;
+    DropExtrasIfUnused();
+    return;
+  }
+  if (!m_extras) m_extras = std::make_unique<Extras>();
+  m_extras->extrusion = CLocation(x, y, z);
+  m_extras->hasExtrusion = true;
 }
 
-CLocation CDxf2dEntity::GetExtrusion() const { return m_extrusion ? *m_extrusion : CLocation(0.0, 0.0, 1.0); }
+CLocation CDxf2dEntity::GetExtrusion() const { return HasExtrusion() ? m_extras->extrusion : CLocation(0.0, 0.0, 1.0); }
+
+const CString& CDxf2dEntity::GetName() const {
+  static const CString kNone;
+  return m_extras ? m_extras->name : kNone;
+}
+
+void CDxf2dEntity::SetName(const CString& name) {
+  if (name.IsEmpty() && !m_extras) return;
+  if (!m_extras) m_extras = std::make_unique<Extras>();
+  m_extras->name = name;
+  DropExtrasIfUnused();
+}
+
+void CDxf2dEntity::DropExtrasIfUnused() {
+  if (m_extras && !m_extras->hasExtrusion && m_extras->name.IsEmpty()) m_extras.reset();
+}
 
 CLocation CDxf2dEntity::ToWorld(CLocation p) const {
-  if (m_extrusion) ObjectToWorld(*m_extrusion, p);
+  if (const CLocation* n = Extrusion()) ObjectToWorld(*n, p);
   return p;
 }
 
 CLocation CDxf2dEntity::GetRawVertex(int index) const {
-  const DxfVertex& v = m_vertices[static_cast<std::size_t>(index)];
-  return CLocation(v.x, v.y, v.z);
+  const auto i = static_cast<std::size_t>(index);
+  return CLocation(m_data[2 * i], m_data[2 * i + 1], RawZ(i));
 }
 
 CLocation CDxf2dEntity::GetVertex(int index) const { return ToWorld(GetRawVertex(index)); }
@@ -163,32 +195,80 @@ CLocation CDxf2dEntity::GetRawNextVertex(int index) const {
 
 CLocation CDxf2dEntity::GetNextVertex(int index) const { return ToWorld(GetRawNextVertex(index)); }
 
+void CDxf2dEntity::Relayout(std::uint32_t capacity, std::uint8_t flags) {
+  const std::size_t c = capacity;
+  const std::size_t columns = 2 + ((flags & kOwnZ) ? 1 : 0) + ((flags & kOwnBulge) ? 1 : 0);
+  std::unique_ptr<double[]> data;
+  if (c > 0) data = std::make_unique_for_overwrite<double[]>(columns * c);
+  double* z = data.get() + 2 * c;
+  double* bulge = z + ((flags & kOwnZ) ? c : 0);
+  for (std::size_t i = 0; i < m_count; ++i) {
+    data[2 * i] = m_data[2 * i];
+    data[2 * i + 1] = m_data[2 * i + 1];
+    if (flags & kOwnZ) z[i] = RawZ(i);
+    if (flags & kOwnBulge) bulge[i] = RawBulge(i);
+  }
+  m_data = std::move(data);
+  m_capacity = capacity;
+  m_pflags = static_cast<std::uint8_t>((m_pflags & ~(kOwnZ | kOwnBulge)) | flags);
+}
+
 void CDxf2dEntity::AddVertex(double x, double y, double z, double bulge) {
-  m_vertices.push_back({x, y, z, bulge});
+  if (m_count == 0 && (m_pflags & kOwnZ) == 0) m_z = z;
+  std::uint8_t flags = m_pflags & (kOwnZ | kOwnBulge);
+  if (Bits(z) != Bits(m_z)) flags |= kOwnZ;
+  if (Bits(bulge) != 0) flags |= kOwnBulge;
+  if (m_count == m_capacity || flags != (m_pflags & (kOwnZ | kOwnBulge)))
+    Relayout(m_count == m_capacity ? std::max<std::uint32_t>(2, 2 * m_capacity) : m_capacity, flags);
+  const std::size_t i = m_count++;
+  m_data[2 * i] = x;
+  m_data[2 * i + 1] = y;
+  if (flags & kOwnZ) m_data[2 * std::size_t{m_capacity} + i] = z;
+  if (flags & kOwnBulge) m_data[((flags & kOwnZ) ? 3 : 2) * std::size_t{m_capacity} + i] = bulge;
   MarkStale();
 }
 
 void CDxf2dEntity::SetVertices(int count, const DxfVertex* vertices) {
-  m_vertices.assign(vertices, vertices + (count > 0 ? count : 0));
+  const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+  std::uint8_t flags = 0;
+  const double z0 = n > 0 ? vertices[0].z : 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Bits(vertices[i].z) != Bits(z0)) flags |= kOwnZ;
+    if (Bits(vertices[i].bulge) != 0) flags |= kOwnBulge;
+  }
+  m_count = 0;
+  m_data.reset();
+  m_capacity = 0;
+  m_z = z0;
+  Relayout(static_cast<std::uint32_t>(n), flags);
+  const std::size_t c = n;
+  double* z = m_data.get() + 2 * c;
+  double* bulge = z + ((flags & kOwnZ) ? c : 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    m_data[2 * i] = vertices[i].x;
+    m_data[2 * i + 1] = vertices[i].y;
+    if (flags & kOwnZ) z[i] = vertices[i].z;
+    if (flags & kOwnBulge) bulge[i] = vertices[i].bulge;
+  }
+  m_count = static_cast<std::uint32_t>(n);
   MarkStale();
 }
 
 void CDxf2dEntity::SetVertices(const std::vector<CLocation>& points) {
-  m_vertices.clear();
-  m_vertices.reserve(points.size());
-  for (const CLocation& p : points) m_vertices.push_back({p.x, p.y, p.z, 0.0});
-  MarkStale();
+  std::vector<DxfVertex> vertices;
+  vertices.reserve(points.size());
+  for (const CLocation& p : points) vertices.push_back({p.x, p.y, p.z, 0.0});
+  SetVertices(static_cast<int>(vertices.size()), vertices.data());
 }
 
 void CDxf2dEntity::SetVertices(std::vector<DxfVertex>&& vertices) {
-  m_vertices = std::move(vertices);
-  MarkStale();
+  SetVertices(static_cast<int>(vertices.size()), vertices.data());
 }
 
 bool CDxf2dEntity::HasBulge(int index) const {
   const int count = GetVertexCount();
   if (index < 0 || index >= count) return false;
-  if (m_vertices[static_cast<std::size_t>(index)].bulge == 0.0) return false;
+  if (RawBulge(static_cast<std::size_t>(index)) == 0.0) return false;
   return IsClosed() || index + 1 < count;
 }
 

@@ -143,14 +143,28 @@ class CDxfEntity {
 };
 
 // An entity defined in its own coordinate system (polylines, arcs, circles, ellipses).
+//
+// The vertices lie in one block: x and y of each, then z of each unless every vertex has the
+// same z (then kept once), then the bulge of each unless every bulge is zero. Values are kept
+// bit for bit (a z of -0.0 beside 0.0 keeps its own z). The extrusion and the line name, which
+// few entities have, share one allocation.
 class CDxf2dEntity : public CDxfEntity {
  public:
+  CDxf2dEntity();
+  ~CDxf2dEntity() override;
+
   void SetExtrusion(double x, double y, double z);
   CLocation GetExtrusion() const;
-  bool HasExtrusion() const { return m_extrusion != nullptr; }
+  bool HasExtrusion() const { return m_extras != nullptr && m_extras->hasExtrusion; }
+  // The line's name from the program's own extended data; empty when it has none.
+  const CString& GetName() const;
+  void SetName(const CString& name);
 
-  int GetVertexCount() const { return static_cast<int>(m_vertices.size()); }
-  const DxfVertex& GetRawVertexData(int index) const { return m_vertices[static_cast<std::size_t>(index)]; }
+  int GetVertexCount() const { return static_cast<int>(m_count); }
+  DxfVertex GetRawVertexData(int index) const {
+    const auto i = static_cast<std::size_t>(index);
+    return {m_data[2 * i], m_data[2 * i + 1], RawZ(i), RawBulge(i)};
+  }
   CLocation GetRawVertex(int index) const;
   CLocation GetVertex(int index) const;
   // Vertex i+1; for a closed entity vertex 0 after the last; otherwise a location with all
@@ -175,17 +189,38 @@ class CDxf2dEntity : public CDxfEntity {
     m_pflags = static_cast<std::uint8_t>(closed ? (m_pflags | kClosed) : (m_pflags & ~kClosed));
   }
 
-  CString m_name;
-
  protected:
   static constexpr std::uint8_t kClosed = 1;
   static constexpr std::uint8_t kStale = 2;
   CLocation ToWorld(CLocation p) const;
   void MarkStale() { m_pflags |= kStale; }
+  // The extrusion when it is not (0, 0, 1), else null.
+  const CLocation* Extrusion() const { return HasExtrusion() ? &m_extras->extrusion : nullptr; }
 
-  std::unique_ptr<CLocation> m_extrusion;  // null means (0, 0, 1)
-  std::vector<DxfVertex> m_vertices;
+  // First, so that it shares the last word of the entity base with the vertex count.
   std::uint8_t m_pflags = kStale;
+
+ private:
+  static constexpr std::uint8_t kOwnZ = 4;
+  static constexpr std::uint8_t kOwnBulge = 8;
+  struct Extras {
+    CLocation extrusion;
+    bool hasExtrusion = false;
+    CString name;
+  };
+  double RawZ(std::size_t i) const { return (m_pflags & kOwnZ) ? m_data[2 * m_capacity + i] : m_z; }
+  double RawBulge(std::size_t i) const {
+    return (m_pflags & kOwnBulge) ? m_data[(m_pflags & kOwnZ ? 3 : 2) * std::size_t{m_capacity} + i] : 0.0;
+  }
+  // Moves the vertices to a block of `capacity` vertices with the layout of `flags`.
+  void Relayout(std::uint32_t capacity, std::uint8_t flags);
+  void DropExtrasIfUnused();
+
+  std::uint32_t m_count = 0;
+  std::uint32_t m_capacity = 0;
+  std::unique_ptr<double[]> m_data;
+  double m_z = 0.0;  // the z of every vertex unless kOwnZ
+  std::unique_ptr<Extras> m_extras;
 };
 
 class CDxfPLine : public CDxf2dEntity {

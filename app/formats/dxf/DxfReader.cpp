@@ -15,6 +15,7 @@ struct CDxfReader::State {
   bool skippingAttributes = false;
   CDxfPLine* lastLine = nullptr;
   CDxfVertexList vertices;
+  std::vector<DxfVertex> scratch;  // one entity's vertices on their way into it
   double polylineElevation = 0.0;
   std::unordered_map<std::u16string, CDxfBlock*> blocksByName;  // first listed block per name
   // The layer found for each name as entities spell it: most entities name one of a few layers,
@@ -95,7 +96,7 @@ bool SamePoint(const DXF_POINT& a, const DXF_POINT& b) { return a.x == b.x && a.
 int CDxfReader::AddLine(const DXF_ADD_LINE& r) {
   State& s = *m_state;
   if (s.lastLine != nullptr && s.lastLine->GetVertexCount() > 0) {
-    const DxfVertex& last = s.lastLine->GetRawVertexData(s.lastLine->GetVertexCount() - 1);
+    const DxfVertex last = s.lastLine->GetRawVertexData(s.lastLine->GetVertexCount() - 1);
     if (last.x == r.start.x && last.y == r.start.y && last.z == r.start.z) {
       s.lastLine->AddVertex(r.end.x, r.end.y, r.end.z, 0.0);
       return 0;
@@ -104,7 +105,7 @@ int CDxfReader::AddLine(const DXF_ADD_LINE& r) {
   auto line = std::make_unique<CDxfPLine>();
   line->AddVertex(r.start.x, r.start.y, r.start.z, 0.0);
   line->AddVertex(r.end.x, r.end.y, r.end.z, 0.0);
-  line->m_name = r.name;
+  line->SetName(r.name);
   Common(*line, r, s.Layer(r.layer));
   s.lastLine = s.Append(std::move(line));
   return 0;
@@ -137,7 +138,7 @@ int CDxfReader::AddCircle(const DXF_ADD_CIRCLE& r) {
   arc->m_radius = r.radius;
   arc->m_start = arc->m_end = 1.5707963267948966;
   arc->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
-  arc->m_name = r.name;
+  arc->SetName(r.name);
   Common(*arc, r, m_state->Layer(r.layer));
   m_state->Append(std::move(arc));
   return 0;
@@ -150,7 +151,7 @@ int CDxfReader::AddArc(const DXF_ADD_ARC& r) {
   arc->m_start = r.start;
   arc->m_end = r.end;
   arc->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
-  arc->m_name = r.name;
+  arc->SetName(r.name);
   Common(*arc, r, m_state->Layer(r.layer));
   m_state->Append(std::move(arc));
   return 0;
@@ -311,9 +312,10 @@ int CDxfReader::AddMText(const DXF_ADD_MTEXT& r) {
 int CDxfReader::AddLeader(const DXF_ADD_LEADER& r) {
   if (r.count <= 0) return 0;
   auto line = std::make_unique<CDxfPLine>();
-  std::vector<DxfVertex> v(static_cast<std::size_t>(r.count));
+  std::vector<DxfVertex>& v = m_state->scratch;
+  v.resize(static_cast<std::size_t>(r.count));
   for (int k = 0; k < r.count; ++k) v[static_cast<std::size_t>(k)] = {r.vertices[k].x, r.vertices[k].y, 0.0, 0.0};
-  line->SetVertices(std::move(v));
+  line->SetVertices(r.count, v.data());
   line->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
   Common(*line, r, m_state->Layer(r.layer));
   m_state->Append(std::move(line));
@@ -340,7 +342,7 @@ int CDxfReader::BeginPolyline(const DXF_ADD_POLYLINE& r) {
   line->SetColour(r.colour);
   line->SetClosed((r.flags & 1) != 0);
   line->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
-  line->m_name = r.name;
+  line->SetName(r.name);
   line->SetLayer(s.Layer(r.layer));
   if ((r.flags & 8) == 0) s.polylineElevation = r.elevation;
   s.pendingPolyline = std::move(line);  // a previous one that never met its SEQEND is released
@@ -369,13 +371,14 @@ int CDxfReader::EndPolyline() {
 int CDxfReader::AddLwPolyline(const DXF_ADD_LWPOLYLINE& r) {
   if (r.count <= 0) return 0;
   auto line = std::make_unique<CDxfPLine>();
-  std::vector<DxfVertex> v(static_cast<std::size_t>(r.count));
+  std::vector<DxfVertex>& v = m_state->scratch;
+  v.resize(static_cast<std::size_t>(r.count));
   for (int k = 0; k < r.count; ++k)
     v[static_cast<std::size_t>(k)] = {r.vertices[k].x, r.vertices[k].y, r.elevation, r.vertices[k].bulge};
-  line->SetVertices(std::move(v));
+  line->SetVertices(r.count, v.data());
   line->SetClosed((r.flags & 1) != 0);
   line->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
-  line->m_name = r.name;
+  line->SetName(r.name);
   Common(*line, r, m_state->Layer(r.layer));
   m_state->Append(std::move(line));
   return 0;

@@ -123,7 +123,7 @@ int DxfDrawingFiles::GetEntityKind(const CDxfEntity& entity) { return entity.Get
 CString DxfDrawingFiles::GetEntityName(const CDxfEntity& entity) {
   const int kind = entity.GetType();
   if (kind != kDxfPolyline && kind != kDxfArc && kind != kDxfCircle) return CString();
-  return static_cast<const CDxf2dEntity&>(entity).m_name;
+  return static_cast<const CDxf2dEntity&>(entity).GetName();
 }
 
 bool DxfDrawingFiles::EntityMeetsBox(const CDxfEntity& entity, const Extents2D& box) {

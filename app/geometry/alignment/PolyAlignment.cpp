@@ -149,7 +149,7 @@ void CPolyAlignment::SetFromDxfPolyline(const CDxfPLine& polyline) {
   const bool ownExtrusion =
       polyline.HasExtrusion() && !(extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z == 1.0);
   if (ownExtrusion && polyline.HasArcs()) return;
-  m_description = polyline.m_name;
+  m_description = polyline.GetName();
   StartLine();
   m_line->SetStartPosition(DrawingToMetres(polyline.GetVertex(0)));
   const int segments = polyline.IsClosed() ? count : count - 1;
@@ -176,7 +176,7 @@ void CPolyAlignment::SetFromDxfPolyline(const CDxfPLine& polyline) {
 
 void CPolyAlignment::SetFromDxfArc(const CDxfArc& arc) {
   Clear();
-  m_description = arc.m_name;
+  m_description = arc.GetName();
   StartLine();
   const CLocation start = DrawingToMetres(arc.GetStartPointWorld());
   m_line->SetStartPosition(start);

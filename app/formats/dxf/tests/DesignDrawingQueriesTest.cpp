@@ -65,7 +65,7 @@ CDxfPLine* AddPolyline(CDxfFile& drawing, const char16_t* name, std::vector<CLoc
                        const char16_t* layer = u"DESIGN") {
   auto line = std::make_unique<CDxfPLine>();
   line->SetVertices(vertices);
-  line->m_name = name;
+  line->SetName(name);
   line->SetLayer(drawing.FindOrAddLayer(CString(layer)));
   CDxfPLine* raw = line.get();
   drawing.ModelSpace().AddEntity(std::move(line));
@@ -79,7 +79,7 @@ CDxfArc* AddArc(CDxfFile& drawing, const char16_t* name, const CLocation& centre
   arc->m_radius = radius;
   arc->m_start = start;
   arc->m_end = end;
-  arc->m_name = name;
+  arc->SetName(name);
   arc->SetLayer(drawing.FindOrAddLayer(CString(u"DESIGN")));
   CDxfArc* raw = arc.get();
   drawing.ModelSpace().AddEntity(std::move(arc));
@@ -90,7 +90,7 @@ CDxfCircle* AddCircle(CDxfFile& drawing, const char16_t* name, const CLocation& 
   auto circle = std::make_unique<CDxfCircle>();
   circle->m_centre = centre;
   circle->m_radius = radius;
-  circle->m_name = name;
+  circle->SetName(name);
   circle->SetLayer(drawing.FindOrAddLayer(CString(u"DESIGN")));
   CDxfCircle* raw = circle.get();
   drawing.ModelSpace().AddEntity(std::move(circle));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfViewQuery.h"
@@ -89,6 +92,82 @@ TEST(DxfPolyline, NextVertexBulgesAndSameVertices) {
   EXPECT_TRUE(a.SameVertices(b));
   CDxfPLine e1, e2;
   EXPECT_TRUE(e1.SameVertices(e2));
+}
+
+// Vertices come back bit for bit however they were given: all at once or one by one, with one
+// z for all or a z of their own (also -0.0 beside 0.0), with and without bulges, across growth.
+TEST(DxfPolyline, VerticesKeepEveryValueAsGiven) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  struct Case {
+    const char* name;
+    std::vector<DxfVertex> vertices;
+  };
+  std::vector<DxfVertex> many;
+  for (int i = 0; i < 37; ++i) many.push_back({i * 1.25, -i * 0.5, 7.0, 0.0});
+  std::vector<DxfVertex> manyLate = many;
+  manyLate[30].z = 8.0;
+  manyLate[35].bulge = -0.25;
+  const Case cases[] = {
+      {"empty", {}},
+      {"one", {{1.5, 2.5, 3.5, 0.0}}},
+      {"flat", {{0, 0, 4, 0}, {1, 0, 4, 0}, {1, 1, 4, 0}}},
+      {"own z", {{0, 0, 1, 0}, {1, 0, 2, 0}, {1, 1, 3, 0}}},
+      {"signed zero z", {{0, 0, 0.0, 0}, {1, 0, -0.0, 0}}},
+      {"bulges", {{0, 0, 0, 0.5}, {1, 0, 0, 0}, {1, 1, 0, -1}}},
+      {"signed zero bulge", {{0, 0, 0, -0.0}, {1, 0, 0, 0}}},
+      {"own z and bulges", {{0, 0, 1, 0}, {1, 0, 2, 0.3}, {1, 1, kNullValue, 0}}},
+      {"null z", {{0, 0, kNullValue, 0}, {1, 0, kNullValue, 0}}},
+      {"many", many},
+      {"many, z and bulge late", manyLate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDxfPLine whole, added;
+    whole.SetVertices(static_cast<int>(c.vertices.size()), c.vertices.data());
+    for (const DxfVertex& v : c.vertices) added.AddVertex(v.x, v.y, v.z, v.bulge);
+    for (const CDxfPLine* line : {&whole, &added}) {
+      ASSERT_EQ(line->GetVertexCount(), static_cast<int>(c.vertices.size()));
+      for (std::size_t i = 0; i < c.vertices.size(); ++i) {
+        const DxfVertex got = line->GetRawVertexData(static_cast<int>(i));
+        const DxfVertex& want = c.vertices[i];
+        EXPECT_EQ(bits(got.x), bits(want.x)) << i;
+        EXPECT_EQ(bits(got.y), bits(want.y)) << i;
+        EXPECT_EQ(bits(got.z), bits(want.z)) << i;
+        EXPECT_EQ(bits(got.bulge), bits(want.bulge)) << i;
+        const CLocation raw = line->GetRawVertex(static_cast<int>(i));
+        EXPECT_EQ(bits(raw.z), bits(want.z)) << i;
+        EXPECT_EQ(line->HasBulge(static_cast<int>(i)), want.bulge != 0.0 && i + 1 < c.vertices.size()) << i;
+      }
+    }
+  }
+  // Vertices set again replace the old ones, layout and all.
+  CDxfPLine line;
+  line.AddVertex(0, 0, 1, 0.5);
+  line.AddVertex(1, 0, 2, 0);
+  line.SetVertices(std::vector<CLocation>{CLocation(5, 6, 9), CLocation(7, 8, 9)});
+  ASSERT_EQ(line.GetVertexCount(), 2);
+  EXPECT_EQ(line.GetRawVertexData(1).x, 7.0);
+  EXPECT_EQ(line.GetRawVertexData(1).z, 9.0);
+  EXPECT_EQ(line.GetRawVertexData(0).bulge, 0.0);
+  EXPECT_FALSE(line.HasArcs());
+}
+
+TEST(DxfPolyline, NameAndExtrusionAreKeptApart) {
+  CDxfArc arc;
+  EXPECT_TRUE(arc.GetName().IsEmpty());
+  EXPECT_FALSE(arc.HasExtrusion());
+  arc.SetName(CString(u"Kerb"));
+  arc.SetExtrusion(0, 0, -1);
+  EXPECT_EQ(arc.GetName(), CString(u"Kerb"));
+  EXPECT_EQ(arc.GetExtrusion().z, -1.0);
+  arc.SetExtrusion(0, 0, 1);  // the default: no extrusion kept, the name stays
+  EXPECT_FALSE(arc.HasExtrusion());
+  EXPECT_EQ(arc.GetExtrusion().z, 1.0);
+  EXPECT_EQ(arc.GetName(), CString(u"Kerb"));
+  arc.SetExtrusion(0.6, 0, 0.8);
+  arc.SetName(CString());
+  EXPECT_TRUE(arc.GetName().IsEmpty());
+  EXPECT_EQ(arc.GetExtrusion().x, 0.6);
 }
 
 TEST(DxfColour, FixedEntriesFormulaAndExamples) {

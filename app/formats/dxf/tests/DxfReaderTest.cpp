@@ -114,7 +114,7 @@ TEST(DxfReader, GroupRules) {
          EXPECT_EQ(l->GetRawVertex(1).y, 5.0);
        }},
       {"line name", Dxf({{0, "LINE"}, {10, "0"}, {11, "1"}, {1001, "CORVANENAME"}, {1000, "Kerb"}}), false,
-       [](CDxfFile& f) { EXPECT_EQ(Poly(Entities(f.ModelSpace())[0])->m_name.ToUtf8(), "Kerb"); }},
+       [](CDxfFile& f) { EXPECT_EQ(Poly(Entities(f.ModelSpace())[0])->GetName().ToUtf8(), "Kerb"); }},
       {"blank texts", Dxf({{0, "TEXT"}, {1, " "}, {0, "MTEXT"}, {1, "{\\fArial;}"}, {0, "MTEXT"}, {1, "a\\Pb"}}),
        false,
        [](CDxfFile& f) {

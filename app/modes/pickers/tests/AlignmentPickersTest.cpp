@@ -106,7 +106,7 @@ class AlignmentPickersTest : public marvek::testing::DialogTest {
   static void AddPolyline(CDxfFile& drawing, const char16_t* name, std::vector<CLocation> vertices) {
     auto line = std::make_unique<CDxfPLine>();
     line->SetVertices(vertices);
-    line->m_name = name;
+    line->SetName(name);
     line->SetLayer(drawing.FindOrAddLayer(CString(u"DESIGN")));
     drawing.ModelSpace().AddEntity(std::move(line));
   }
