@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -28,10 +27,10 @@ namespace {
 
 using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Point = K::Point_2;
+// A vertex's number: while the triangulation is made, the input point it stands for (-1 for a
+// crossing of constraints); once the network's points are known, its point in the network.
 struct VertexInfo {
-  int input = -1;  // the input point it stands for; -1 for a crossing of constraints
-  int local = -1;  // its point in the network
-  int order = -1;  // its place among the vertices in memory order (while the fans are made)
+  int index = -1;
 };
 struct FaceInfo {
   bool kept = true;  // false outside the boundary
@@ -110,7 +109,7 @@ Result RecordCrossings(Context& context, int layer, Cdt& cdt, std::vector<Input>
                        std::vector<Cdt::Vertex_handle>& vertexOf, const std::vector<Piece>& pieces) {
   std::vector<Cdt::Vertex_handle> crossings;
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-    if (v->info().input < 0) crossings.push_back(v);
+    if (v->info().index < 0) crossings.push_back(v);
   if (crossings.empty()) return Result::Ok;
   std::vector<std::tuple<int, int, double, int>> splits;  // set, position, place along, point record
   constexpr double kMargin = 1e-3;  // wider than any tolerance below for coordinates up to 1e11
@@ -132,7 +131,7 @@ Result RecordCrossings(Context& context, int layer, Cdt& cdt, std::vector<Input>
     const double z = zCount > 0 ? zSum / zCount : kEngineNull;
     int record = 0;
     if (Result r = context.NewPoint(layer, 0, x, y, z, record); r != Result::Ok) return r;
-    v->info().input = static_cast<int>(inputs.size());
+    v->info().index = static_cast<int>(inputs.size());
     inputs.push_back({x, y, z, context.GetRecord(record)->number});
     vertexOf.push_back(v);
     for (const auto& [piece, t] : through) splits.emplace_back(piece->set, piece->position, t, record);
@@ -161,7 +160,7 @@ bool Fan(const Cdt& cdt, Cdt::Vertex_handle v, std::vector<int>& fan, std::vecto
       continue;
     }
     const int i = face->index(v);
-    steps.push_back({face->vertex(Cdt::cw(i))->info().local, face->vertex(Cdt::ccw(i))->info().local});
+    steps.push_back({face->vertex(Cdt::cw(i))->info().index, face->vertex(Cdt::ccw(i))->info().index});
   } while (++face != done);
   if (steps.empty()) return true;
   // On the outline the fan starts at the neighbour no step leads to; inside anywhere.
@@ -185,6 +184,31 @@ bool Fan(const Cdt& cdt, Cdt::Vertex_handle v, std::vector<int>& fan, std::vecto
     if (current == start) break;
   }
   return outline;
+}
+
+// Appends the clockwise fan of an inner vertex `v`: from the link before `v` in its own
+// triangle, across into the triangle beyond each link, until back at the first link (which an
+// inner fan repeats). False, with `links` as it was, when a triangle around `v` is infinite or
+// dropped: `v` lies on the outline.
+bool InnerFan(const Cdt& cdt, Cdt::Vertex_handle v, std::vector<int>& links) {
+  const std::size_t size = links.size();
+  const Cdt::Face_handle start = v->face();
+  Cdt::Face_handle f = start;
+  int i = f->index(v);
+  const Cdt::Vertex_handle first = f->vertex(Cdt::cw(i));
+  if (cdt.is_infinite(first)) return false;
+  links.push_back(first->info().index);
+  do {
+    const Cdt::Vertex_handle next = f->vertex(Cdt::ccw(i));
+    if (cdt.is_infinite(next) || !f->info().kept) {
+      links.resize(size);
+      return false;
+    }
+    links.push_back(next->info().index);
+    f = f->neighbor(Cdt::cw(i));
+    i = f->index(v);
+  } while (f != start);
+  return true;
 }
 
 }  // namespace
@@ -226,31 +250,31 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
   const std::optional<Outline> outline = BoundaryOf(context, layer);
   std::vector<Input> inputs;
   std::vector<int> inputOfRecord(context.RecordCount() + 1, -1);
+  // Each point with its input, so that sorting them moves the coordinates along rather than
+  // looking them up.
+  std::vector<std::pair<Point, int>> points;
   for (int r = 1; r <= context.RecordCount(); ++r) {
     const Record* record = context.GetRecord(r);
     if (record == nullptr || record->layer != layer || record->kind != RecordKind::Point) continue;
     if (outline && outline->Locate(record->x, record->y) < 0) continue;
     inputOfRecord[r] = static_cast<int>(inputs.size());
+    points.emplace_back(Point(record->x, record->y), static_cast<int>(inputs.size()));
     inputs.push_back({record->x, record->y, record->z, record->number});
   }
 
   // Points in spatial order; of points that coincide the first in record order stands.
-  std::vector<Point> points;
-  points.reserve(inputs.size());
-  for (const Input& input : inputs) points.emplace_back(input.x, input.y);
-  std::vector<std::size_t> order(points.size());
-  std::iota(order.begin(), order.end(), 0);
-  using Traits = CGAL::Spatial_sort_traits_adapter_2<K, CGAL::Pointer_property_map<Point>::type>;
-  CGAL::spatial_sort(order.begin(), order.end(), Traits(CGAL::make_property_map(points)));
+  using Traits = CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<std::pair<Point, int>>>;
+  CGAL::spatial_sort(points.begin(), points.end(), Traits());
   Cdt cdt;
   std::vector<Cdt::Vertex_handle> vertexOf(inputs.size());
   Cdt::Face_handle hint;
-  for (std::size_t i : order) {
-    Cdt::Vertex_handle v = cdt.insert(points[i], hint);
-    if (v->info().input < 0 || static_cast<int>(i) < v->info().input) v->info().input = static_cast<int>(i);
+  for (const auto& [point, i] : points) {
+    Cdt::Vertex_handle v = cdt.insert(point, hint);
+    if (v->info().index < 0 || i < v->info().index) v->info().index = i;
     vertexOf[i] = v;
     hint = v->face();
   }
+  points = {};
 
   // The layer's sets as constraints, edge by edge between points that were linked.
   std::vector<Piece> pieces;
@@ -280,12 +304,15 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
   }
 
   // The network's points are the inputs that stand for a vertex, in input order (found from the
-  // vertices, which lie close together in memory, not through each input's vertex).
-  std::vector<char> stands(inputs.size(), 0);
-  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) stands[v->info().input] = 1;
+  // vertices, which lie close together in memory, not through each input's vertex). Each vertex
+  // then carries its point.
   std::vector<int> localOfInput(inputs.size(), -1);
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) localOfInput[v->info().index] = 0;
+  const std::size_t count = inputs.size() - static_cast<std::size_t>(std::count(localOfInput.begin(), localOfInput.end(), -1));
+  network.points.reserve(count);
+  network.x.reserve(count), network.y.reserve(count), network.z.reserve(count);
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (!stands[i]) continue;
+    if (localOfInput[i] < 0) continue;
     localOfInput[i] = static_cast<int>(network.points.size());
     network.points.push_back(inputs[i].number);
     network.x.push_back(inputs[i].x);
@@ -293,77 +320,27 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
     network.z.push_back(inputs[i].z);
   }
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-    v->info().local = localOfInput[v->info().input];
+    v->info().index = localOfInput[v->info().index];
+
   // The fans are made in the triangulation's own order, in which its vertices and faces lie close
   // together in memory (in input order every fan would be a walk to far places), then laid out
-  // by point.
-  const std::size_t count = network.points.size();
+  // by point. A point that meets a dropped or infinite triangle lies on the outline, and Fan
+  // gathers its fan from the kept triangles.
   std::vector<int> made;
-  made.reserve(count * 7);
+  made.reserve(count * 7 + 16);
   std::vector<std::pair<int, int>> madeAt(count);  // first link in `made`, number of links
   network.hull.assign(count, 0);
-  // Each point's steps (the links either side of it in a kept triangle) come from one pass over
-  // the faces in memory order; a point with a dropped or infinite triangle lies on the outline,
-  // and its fan is walked around it by Fan. An inner point's fan starts, as Fan's does, at the
-  // step of its own face.
-  // Steps are kept by the vertices' memory order, in which the passes below read and write them.
-  int vertices = 0;
-  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) v->info().order = vertices++;
-  std::vector<int> stepStart(static_cast<std::size_t>(vertices) + 1, 0);
-  std::vector<char> outlined(static_cast<std::size_t>(vertices), 0);
   const bool planar = cdt.dimension() == 2;
-  if (planar) {
-    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) {
-      const bool kept = !cdt.is_infinite(f) && f->info().kept;
-      for (int i = 0; i < 3; ++i) {
-        const Cdt::Vertex_handle v = f->vertex(i);
-        if (cdt.is_infinite(v)) continue;
-        if (kept)
-          ++stepStart[v->info().order + 1];
-        else
-          outlined[v->info().order] = 1;
-      }
-    }
-  }
-  for (int n = 0; n < vertices; ++n) stepStart[n + 1] += stepStart[n];
-  std::vector<std::pair<int, int>> innerSteps(static_cast<std::size_t>(stepStart[vertices]));
-  std::vector<int> startOf(static_cast<std::size_t>(vertices), -1);  // the step of the vertex's own face
-  if (planar) {
-    std::vector<int> filled(stepStart.begin(), stepStart.end() - 1);
-    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
-      if (!f->info().kept) continue;
-      for (int i = 0; i < 3; ++i) {
-        const Cdt::Vertex_handle v = f->vertex(i);
-        const int order = v->info().order, cw = f->vertex(Cdt::cw(i))->info().local;
-        innerSteps[filled[order]++] = {cw, f->vertex(Cdt::ccw(i))->info().local};
-        if (v->face() == Cdt::Face_handle(f)) startOf[order] = cw;
-      }
-    }
-  }
   std::vector<int> fan;
   std::vector<std::pair<int, int>> steps;
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-    const int local = v->info().local, order = v->info().order;
-    if (local < 0) continue;
-    if (!planar || outlined[order]) {
+    const int local = v->info().index;
+    const auto first = static_cast<int>(made.size());
+    if (!planar || !InnerFan(cdt, v, made)) {
       network.hull[local] = Fan(cdt, v, fan, steps) ? 1 : 0;
-    } else {
-      fan.clear();
-      const auto first = innerSteps.begin() + stepStart[order], last = innerSteps.begin() + stepStart[order + 1];
-      const int start = startOf[order];
-      fan.push_back(start);
-      int current = start;
-      for (auto n = first; n != last; ++n) {
-        const auto next = std::find_if(first, last, [&](const auto& s) { return s.first == current; });
-        if (next == last) break;
-        current = next->second;
-        fan.push_back(current);
-        if (current == start) break;
-      }
-      network.hull[local] = 0;
+      made.insert(made.end(), fan.begin(), fan.end());
     }
-    madeAt[local] = {static_cast<int>(made.size()), static_cast<int>(fan.size())};
-    made.insert(made.end(), fan.begin(), fan.end());
+    madeAt[local] = {first, static_cast<int>(made.size()) - first};
   }
   network.fanStart.resize(count + 1);
   network.links.resize(made.size());
