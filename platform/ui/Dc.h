@@ -181,6 +181,9 @@ class CDC {
   BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
   COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
   BOOL SetPixelV(int x, int y, COLORREF c) { return ::SetPixelV(m_hDC, x, y, c); }
+  BOOL SetPixels(const POINT* points, const COLORREF* colours, int count) {
+    return ::SetPixels(m_hDC, points, colours, count);
+  }
   COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
   BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
   BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop) {

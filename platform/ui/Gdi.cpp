@@ -1799,6 +1799,33 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
 
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF colour) { return SetPixel(hdc, x, y, colour) != CLR_INVALID; }
 
+BOOL SetPixels(HDC hdc, const POINT* points, const COLORREF* colours, int count) {
+  if (count <= 0) return TRUE;
+  if (!points || !colours) return FALSE;
+  WITH_DC(hdc, FALSE);
+  // A recording context logs every pixel as its own call.
+  if (dc->recording) {
+    for (int i = 0; i < count; ++i) SetPixel(hdc, points[i].x, points[i].y, colours[i]);
+    return TRUE;
+  }
+  if (!dc->target) return TRUE;
+  const int w = cairo_image_surface_get_width(dc->target), h = cairo_image_surface_get_height(dc->target);
+  cairo_surface_flush(dc->target);
+  int stride;
+  std::uint32_t* px = Pixels(dc->target, &stride);
+  const POINT shift = ToDevice(*dc, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    const POINT d{points[i].x + shift.x, points[i].y + shift.y};
+    if (d.x < 0 || d.y < 0 || d.x >= w || d.y >= h) continue;
+    if (dc->visible && !cairo_region_contains_point(dc->visible, d.x, d.y)) continue;
+    if (dc->state.clip && !cairo_region_contains_point(dc->state.clip, d.x, d.y)) continue;
+    px[d.y * stride + d.x] = ToPixel(colours[i]);
+  }
+  cairo_surface_mark_dirty(dc->target);
+  if (dc->onScreen) TouchScreen();
+  return TRUE;
+}
+
 COLORREF GetPixel(HDC hdc, int x, int y) {
   WITH_DC(hdc, CLR_INVALID);
   if (!dc->target) return CLR_INVALID;
@@ -1820,6 +1847,84 @@ COLORREF GetNearestColor(HDC, COLORREF colour) { return colour & 0x00FFFFFF; }
 // ---- block transfers ----
 
 namespace {
+
+// One channel of `d` times `alpha` over 255, rounded as the compositor rounds.
+inline std::uint32_t ScaleChannel(std::uint32_t d, std::uint32_t alpha) {
+  const std::uint32_t t = d * alpha + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+
+// The runs of the icon's rows that are opaque throughout or translucent in part (wholly
+// transparent pixels are left out).
+const std::vector<GdiObject::IconRun>& IconRuns(GdiObject& icon) {
+  if (icon.runsFound) return icon.runs;
+  icon.runsFound = true;
+  cairo_surface_flush(icon.surface);
+  const int iw = cairo_image_surface_get_width(icon.surface), ih = cairo_image_surface_get_height(icon.surface);
+  int stride;
+  const std::uint32_t* px = Pixels(icon.surface, &stride);
+  for (int y = 0; y < ih; ++y) {
+    const std::uint32_t* row = px + y * stride;
+    for (int x = 0; x < iw;) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      const bool opaque = (row[x] >> 24) == 0xFF;
+      int past = x + 1;
+      while (past < iw && row[past] != 0 && ((row[past] >> 24) == 0xFF) == opaque) ++past;
+      icon.runs.push_back({y, x, past, opaque});
+      x = past;
+    }
+  }
+  return icon.runs;
+}
+
+// Lays the premultiplied pixels of `icon` with its top left at device point `at` over the DC's
+// RGB surface, inside the surface, the visible part and the clip: each channel becomes the
+// icon's plus the surface's times the icon's transparency, as Cairo's OVER composes them.
+void OverIcon(DcObject& dc, GdiObject& icon, POINT at) {
+  const int iw = cairo_image_surface_get_width(icon.surface), ih = cairo_image_surface_get_height(icon.surface);
+  const int w = cairo_image_surface_get_width(dc.target), h = cairo_image_surface_get_height(dc.target);
+  const RECT area{std::max<LONG>(at.x, 0), std::max<LONG>(at.y, 0), std::min<LONG>(at.x + iw, w),
+                  std::min<LONG>(at.y + ih, h)};
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  const std::vector<GdiObject::IconRun>& runs = IconRuns(icon);
+  cairo_surface_flush(dc.target);
+  int istride, dstride;
+  const std::uint32_t* src = Pixels(icon.surface, &istride);
+  std::uint32_t* dst = Pixels(dc.target, &dstride);
+  // The runs of the icon's row at device row y, cut to device columns [first, past).
+  const auto row = [&](int y, int first, int past) {
+    const int iy = y - at.y;
+    const std::uint32_t* s = src + iy * istride - at.x;
+    std::uint32_t* d = dst + y * dstride;
+    auto run = std::lower_bound(runs.begin(), runs.end(), iy,
+                                [](const GdiObject::IconRun& r, int value) { return r.y < value; });
+    for (; run != runs.end() && run->y == iy; ++run) {
+      const int from = std::max(first, static_cast<int>(at.x + run->first));
+      const int to = std::min(past, static_cast<int>(at.x + run->past));
+      if (from >= to) continue;
+      if (run->opaque) {
+        std::copy(s + from, s + to, d + from);
+        continue;
+      }
+      for (int x = from; x < to; ++x) {
+        const std::uint32_t p = s[x], q = d[x], keep = 0xFF - (p >> 24);
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+          out |= std::min<std::uint32_t>(0xFF, ((p >> shift) & 0xFF) + ScaleChannel((q >> shift) & 0xFF, keep)) << shift;
+        d[x] = out;
+      }
+    }
+  };
+  if (!dc.visible && !dc.state.clip) {
+    for (int y = area.top; y < area.bottom; ++y) row(y, area.left, area.right);
+  } else {
+    ForEachClipRow(dc, area, row);
+  }
+  cairo_surface_mark_dirty(dc.target);
+}
 
 bool UsesSource(DWORD rop) {
   std::uint8_t op = static_cast<std::uint8_t>(rop >> 16);
@@ -1950,7 +2055,9 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, ic
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH flicker, UINT) {
   WITH_DC(hdc, FALSE);
-  RecordScope record(*dc, "DrawIcon", {POINT{x, y}});
+  // A context that records nothing makes no record (a map draws an icon for each of many points).
+  std::optional<RecordScope> record;
+  if (dc->recording) record.emplace(*dc, "DrawIcon", std::vector<POINT>{POINT{x, y}});
   GdiObject* o = FindObject(icon);
   if (!o || !o->surface) return FALSE;
   int iw = cairo_image_surface_get_width(o->surface), ih = cairo_image_surface_get_height(o->surface);
@@ -1960,11 +2067,17 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
     RECT r{x, y, x + width, y + height};
     FillRect(hdc, &r, flicker);
   }
-  // An icon wholly outside the clip paints nothing: the drawing context is not set up for it.
+  if (!dc->target) return TRUE;
+  // At its own size onto an RGB surface the icon is laid over pixel by pixel; otherwise Cairo
+  // scales it. An icon wholly outside the clip paints nothing either way.
+  const POINT at = ToDevice(*dc, x, y);
+  if (width == iw && height == ih && cairo_image_surface_get_format(dc->target) == CAIRO_FORMAT_RGB24) {
+    OverIcon(*dc, *o, at);
+    if (dc->onScreen) TouchScreen();
+    return TRUE;
+  }
   cairo_region_t* clip = EffectiveClip(*dc);
-  const cairo_rectangle_int_t area{x + dc->origin.x + dc->state.viewportOrg.x - dc->state.windowOrg.x,
-                                   y + dc->origin.y + dc->state.viewportOrg.y - dc->state.windowOrg.y, width,
-                                   height};
+  const cairo_rectangle_int_t area{at.x, at.y, width, height};
   const bool hidden = cairo_region_contains_rectangle(clip, &area) == CAIRO_REGION_OVERLAP_OUT;
   cairo_region_destroy(clip);
   if (hidden) {

@@ -33,6 +33,13 @@ struct GdiObject {
   LOGFONT font{};
   std::shared_ptr<FontFace> face;      // resolved on first use
   cairo_surface_t* surface = nullptr;  // bitmaps (RGB24) and icons (ARGB32)
+  // Icons: the runs of their rows that are not wholly transparent, found at the first drawing.
+  struct IconRun {
+    int y, first, past;
+    bool opaque;
+  };
+  std::vector<IconRun> runs;
+  bool runsFound = false;
   cairo_region_t* region = nullptr;
   ~GdiObject();
 };

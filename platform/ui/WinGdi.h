@@ -452,6 +452,8 @@ BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF colour);
+// Our own: SetPixel of points[i] in colours[i] for each i in turn, under one hold of the drawing.
+BOOL SetPixels(HDC dc, const POINT* points, const COLORREF* colours, int count);
 COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the clip or the surface
 COLORREF GetNearestColor(HDC dc, COLORREF colour);
 

@@ -158,6 +158,7 @@ bool CFSDxfDrawer::DrawNextSlice(const CDxfFile& drawing, const CViewTransform& 
   const CDxfBlock& space = drawing.ModelSpace();
   const bool stopped = m_useIndex ? DrawIndexed(space, c, m_resumeIndex)
                                   : DrawEntities(space.m_entities, c, nullptr, m_resumeIndex, true);
+  FlushPixels(dc);
   if (stopped) return true;
   m_currentDrawing = nullptr;
   return false;
@@ -168,6 +169,14 @@ void CFSDxfDrawer::DrawAll(const DxfEntityList& list, CDC* dc, const CViewTransf
   Context c{dc, transform, std::fabs(a.x - b.x), std::fabs(a.y - b.y)};
   int start = 0;
   DrawEntities(list, c, nullptr, start, false);
+  FlushPixels(dc);
+}
+
+void CFSDxfDrawer::FlushPixels(CDC* dc) {
+  if (m_pixels.empty()) return;
+  dc->SetPixels(m_pixels.data(), m_pixelColours.data(), static_cast<int>(m_pixels.size()));
+  m_pixels.clear();
+  m_pixelColours.clear();
 }
 
 bool CFSDxfDrawer::GiveWay() {
@@ -228,14 +237,15 @@ bool CFSDxfDrawer::DrawIndexed(const CDxfBlock& space, Context& c, int& startInd
 void CFSDxfDrawer::DrawInBox(const CDxfEntity& entity, const Extents2D& box, Context& c, const CDxfTransform* block) {
   if (!c.view.IsBoxVisible(box)) return;
   if (box.right - box.left < c.twoPixelsX && box.top - box.bottom < c.twoPixelsY) {
-    const POINT p = c.view.WorldToScreen(box.left, box.top);
-    c.dc->SetPixel(p.x, p.y, Palette(entity.GetColour()));
+    m_pixels.push_back(c.view.WorldToScreen(box.left, box.top));
+    m_pixelColours.push_back(Palette(entity.GetColour()));
     return;
   }
   DrawEntity(entity, c, block);
 }
 
 void CFSDxfDrawer::DrawEntity(const CDxfEntity& entity, Context& c, const CDxfTransform* block) {
+  FlushPixels(c.dc);
   switch (entity.GetType()) {
     case kDxfInsert: DrawInsert(static_cast<const CDxfInsert&>(entity), c, block); break;
     case kDxfPolyline: DrawPolyline(static_cast<const CDxfPLine&>(entity), c, block); break;
@@ -267,6 +277,7 @@ void CFSDxfDrawer::DrawInsert(const CDxfInsert& insert, Context& c, const CDxfTr
     DrawEntities(insert.m_block->m_entities, c, &placement, start, false);
     --c.depth;
   }
+  FlushPixels(c.dc);
   for (const auto& attrib : insert.m_attribs) DrawSingleLineText(*attrib, c, block);
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/foundation/values/Location.h"
 #include "platform/core/PlatformNames.h"  // CDC
+#include "platform/ui/WinDef.h"              // POINT, COLORREF
 
 inline namespace marvek_platform {
 class CPen;
@@ -84,6 +85,8 @@ class CFSDxfDrawer {
   void DrawMultiLineText(const CDxfMText& text, Context& c, const CDxfTransform* block);
   void DrawArc(const CDxfArc& arc, Context& c, const CDxfTransform* block);
   void DrawCircle(const CDxfCircle& circle, Context& c, const CDxfTransform* block);
+  // Puts down the pixels of the small entities collected since the last drawing of another kind.
+  void FlushPixels(CDC* dc);
 
   int m_resumeIndex = 0;
   const CDxfFile* m_currentDrawing = nullptr;
@@ -94,6 +97,9 @@ class CFSDxfDrawer {
   unsigned m_peekCounter = 0;
   bool m_useIndex = true;
   std::vector<std::uint32_t> m_candidates;
+  // The small entities' pixels, in drawing order, set together before anything else is drawn.
+  std::vector<POINT> m_pixels;
+  std::vector<COLORREF> m_pixelColours;
 };
 
 // The nearer whole number; a tie goes down (2.5 gives 2, -2.5 gives -3).

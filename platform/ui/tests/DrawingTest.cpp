@@ -1,12 +1,17 @@
 // Drawing: GDI's pixel rules, mixing modes, blits, clipping, DC state, text with the test font,
 // and a scene compared with a stored PNG.
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/RecordingDc.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace marvek::ui::testing {
@@ -221,6 +226,149 @@ TEST_F(Drawing, IconsPaintWhereTheClipAndTheSurfaceAllow) {
     EXPECT_EQ(d.Rows(), c.expected) << c.name;
   }
   EXPECT_TRUE(DestroyIcon(icon));
+}
+
+// Icons with every alpha over a background of many colours: each pixel must equal Cairo's own
+// OVER of the same decoded icon onto the same background, through the same clip. The first 16
+// rows hold every alpha once, the last rows runs of transparent, opaque and half-covered pixels.
+TEST_F(Drawing, TranslucentIconsComposeAsCairoDoes) {
+  constexpr int kIcon = 16, kIconRows = 20, kW = 24, kH = 20;
+  cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kIcon, kIconRows);
+  cairo_t* mcr = cairo_create(made);
+  cairo_set_operator(mcr, CAIRO_OPERATOR_SOURCE);
+  for (int y = 0; y < kIconRows; ++y)
+    for (int x = 0; x < kIcon; ++x) {
+      const int runs[] = {0, 255, 128};
+      const int alpha = y < kIcon ? y * kIcon + x : runs[(x / (y - kIcon + 2)) % 3];
+      cairo_set_source_rgba(mcr, ((x * 37) % 256) / 255.0, ((y * 53) % 256) / 255.0, ((x * y * 11) % 256) / 255.0,
+                            alpha / 255.0);
+      cairo_rectangle(mcr, x, y, 1, 1);
+      cairo_fill(mcr);
+    }
+  cairo_destroy(mcr);
+  std::vector<std::uint8_t> png;
+  cairo_surface_write_to_png_stream(
+      made,
+      [](void* out, const unsigned char* data, unsigned int length) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
+        bytes->insert(bytes->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(made);
+  struct Reader {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t at;
+  } reader{&png, 0};
+  cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(
+      [](void* in, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(in);
+        if (r->at + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+        std::copy_n(r->bytes->data() + r->at, length, data);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  ASSERT_EQ(cairo_surface_status(decoded), CAIRO_STATUS_SUCCESS);
+  HICON icon = LoadIconFromImage(png.data(), png.size());
+  ASSERT_NE(icon, nullptr);
+
+  const auto background = [](int x, int y) {
+    return RGB((x * 29 + y * 7) % 256, (y * 41 + 90) % 256, (x * y * 13 + 200) % 256);
+  };
+  struct Case {
+    const char* name;
+    int x, y;
+    POINT viewport;
+    RECT clip;  // empty: none
+  } cases[] = {
+      {"free", 3, 2, {0, 0}, {}},
+      {"over the top left corner", -5, -7, {0, 0}, {}},
+      {"over the bottom right corner", 15, 11, {0, 0}, {}},
+      {"clipped in part", 3, 2, {0, 0}, {6, 4, 14, 30}},
+      {"outside the clip", 3, 2, {0, 0}, {20, 0, 24, 20}},
+      {"moved by the viewport", 9, 3, {-4, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    Canvas d(kW, kH);
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+    auto* px = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(expected));
+    const int stride = cairo_image_surface_get_stride(expected) / 4;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const COLORREF colour = background(x, y);
+        d.dc.SetPixel(x, y, colour);
+        px[y * stride + x] = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+      }
+    cairo_surface_mark_dirty(expected);
+    cairo_t* cr = cairo_create(expected);
+    if (c.clip.right > c.clip.left) {
+      cairo_rectangle(cr, c.clip.left, c.clip.top, c.clip.right - c.clip.left, c.clip.bottom - c.clip.top);
+      cairo_clip(cr);
+    }
+    cairo_set_source_surface(cr, decoded, c.x + c.viewport.x, c.y + c.viewport.y);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(expected);
+
+    d.dc.SetViewportOrg(c.viewport.x, c.viewport.y);
+    if (c.clip.right > c.clip.left) {
+      CRect logical(c.clip);
+      logical.OffsetRect(-c.viewport.x, -c.viewport.y);
+      d.dc.IntersectClipRect(&logical);
+    }
+    EXPECT_TRUE(d.dc.DrawIcon(c.x, c.y, icon)) << c.name;
+    d.dc.SelectClipRgn(nullptr);
+    d.dc.SetViewportOrg(0, 0);
+    int differences = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const std::uint32_t p = px[y * stride + x];
+        differences += d.dc.GetPixel(x, y) != RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+      }
+    EXPECT_EQ(differences, 0) << c.name;
+    cairo_surface_destroy(expected);
+  }
+  cairo_surface_destroy(decoded);
+  EXPECT_TRUE(DestroyIcon(icon));
+}
+
+// SetPixels is SetPixel of each point in turn: a later point over an earlier one wins, and
+// points off the surface or outside the clip are passed over.
+TEST_F(Drawing, PixelsSetTogetherAsOneByOne) {
+  const POINT points[] = {{0, 0}, {2, 1}, {2, 1}, {5, 3}, {-1, 2}, {6, 0}, {4, 2}, {4, 2}};
+  const COLORREF colours[] = {kBlack, kBlack, kWhite, kBlack, kBlack, kBlack, kWhite, kBlack};
+  struct Case {
+    const char* name;
+    POINT viewport;
+    RECT clip;  // empty: none
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"free", {0, 0}, {}, {"#.....", "......", "....#.", ".....#"}},
+      {"clipped", {0, 0}, {1, 0, 5, 4}, {"......", "......", "....#.", "......"}},
+      {"moved by the viewport", {1, 0}, {}, {".#....", "......", "#....#", "......"}},
+  };
+  for (const Case& c : cases) {
+    Canvas d(6, 4);
+    d.dc.SetViewportOrg(c.viewport.x, c.viewport.y);
+    if (c.clip.right > c.clip.left) d.dc.IntersectClipRect(&c.clip);
+    EXPECT_TRUE(d.dc.SetPixels(points, colours, 8)) << c.name;
+    d.dc.SelectClipRgn(nullptr);
+    d.dc.SetViewportOrg(0, 0);
+    EXPECT_EQ(d.Rows(), c.expected) << c.name;
+  }
+  RecordingDC recording(6, 4);
+  EXPECT_TRUE(recording.SetPixels(points, colours, 8));
+  const std::vector<DrawCall> calls = recording.Calls();
+  ASSERT_EQ(calls.size(), 8u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].function, "SetPixel");
+    ASSERT_EQ(calls[i].points.size(), 1u);
+    EXPECT_EQ(calls[i].points[0].x, points[i].x);
+    EXPECT_EQ(calls[i].points[0].y, points[i].y);
+    EXPECT_EQ(calls[i].colour, colours[i]);
+  }
+  EXPECT_EQ(recording.GetPixel(4, 2), kBlack);
 }
 
 TEST_F(Drawing, BlitsCombineSourceAndDestinationBitByBit) {

@@ -11,6 +11,7 @@
 #include "app/sitedata/heap/SharedHeap.h"
 #include "platform/core/Thread.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/RecordingDc.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/WinUser.h"
@@ -208,6 +209,56 @@ TEST_F(DxfDrawerTest, ACircleKeepsItsPixelRadiusInARotatedMap) {
     EXPECT_EQ(ellipses[0].points[1].x - ellipses[0].points[0].x, 20);
     EXPECT_EQ(ellipses[0].points[1].y - ellipses[0].points[0].y, 20);
     EXPECT_EQ(ellipses[0].brush.lbStyle, static_cast<UINT>(BS_NULL));
+  }
+}
+
+// Entities under two pixels are one pixel each; those pixels keep the drawing's order against
+// each other and against the lines drawn between them, whole or in slices, also inside a block
+// (the block's line is drawn before its small entity).
+TEST_F(DxfDrawerTest, SmallEntitiesKeepTheDrawingOrderOfTheirPixels) {
+  constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0),
+                     kBlue = RGB(0, 0, 255), kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255);
+  // A polyline of well under a pixel whose box's top left is world (x, y): pixel (x, 100 - y).
+  const auto tiny = [](double x, double y, int colour) { return Polyline({{x, y - 0.3, 0}, {x + 0.4, y, 0}}, false, colour); };
+  CDxfBlock* mark = file.AddBlock(std::make_unique<CDxfBlock>(u"MARK"));
+  mark->AddEntity(Polyline({{0, 5, 0}, {0, -5, 0}}));
+  mark->AddEntity(tiny(0, 0, 1));
+  CDxfFile drawing;
+  DxfEntityList& list = drawing.ModelSpace().m_entities;
+  list.push_back(tiny(50, 90, 1));
+  list.push_back(tiny(50, 90, 5));
+  list.push_back(tiny(20, 90, 1));
+  list.push_back(Polyline({{5, 90, 0}, {40, 90, 0}}, false, 3));
+  list.push_back(tiny(30, 90, 5));
+  auto insert = std::make_unique<CDxfInsert>();
+  insert->m_block = mark;
+  insert->SetTransform(35, 90, 0, 1, 1, 1, 0);
+  list.push_back(std::move(insert));
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } expected[] = {{4, 10, kWhite}, {5, 10, kGreen},  {20, 10, kGreen}, {30, 10, kBlue},  {35, 10, kRed},
+                  {35, 8, kBlack}, {39, 10, kGreen}, {40, 10, kWhite}, {50, 10, kBlue}};
+  for (const bool sliced : {false, true}) {
+    SCOPED_TRACE(sliced ? "in slices" : "whole");
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, 100, 100);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 100, 100, kWhite);
+    CFSDxfDrawer fresh;
+    fresh.SetUseIndex(false);
+    fresh.BeginDrawing(&dc);
+    if (sliced) {
+      while (fresh.DrawNextSlice(drawing, View(100), &dc)) {
+      }
+    } else {
+      fresh.DrawAll(list, &dc, View(100));
+    }
+    fresh.EndDrawing(&dc);
+    for (const auto& e : expected) EXPECT_EQ(dc.GetPixel(e.x, e.y), e.colour) << e.x << ", " << e.y;
+    dc.SelectObject(old);
   }
 }
 
