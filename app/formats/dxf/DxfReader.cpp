@@ -1,6 +1,8 @@
 #include "app/formats/dxf/DxfReader.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 
 #include "app/formats/dxf/DxfModel.h"
@@ -18,14 +20,38 @@ struct CDxfReader::State {
   std::vector<DxfVertex> scratch;  // one entity's vertices on their way into it
   double polylineElevation = 0.0;
   std::unordered_map<std::u16string, CDxfBlock*> blocksByName;  // first listed block per name
-  // The layer found for each name as entities spell it: most entities name one of a few layers,
-  // and an exact match needs no case-blind search.
-  std::unordered_map<std::u16string, CDxfLayer*> layersBySpelling;
+  // The layer found for each name as entities spell it, in an open-addressed table: most
+  // entities name one of a few layers, and an exact match needs no case-blind search.
+  struct Spelling {
+    std::u16string name;
+    CDxfLayer* layer = nullptr;  // null: a free slot
+  };
+  std::vector<Spelling> spellings = std::vector<Spelling>(64);
+  std::size_t spellingsUsed = 0;
+
+  static std::size_t HashOf(std::u16string_view name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a over the code units
+    for (const char16_t c : name) h = (h ^ c) * 16777619u;
+    return h;
+  }
+  Spelling& SlotOf(std::u16string_view name) {
+    const std::size_t mask = spellings.size() - 1;
+    for (std::size_t i = HashOf(name) & mask;; i = (i + 1) & mask)
+      if (spellings[i].layer == nullptr || spellings[i].name == name) return spellings[i];
+  }
 
   CDxfLayer* Layer(const CString& name) {
-    if (const auto it = layersBySpelling.find(name.str()); it != layersBySpelling.end()) return it->second;
+    if (Spelling& slot = SlotOf(name.view()); slot.layer != nullptr) return slot.layer;
     CDxfLayer* layer = target->FindOrAddLayer(name);
-    if (layer != nullptr) layersBySpelling.emplace(name.str(), layer);
+    if (layer == nullptr) return nullptr;
+    if (2 * (spellingsUsed + 1) > spellings.size()) {
+      std::vector<Spelling> old(2 * spellings.size());
+      old.swap(spellings);
+      for (Spelling& each : old)
+        if (each.layer != nullptr) SlotOf(each.name) = std::move(each);
+    }
+    SlotOf(name.view()) = {name.str(), layer};
+    ++spellingsUsed;
     return layer;
   }
 

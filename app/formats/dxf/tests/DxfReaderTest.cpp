@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
@@ -43,6 +44,36 @@ std::vector<CDxfEntity*> Entities(const CDxfBlock& block, int type = 0) {
 }
 
 CDxfPLine* Poly(CDxfEntity* e) { return static_cast<CDxfPLine*>(e); }
+
+// Entities on many layers, each named in two spellings, in an order that comes back to every
+// name again: each spelling finds the one layer of its name (as a case-blind search finds it),
+// and layers named by entities only are added once.
+TEST(DxfReader, EntitiesFindTheirLayersByAnySpelling) {
+  constexpr int kLayers = 150;
+  std::ostringstream text;
+  text << "0\nSECTION\n2\nENTITIES\n";
+  std::vector<std::string> named;
+  for (int round = 0; round < 3; ++round) {
+    for (int k = 0; k < kLayers; ++k) {
+      const int layer = (k * 37 + round * 11) % kLayers;
+      const std::string name = (round == 1 ? "Level " : "LEVEL ") + std::to_string(layer);
+      text << "0\nPOINT\n8\n" << name << "\n10\n" << layer << "\n20\n" << round << "\n";
+      named.push_back(name);
+    }
+  }
+  text << "0\nENDSEC\n0\nEOF\n";
+  CDxfFile file;
+  ASSERT_EQ(ReadText(file, text.str()), 0);
+  EXPECT_EQ(file.m_layers.size(), static_cast<std::size_t>(kLayers));
+  const auto points = Entities(file.ModelSpace(), kDxfPoint);
+  ASSERT_EQ(points.size(), named.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const CDxfLayer* layer = points[k]->GetLayer();
+    ASSERT_NE(layer, nullptr) << k;
+    EXPECT_EQ(layer, file.FindLayer(CString(named[k]))) << named[k];
+    EXPECT_EQ(layer->m_name.CompareNoCase(CString(named[k])), 0) << named[k];
+  }
+}
 
 TEST(DxfReader, LinesAreJoinedAcrossLayers) {
   CDxfFile file;
