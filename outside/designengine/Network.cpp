@@ -248,18 +248,20 @@ LinkSource SourceOf(const Context& context, int layer) {
 
 Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<const LinkSource> source) {
   const std::optional<Outline> outline = BoundaryOf(context, layer);
+  // The inputs are the source's points, each with its place so that sorting them moves the
+  // coordinates along rather than looking them up.
+  const LinkSource& from = *source;
+  const std::size_t given = from.points.size() / 4;
   std::vector<Input> inputs;
-  std::vector<int> inputOfRecord(context.RecordCount() + 1, -1);
-  // Each point with its input, so that sorting them moves the coordinates along rather than
-  // looking them up.
   std::vector<std::pair<Point, int>> points;
-  for (int r = 1; r <= context.RecordCount(); ++r) {
-    const Record* record = context.GetRecord(r);
-    if (record == nullptr || record->layer != layer || record->kind != RecordKind::Point) continue;
-    if (outline && outline->Locate(record->x, record->y) < 0) continue;
-    inputOfRecord[r] = static_cast<int>(inputs.size());
-    points.emplace_back(Point(record->x, record->y), static_cast<int>(inputs.size()));
-    inputs.push_back({record->x, record->y, record->z, record->number});
+  inputs.reserve(given), points.reserve(given);
+  std::vector<int> inputOfRecord(context.RecordCount() + 1, -1);
+  for (std::size_t i = 0; i < given; ++i) {
+    const double* p = &from.points[4 * i];
+    const int number = static_cast<int>(p[3]);
+    inputOfRecord[context.PointRecordOfNumber(number)] = static_cast<int>(i);
+    points.emplace_back(Point(p[0], p[1]), static_cast<int>(i));
+    inputs.push_back({p[0], p[1], p[2], number});
   }
 
   // Points in spatial order; of points that coincide the first in record order stands.
@@ -278,19 +280,17 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
 
   // The layer's sets as constraints, edge by edge between points that were linked.
   std::vector<Piece> pieces;
-  for (int r = 1; r <= context.RecordCount(); ++r) {
-    const Record* record = context.GetRecord(r);
-    if (record == nullptr || record->layer != layer || record->kind != RecordKind::Set) continue;
-    const auto& members = record->line->members;
-    for (std::size_t j = 0; j + 1 < members.size(); ++j) {
+  for (std::size_t at = 0; at < from.sets.size(); at += 2 + from.sets[at + 1]) {
+    const int r = from.sets[at], count = from.sets[at + 1];
+    const int* members = &from.sets[at + 2];
+    for (int j = 0; j + 1 < count; ++j) {
       const int a = members[j] < static_cast<int>(inputOfRecord.size()) ? inputOfRecord[members[j]] : -1;
       const int b = members[j + 1] < static_cast<int>(inputOfRecord.size()) ? inputOfRecord[members[j + 1]] : -1;
       if (a < 0 || b < 0 || vertexOf[a] == vertexOf[b]) continue;
       cdt.insert_constraint(vertexOf[a], vertexOf[b]);
-      pieces.push_back({r, static_cast<int>(j), a, b});
+      pieces.push_back({r, j, a, b});
     }
   }
-  const std::size_t given = inputs.size();
   if (Result r = RecordCrossings(context, layer, cdt, inputs, vertexOf, pieces); r != Result::Ok) return r;
   if (inputs.size() == given) network.source = std::move(source);
 

@@ -45,13 +45,13 @@ struct Network {
 // The source the layer would be linked from now.
 LinkSource SourceOf(const Context& context, int layer);
 
-// Links the layer's points (Network.cpp): its live point records inside the layer's boundary
-// (its first closed kind 0 polyline, when it has one), of points that coincide in plan the first
-// in record order; its set records as constraint edges. Where two constraint edges cross, the new
-// point becomes a point record of the layer (its z the mean of the edges' elevations there) and
-// both sets are split at it. Triangles outside the boundary are dropped. `network` receives the
-// points and their clockwise fans, and `source` (the layer's `SourceOf`) when no new point was
-// made.
+// Links the layer (Network.cpp) from `source`, its `SourceOf` as it is now: its live point
+// records inside the layer's boundary (its first closed kind 0 polyline, when it has one), of
+// points that coincide in plan the first in record order; its set records as constraint edges.
+// Where two constraint edges cross, the new point becomes a point record of the layer (its z the
+// mean of the edges' elevations there) and both sets are split at it. Triangles outside the
+// boundary are dropped. `network` receives the points and their clockwise fans, and `source` when
+// no new point was made.
 Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<const LinkSource> source);
 
 struct NetworkHit {
