@@ -4,6 +4,10 @@
 // adjustments), on one and two threads sharing the engine, beside PROJ's proj_trans on the same
 // points through the same pipeline (the constant separation and both adjustments as its steps),
 // whose results are compared with ours within 0.1 mm before timing.
+//
+// Read items_per_second: the conversions a second of all threads together (two threads should
+// give about twice one thread's). per_thread is that figure over the threads. The time columns
+// mislead with two threads: each thread's time is divided by the iterations of all of them.
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +97,13 @@ Fixture& TheFixture() {
   return fixture;
 }
 
+// The conversions of all threads together a second (items_per_second) and of one thread.
+void ReportConversions(benchmark::State& state, int share) {
+  state.SetItemsProcessed(state.iterations() * share);
+  state.counters["per_thread"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * share, benchmark::Counter::kAvgThreadsRate);
+}
+
 // Each thread converts its share of the million points.
 void BM_GeodeticToGrid(benchmark::State& state) {
   Fixture& f = TheFixture();
@@ -105,7 +116,7 @@ void BM_GeodeticToGrid(benchmark::State& state) {
       benchmark::DoNotOptimize(n);
     }
   }
-  state.SetItemsProcessed(state.iterations() * share);
+  ReportConversions(state, share);
 }
 BENCHMARK(BM_GeodeticToGrid)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -121,7 +132,7 @@ void BM_GridToGeodetic(benchmark::State& state) {
       benchmark::DoNotOptimize(lat);
     }
   }
-  state.SetItemsProcessed(state.iterations() * share);
+  ReportConversions(state, share);
 }
 BENCHMARK(BM_GridToGeodetic)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -189,7 +200,7 @@ void ProjTrans(benchmark::State& state, PJ_DIRECTION direction) {
       benchmark::DoNotOptimize(proj_trans(pj, direction, in));
     }
   }
-  state.SetItemsProcessed(state.iterations() * share);
+  ReportConversions(state, share);
   proj_destroy(pj);
   proj_context_destroy(ctx);
 }

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <atomic>
 #include <mutex>
-#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/core/files/File.h"
 #include "platform/core/files/Paths.h"
+#include "platform/core/ReadMostlyMutex.h"
 
 namespace marvek::transformer {
 
@@ -199,27 +199,23 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     explicit ConversionLock(Transformer& t) : m_lock(t.m_lock) {
       // The flag changes only under the lock alone: read again once shared, it holds.
       if (t.m_sharedConversions) {
-        m_lock.lock_shared();
-        if (t.m_sharedConversions) {
-          m_shared = true;
-          return;
-        }
-        m_lock.unlock_shared();
+        m_reading.emplace(m_lock);
+        if (t.m_sharedConversions) return;
+        m_reading.reset();
       }
       m_lock.lock();
+      m_alone = true;
     }
     ~ConversionLock() {
-      if (m_shared)
-        m_lock.unlock_shared();
-      else
-        m_lock.unlock();
+      if (m_alone) m_lock.unlock();
     }
     ConversionLock(const ConversionLock&) = delete;
     ConversionLock& operator=(const ConversionLock&) = delete;
 
    private:
-    std::shared_mutex& m_lock;
-    bool m_shared = false;
+    ReadMostlyMutex& m_lock;
+    std::optional<ReadMostlyMutex::Reading> m_reading;
+    bool m_alone = false;
   };
 
   // Selects the transformer's context for the calling thread while it lives.
@@ -502,7 +498,9 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   // A part the system does not have changes nothing.
   static int16_t Optional(int16_t code, int16_t absent) { return code == absent ? int16_t{0} : Ok(code); }
 
-  std::shared_mutex m_lock;
+  // Each converting thread counts on a cache line of its own, so shared conversions on several
+  // threads write nothing in common.
+  ReadMostlyMutex m_lock;
   // Whether conversions may share the lock: set by Load, under the lock alone.
   std::atomic<bool> m_sharedConversions{false};
   GeodeticContext* m_context;

@@ -429,13 +429,8 @@ CProjectionEngine::ExclusiveLock::~ExclusiveLock() {
   m_engine.m_lock.unlock();
 }
 
-CProjectionEngine::SharedLock::SharedLock(const CProjectionEngine& engine)
-    : m_engine(engine), m_owns(engine.m_exclusiveOwner.load() != std::this_thread::get_id()) {
-  if (m_owns) m_engine.m_lock.lock_shared();
-}
-
-CProjectionEngine::SharedLock::~SharedLock() {
-  if (m_owns) m_engine.m_lock.unlock_shared();
+CProjectionEngine::SharedLock::SharedLock(const CProjectionEngine& engine) {
+  if (engine.m_exclusiveOwner.load() != std::this_thread::get_id()) m_reading.emplace(engine.m_lock);
 }
 
 double CProjectionEngine::ScaleToPpm(double scale) {

@@ -5,19 +5,21 @@
 // projection side (1: a zone or calibrated site of the database) or the localisation side (0: a
 // site the program builds itself). Abstract: the document's projection derives from it.
 //
-// Threads: conversions (with IsDefined and HasActiveRecord) share one lock, so the user-interface
-// thread and the map layer's worker convert side by side; every other operation takes it alone,
-// so no conversion runs on a transformer that is being loaded or released. The last error and
+// Threads: conversions and the other readers share one lock, so the user-interface thread and the
+// map layer's worker convert side by side, writing nothing in common (each reading thread counts
+// on a cache line of its own); every operation that changes the engine takes it alone, so no
+// conversion runs on a transformer that is being loaded or released. The last error and
 // its result code are one atomic pair. Failures return false and record an error code (table in
 // README.md) whose text is always number 17013; outputs are written only on success.
 
 #include <atomic>
 #include <cstdint>
-#include <shared_mutex>
+#include <optional>
 #include <thread>
 
 #include "app/coordsys/engine/ProjectionTransformer.h"
 #include "app/coordsys/records/CorvaneProjectionRecord.h"
+#include "platform/core/ReadMostlyMutex.h"
 
 class CSProProjectionRecord;
 class CHdwLocalizer;
@@ -173,13 +175,11 @@ class CProjectionEngine {
   class SharedLock {
    public:
     explicit SharedLock(const CProjectionEngine& engine);
-    ~SharedLock();
     SharedLock(const SharedLock&) = delete;
     SharedLock& operator=(const SharedLock&) = delete;
 
    private:
-    const CProjectionEngine& m_engine;
-    bool m_owns;
+    std::optional<marvek::ReadMostlyMutex::Reading> m_reading;  // empty where the thread holds it alone
   };
   // The engine's geoid name and file, and the remembered names (0 projection record, 1 its zone
   // group, 2 localisation record, 3 its zone group; flags: whether each side was a site).
@@ -197,7 +197,9 @@ class CProjectionEngine {
   bool HasActiveRecordLocked() const;
   void ReleaseAllLocked();
 
-  mutable std::shared_mutex m_lock;
+  // Each reading thread counts on a line of its own, so conversions on two threads write nothing
+  // in common.
+  mutable marvek::ReadMostlyMutex m_lock;
   mutable std::atomic<std::thread::id> m_exclusiveOwner{};
   int m_sharedFlag = 1;
   std::atomic<int> m_activeSide{0};

@@ -1,12 +1,14 @@
 // The projection engine through the real components: a UTM zone and a zone on a seven-parameter
-// datum forward and back against PROJ's cct, and conversions on one thread while another reloads the transformer and changes the
-// record's adjustment.
+// datum forward and back against PROJ's cct, two threads converting at once against one alone, and
+// conversions on one thread while another reloads the transformer and changes the record's
+// adjustment.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <latch>
 #include <string>
 #include <cmath>
 #include <numbers>
@@ -202,6 +204,55 @@ TEST_F(ProjectionEndToEndTest, SitesWithBothAdjustmentsAgreeWithCctAffineSteps) 
       EXPECT_NEAR(h, p[2], 1e-4);
     }
   }
+}
+
+// Two threads converting at once, each the same points in its own order, get bit for bit what
+// one thread gets: the seven-parameter zone with a constant separation and both adjustments,
+// whose conversions share the engine and the transformer.
+TEST_F(ProjectionEndToEndTest, TwoThreadsConvertingAtOnceGetWhatOneThreadGets) {
+  CCorvaneProjectionRecord site = SevenParameterZone();
+  ComPtr<IConstantSeparationGeoid> geoid;
+  ASSERT_EQ(CreateDatabaseObject(u"ConstantSeparationGeoidRecord", geoid), S_OK);
+  ASSERT_EQ(geoid->put_Separation(48.3), S_OK);
+  ASSERT_EQ(site.SetGeoidObject(geoid.Get()), S_OK);
+  ASSERT_EQ(site.SetHorizontalAdjustment(0, 0, 12.5, -7.25, 2e-5, 1.00001), S_OK);
+  ASSERT_EQ(site.SetVerticalAdjustment(0, 0, 0.35, 1e-6, -2e-6), S_OK);
+  Engine engine;
+  LoadOn(engine, site);
+  std::vector<std::array<double, 3>> points;
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 40; ++j) points.push_back({(46 + 0.05 * i) * kDegree, (7 + 0.05 * j) * kDegree, 400.0 + i});
+  // Each point to the grid, and that grid position back.
+  using Results = std::vector<std::array<double, 6>>;
+  auto convert = [&](Results& out, bool backwards) {
+    int failures = 0;
+    out.assign(points.size(), {});
+    for (std::size_t n = 0; n < points.size(); ++n) {
+      const std::size_t k = backwards ? points.size() - 1 - n : n;
+      auto& r = out[k];
+      if (!engine.GeodeticToGrid(points[k][0], points[k][1], points[k][2], r[0], r[1], r[2]) ||
+          !engine.GridToGeodetic(r[0], r[1], r[2], r[3], r[4], r[5]))
+        ++failures;
+    }
+    return failures;
+  };
+  Results alone;
+  ASSERT_EQ(convert(alone, false), 0);
+  Results together[2];
+  int differing[2] = {};
+  std::latch start(2);
+  auto run = [&](int which) {
+    start.arrive_and_wait();
+    for (int pass = 0; pass < 3; ++pass)
+      if (convert(together[which], which == 1) != 0 || together[which] != alone) ++differing[which];
+  };
+  std::thread a(run, 0), b(run, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(differing[0], 0);
+  EXPECT_EQ(differing[1], 0);
+  for (const Results& r : together)
+    for (std::size_t k = 0; k < points.size(); ++k) ASSERT_EQ(r[k], alone[k]) << k;
 }
 
 TEST_F(ProjectionEndToEndTest, ConversionsGoOnWhileTheTransformerIsReloaded) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <map>
 #include <set>
 #include <sstream>
@@ -869,6 +870,73 @@ TEST(TransformerTest, TwoThreadsConvertWhileAThirdLoads) {
   b.join();
   c.join();
   EXPECT_EQ(failures, 0);
+}
+
+// Two threads converting the same points at once, in opposite orders, get bit for bit what one
+// thread gets: with a constant separation they convert side by side, with a grid geoid they take
+// turns while the grid's window follows each thread's points.
+TEST(TransformerTest, TwoThreadsConvertingAtOnceGetWhatOneThreadGets) {
+  const fs::path folder = marvek::testing::MakeTempSubdir("transformer-threads");
+  gridtest::GridSpec spec = gridtest::Regular(46, 6, 0.0625, 49, 97);
+  spec.value = [](int r, int c) { return 45 + 0.05 * r - 0.03 * c + 0.001 * r * c; };
+  marvek::testing::WriteFile(folder / "g.ggf", gridtest::MakeGrid(spec));
+  GeoDataFolder geoData(folder);
+  Fixture f;
+  OtherDatumAndGeoid other;
+  auto constant = f.Zone();
+  R(constant).SetReference(u"Datum", other.datum.Get());
+  R(constant).SetReference(u"Geoid", other.geoid.Get());
+  auto gridGeoid = Make(u"GridGeoidRecord", u"Synthetic");
+  R(gridGeoid).Values()[u"Grid File Name"] = Variant(std::u16string_view(u"g.ggf"));
+  auto grid = f.Zone();
+  R(grid).SetReference(u"Geoid", gridGeoid.Get());
+  struct Case {
+    const char* label;
+    IDatabaseRecord* zone;
+  };
+  for (const Case& c : {Case{"constant separation", constant.Get()}, Case{"grid geoid", grid.Get()}}) {
+    SCOPED_TRACE(c.label);
+    LONG s = 1;
+    auto t = Loaded(c.zone, &s);
+    ASSERT_EQ(s, 0);
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i < 30; ++i)
+      for (int j = 0; j < 30; ++j) points.push_back({(46.1 + 0.09 * i) * kDegree, (6.1 + 0.19 * j) * kDegree, 300.0 + i});
+    // Each point to the grid and that grid position back.
+    using Results = std::vector<std::array<double, 6>>;
+    auto convert = [&](Results& out, bool backwards, int& failures) {
+      out.assign(points.size(), {});
+      for (std::size_t n = 0; n < points.size(); ++n) {
+        const std::size_t k = backwards ? points.size() - 1 - n : n;
+        auto& r = out[k];
+        LONG status = 1;
+        if (FAILED(t->Convert(1, points[k][0], points[k][1], points[k][2], 9, &r[0], &r[1], &r[2], &status)) ||
+            FAILED(t->Convert(9, r[0], r[1], r[2], 1, &r[3], &r[4], &r[5], &status)))
+          ++failures;
+      }
+    };
+    Results alone;
+    int failures = 0;
+    convert(alone, false, failures);
+    ASSERT_EQ(failures, 0);
+    Results together[2];
+    int threadFailures[2] = {};
+    std::latch start(2);
+    auto run = [&](int which) {
+      start.arrive_and_wait();
+      for (int pass = 0; pass < 3; ++pass) {
+        convert(together[which], which == 1, threadFailures[which]);
+        if (together[which] != alone) ++threadFailures[which];
+      }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(threadFailures[0], 0);
+    EXPECT_EQ(threadFailures[1], 0);
+    for (const Results& r : together)
+      for (std::size_t k = 0; k < points.size(); ++k) ASSERT_EQ(r[k], alone[k]) << k;
+  }
 }
 
 // ---- agreement with PROJ over EPSG systems of the seed ------------------------------------------
