@@ -1437,7 +1437,8 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* p) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
   WITH_DC(hdc, FALSE);
-  RecordScope record(*dc, "LineTo", {dc->state.position, POINT{x, y}});
+  std::optional<RecordScope> record;
+  if (dc->recording) record.emplace(*dc, "LineTo", std::vector<POINT>{dc->state.position, POINT{x, y}});
   POINT pts[2] = {dc->state.position, POINT{x, y}};
   StrokePolyline(*dc, pts, 2, false);
   dc->state.position = pts[1];

@@ -303,6 +303,9 @@ void CFSDxfDrawer::DrawPolyline(const CDxfPLine& line, Context& c, const CDxfTra
     b = Place(block, b);
     POINT pa, pb;
     if (!c.view.SegmentToScreen(a.x, a.y, b.x, b.y, true, pa, pb)) continue;
+    // A segment within one pixel draws nothing (a line leaves out its last point); a drawing's
+    // small arcs are mostly such segments.
+    if (pa.x == pb.x && pa.y == pb.y) continue;
     c.dc->MoveTo(pa);
     c.dc->LineTo(pb);
   }

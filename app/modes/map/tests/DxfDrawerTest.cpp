@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,58 @@ TEST_F(DxfDrawerTest, SmallEntitiesKeepTheDrawingOrderOfTheirPixels) {
     fresh.EndDrawing(&dc);
     for (const auto& e : expected) EXPECT_EQ(dc.GetPixel(e.x, e.y), e.colour) << e.x << ", " << e.y;
     dc.SelectObject(old);
+  }
+}
+
+// A polyline of many steps under a pixel (a small arc's segments) draws the pixels of all its
+// segments drawn one by one with MoveTo and LineTo, solid and dashed.
+TEST_F(DxfDrawerTest, SegmentsWithinOnePixelChangeNoPixel) {
+  std::vector<CLocation> spiral;
+  for (int i = 0; i < 400; ++i) {
+    const double a = i * 0.02, r = 5 + i * 0.1;
+    spiral.push_back({50 + r * std::cos(a), 50 + r * std::sin(a), 0});
+  }
+  const CViewTransform view = View(100);
+  for (const bool dashed : {false, true}) {
+    SCOPED_TRACE(dashed ? "dashed" : "solid");
+    const auto canvas = [](CDC& dc, CBitmap& bitmap) {
+      dc.CreateCompatibleDC(nullptr);
+      bitmap.CreateCompatibleBitmap(&dc, 100, 100);
+      dc.SelectObject(&bitmap);
+      dc.FillSolidRect(0, 0, 100, 100, RGB(255, 255, 255));
+    };
+    CDC drawn, expected;
+    CBitmap drawnBitmap, expectedBitmap;
+    canvas(drawn, drawnBitmap);
+    canvas(expected, expectedBitmap);
+    DxfEntityList list;
+    list.push_back(Polyline(spiral, false, 5));
+    list.back()->SetDashed(dashed);
+    CFSDxfDrawer fresh;
+    fresh.BeginDrawing(&drawn);
+    fresh.DrawAll(list, &drawn, view);
+    fresh.EndDrawing(&drawn);
+    CPen pen(dashed ? PS_DASH : PS_SOLID, 0, RGB(0, 0, 255));
+    CPen* old = expected.SelectObject(&pen);
+    std::size_t within = 0;
+    for (std::size_t i = 0; i + 1 < spiral.size(); ++i) {
+      POINT a, b;
+      ASSERT_TRUE(view.SegmentToScreen(spiral[i].x, spiral[i].y, spiral[i + 1].x, spiral[i + 1].y, true, a, b));
+      within += a.x == b.x && a.y == b.y;
+      expected.MoveTo(a);
+      expected.LineTo(b);
+    }
+    expected.SelectObject(old);
+    EXPECT_GT(within, 100u);
+    std::size_t differing = 0, inked = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        differing += drawn.GetPixel(x, y) != expected.GetPixel(x, y);
+        inked += expected.GetPixel(x, y) != RGB(255, 255, 255);
+      }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(inked, 100u);
+    drawn.SelectStockObject(BLACK_PEN);
   }
 }
 
