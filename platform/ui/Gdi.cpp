@@ -1895,34 +1895,37 @@ void OverIcon(DcObject& dc, GdiObject& icon, POINT at) {
   int istride, dstride;
   const std::uint32_t* src = Pixels(icon.surface, &istride);
   std::uint32_t* dst = Pixels(dc.target, &dstride);
-  // The runs of the icon's row at device row y, cut to device columns [first, past).
-  const auto row = [&](int y, int first, int past) {
-    const int iy = y - at.y;
-    const std::uint32_t* s = src + iy * istride - at.x;
+  // A run of the icon cut to device row y and columns [first, past).
+  const auto put = [&](const GdiObject::IconRun& run, int y, int first, int past) {
+    const int from = std::max(first, static_cast<int>(at.x + run.first));
+    const int to = std::min(past, static_cast<int>(at.x + run.past));
+    if (from >= to) return;
+    const std::uint32_t* s = src + run.y * istride - at.x;
     std::uint32_t* d = dst + y * dstride;
-    auto run = std::lower_bound(runs.begin(), runs.end(), iy,
-                                [](const GdiObject::IconRun& r, int value) { return r.y < value; });
-    for (; run != runs.end() && run->y == iy; ++run) {
-      const int from = std::max(first, static_cast<int>(at.x + run->first));
-      const int to = std::min(past, static_cast<int>(at.x + run->past));
-      if (from >= to) continue;
-      if (run->opaque) {
-        std::copy(s + from, s + to, d + from);
-        continue;
-      }
-      for (int x = from; x < to; ++x) {
-        const std::uint32_t p = s[x], q = d[x], keep = 0xFF - (p >> 24);
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-          out |= std::min<std::uint32_t>(0xFF, ((p >> shift) & 0xFF) + ScaleChannel((q >> shift) & 0xFF, keep)) << shift;
-        d[x] = out;
-      }
+    if (run.opaque) {
+      std::copy(s + from, s + to, d + from);
+      return;
+    }
+    for (int x = from; x < to; ++x) {
+      const std::uint32_t p = s[x], q = d[x], keep = 0xFF - (p >> 24);
+      std::uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        out |= std::min<std::uint32_t>(0xFF, ((p >> shift) & 0xFF) + ScaleChannel((q >> shift) & 0xFF, keep)) << shift;
+      d[x] = out;
     }
   };
   if (!dc.visible && !dc.state.clip) {
-    for (int y = area.top; y < area.bottom; ++y) row(y, area.left, area.right);
+    for (const GdiObject::IconRun& run : runs) {
+      const int y = at.y + run.y;
+      if (y >= area.top && y < area.bottom) put(run, y, area.left, area.right);
+    }
   } else {
-    ForEachClipRow(dc, area, row);
+    ForEachClipRow(dc, area, [&](int y, int first, int past) {
+      const int iy = y - at.y;
+      auto run = std::lower_bound(runs.begin(), runs.end(), iy,
+                                  [](const GdiObject::IconRun& r, int value) { return r.y < value; });
+      for (; run != runs.end() && run->y == iy; ++run) put(*run, y, first, past);
+    });
   }
   cairo_surface_mark_dirty(dc.target);
 }
