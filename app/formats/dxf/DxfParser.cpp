@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Location.h"
@@ -40,6 +43,12 @@ Kind KindOf(int code, bool binary) {
   if (binary && code >= 160 && code <= 169) return Kind::Int;
   if (binary && code >= 310 && code <= 319) return Kind::Skip;
   return Kind::Text;
+}
+
+// Integer groups of ASCII files that wrap as the 16-bit field they are stored in.
+bool Wraps16(int code) {
+  return (code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
+         (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070);
 }
 
 int SwapCode(int code) {
@@ -200,11 +209,10 @@ class ByteSource {
     m_pos = m_len = 0;
     m_consumed = 0;
   }
-  int Percent() const {
-    if (m_length <= 0) return 100;
-    const std::int64_t at = m_consumed - static_cast<std::int64_t>(m_len - m_pos);
-    return static_cast<int>(at * 100 / m_length);
-  }
+  int Percent() const { return PercentAt(Offset()); }
+  int PercentAt(std::int64_t at) const { return m_length <= 0 ? 100 : static_cast<int>(at * 100 / m_length); }
+  // The offset of the next byte to be read.
+  std::int64_t Offset() const { return m_consumed - static_cast<std::int64_t>(m_len - m_pos); }
   // Whether a read of the file failed (its end was then taken for the end of the file).
   bool Failed() const { return m_failed; }
 
@@ -240,6 +248,173 @@ class ByteSource {
   bool m_failed = false;
 };
 
+// The groups of an ASCII file, split from its lines and their numbers read on a thread of its
+// own while the parser builds what the groups before them describe. The groups pass in batches
+// through a few buffers that are reused; texts pass as their bytes (the parser decodes those it
+// keeps). A batch is handed over when full or when the file ends; the thread stops at the end
+// of the file, at the first group whose value line is missing, or when the feed is destroyed.
+class GroupFeed {
+ public:
+  struct Entry {
+    int code;
+    Kind kind;
+    std::uint32_t textBegin, textLength;  // the text's bytes in the batch
+    double d;
+    std::int64_t i;
+    std::int64_t end;  // the file offset after the group
+  };
+
+  GroupFeed(ByteSource& source, bool swap) : m_source(source), m_swap(swap) {
+    for (Batch& batch : m_batches) {
+      batch.entries.resize(kBatchGroups);
+      m_empty.push_back(&batch);
+    }
+    m_thread = std::thread([this] { Produce(); });
+  }
+  ~GroupFeed() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  GroupFeed(const GroupFeed&) = delete;
+  GroupFeed& operator=(const GroupFeed&) = delete;
+
+  // The next group and the bytes of its text (valid until the next call); false at the end.
+  bool Next(const Entry*& entry, const char*& text) {
+    if (m_current == nullptr || m_next == m_current->count) {
+      if (!TakeFull()) return false;
+    }
+    entry = &m_current->entries[m_next++];
+    text = m_current->bytes.data() + entry->textBegin;
+    return true;
+  }
+  // Whether every group was taken and the feed ended because reading the file failed, or
+  // splitting it did (not where the parser stopped before the failure).
+  bool Failed() {
+    std::lock_guard lock(m_mutex);
+    return m_taken && m_failed;
+  }
+
+ private:
+  static constexpr std::size_t kBatchGroups = 8192;
+  struct Batch {
+    std::vector<Entry> entries;
+    std::string bytes;
+    std::size_t count = 0;
+  };
+
+  // The next full batch in order (the one before goes back to be filled); false when the file
+  // has ended and every batch has been taken.
+  bool TakeFull() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      if (m_current != nullptr) {
+        m_empty.push_back(m_current);
+        m_current = nullptr;
+        m_changed.notify_all();
+      }
+      m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
+      if (m_full.empty()) {
+        m_taken = true;
+        return false;
+      }
+      m_current = m_full.front();
+      m_full.erase(m_full.begin());
+      m_next = 0;
+      if (m_current->count > 0) return true;
+    }
+  }
+
+  void Produce() {
+    bool failed = false;
+    try {
+      std::string spill;
+      bool ended = false;
+      while (!ended) {
+        Batch* batch = nullptr;
+        {
+          std::unique_lock lock(m_mutex);
+          m_changed.wait(lock, [this] { return !m_empty.empty() || m_stopping; });
+          if (m_stopping) break;
+          batch = m_empty.back();
+          m_empty.pop_back();
+        }
+        ended = !Fill(*batch, spill);
+        {
+          std::lock_guard lock(m_mutex);
+          m_full.push_back(batch);
+        }
+        m_changed.notify_all();
+      }
+    } catch (...) {
+      failed = true;  // a failed allocation: the drawing is not taken for whole
+    }
+    {
+      std::lock_guard lock(m_mutex);
+      m_failed = failed || m_source.Failed();
+      m_ended = true;
+    }
+    m_changed.notify_all();
+  }
+
+  // One ASCII line without its line end; false at end of file with nothing read.
+  bool Line(std::string& spill, std::string_view& line) {
+    if (!m_source.ReadLine(spill, static_cast<std::size_t>(kMaxLineBytes), line)) return false;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+  }
+
+  // Fills the batch with groups; false when the file ended in it.
+  bool Fill(Batch& batch, std::string& spill) {
+    batch.count = 0;
+    batch.bytes.clear();
+    std::string_view line;
+    while (batch.count < kBatchGroups) {
+      if (!Line(spill, line)) return false;
+      int code = ParseCode(line);
+      if (m_swap) code = SwapCode(code);
+      if (!Line(spill, line)) return false;
+      Entry& e = batch.entries[batch.count++];
+      e.code = code;
+      e.kind = KindOf(code, false);
+      e.textBegin = static_cast<std::uint32_t>(batch.bytes.size());
+      e.textLength = 0;
+      e.d = 0.0;
+      e.i = 0;
+      switch (e.kind) {
+        case Kind::Double: e.d = ParseDouble(line); break;
+        case Kind::Int:
+          e.i = ParseInteger(line);
+          if (Wraps16(code)) e.i = static_cast<std::int16_t>(e.i);
+          break;
+        case Kind::Skip: e.kind = Kind::Text; break;  // 1004: empty text
+        case Kind::Text:
+          e.textLength = static_cast<std::uint32_t>(line.size());
+          batch.bytes.append(line);
+          break;
+      }
+      e.end = m_source.Offset();
+    }
+    return true;
+  }
+
+  ByteSource& m_source;
+  const bool m_swap;
+  Batch m_batches[4];
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<Batch*> m_empty, m_full;  // m_full in file order
+  bool m_ended = false, m_stopping = false;
+  bool m_failed = false;  // the feed ended through a failure
+  bool m_taken = false;   // the parser has taken every group
+  Batch* m_current = nullptr;  // the batch being taken apart
+  std::size_t m_next = 0;
+  std::thread m_thread;
+};
+
 }  // namespace
 
 struct DXF::Impl {
@@ -247,6 +422,7 @@ struct DXF::Impl {
 
   DXF& dxf;
   ByteSource source;
+  std::unique_ptr<GroupFeed> feed;  // ASCII files; destroyed before the source
   bool binary = false;
   bool twoByteCodes = false;
   bool utf8 = false;
@@ -271,6 +447,7 @@ struct DXF::Impl {
   int lastPercent = -1;
   DXF_ADD_HEADER header;
   int extentsSeen = 0;
+  std::int64_t at = 0;  // with the feed: the file offset after the last group taken
 
   // ---- groups ----
 
@@ -324,6 +501,19 @@ struct DXF::Impl {
   // Reads one group into `cur`; sets eof and returns false when the file ends.
   bool ReadGroupRaw() {
     if (eof) return false;
+    if (feed) {
+      const GroupFeed::Entry* e = nullptr;
+      const char* bytes = nullptr;
+      if (!feed->Next(e, bytes)) return Ended();
+      cur.code = e->code;
+      cur.kind = e->kind;
+      cur.text.Empty();
+      cur.d = e->d;
+      cur.i = e->i;
+      at = e->end;
+      if (cur.kind == Kind::Text && !SkipsText(cur.code)) Decode(bytes, e->textLength, cur.text);
+      return true;
+    }
     int code = 0;
     if (binary) {
       if (twoByteCodes) {
@@ -420,7 +610,7 @@ struct DXF::Impl {
   }
 
   void Progress() {
-    const int p = source.Percent();
+    const int p = feed ? source.PercentAt(at) : source.Percent();
     if (p != lastPercent) {
       lastPercent = p;
       dxf.OnProgress(p);
@@ -457,12 +647,14 @@ struct DXF::Impl {
       source.ReadBytes(skip, sizeof skip);
     } else {
       source.Restart();
+      feed = std::make_unique<GroupFeed>(source, dxf.m_swap);
     }
     int result = 0;
     if (ReadGroup()) result = Sections();
     dxf.OnHeader(header);
     // A file that could not be read to its end is not taken for a whole drawing.
-    return source.Failed() ? kDxfReadFailed : result;
+    const bool failed = feed ? feed->Failed() : source.Failed();
+    return failed ? kDxfReadFailed : result;
   }
 
   int Sections() {

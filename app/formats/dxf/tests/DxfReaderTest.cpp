@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -291,6 +292,70 @@ TEST(DxfReader, FailedReadFailsTheDrawing) {
     CDxfFile file;
     EXPECT_EQ(ReadText(file, text.str()), kDxfReadFailed) << "read " << failing;
     EXPECT_EQ(faults.FailureCount(marvek::FileOps::Call::kRead), 1);
+  }
+}
+
+// Records the points and the progress a parse reports; stops when told to.
+class PointRecorder : public DXF {
+ public:
+  std::vector<double> xs;
+  std::vector<int> percents;
+  std::size_t stopAfter = 0;  // 0: read to the end
+
+ protected:
+  int AddPoint(const DXF_ADD_POINT& r) override {
+    xs.push_back(r.location.x);
+    return 0;
+  }
+  int OnProgress(int percent) override {
+    percents.push_back(percent);
+    return 0;
+  }
+  bool ContinueReading() override { return stopAfter == 0 || xs.size() < stopAfter; }
+  int OnError(int) override { return 0; }
+  int OnWarning(int) override { return 0; }
+};
+
+// A drawing far longer than the parser takes in at once: every point arrives in order with its
+// value, the progress only rises, a stop asked for ends the read at once, and a file cut
+// anywhere delivers the points begun before the cut.
+TEST(DxfReader, LongDrawingsArriveInOrderWithTheirProgress) {
+  constexpr int kPoints = 30000;
+  std::ostringstream text;
+  text << "0\nSECTION\n2\nENTITIES\n";
+  for (int k = 0; k < kPoints; ++k) text << "0\nPOINT\n8\nL\n10\n" << k << ".25\n20\n7.5\n";
+  text << "0\nENDSEC\n0\nEOF\n";
+  const std::string whole = text.str();
+  const fs::path path = marvek::testing::TempDir() / "long.dxf";
+  {
+    marvek::testing::WriteFile(path, whole);
+    PointRecorder parse;
+    ASSERT_EQ(parse.Read(CString(path.string())), 0);
+    ASSERT_EQ(parse.xs.size(), static_cast<std::size_t>(kPoints));
+    for (int k = 0; k < kPoints; ++k) ASSERT_EQ(parse.xs[static_cast<std::size_t>(k)], k + 0.25) << k;
+    ASSERT_FALSE(parse.percents.empty());
+    EXPECT_TRUE(std::is_sorted(parse.percents.begin(), parse.percents.end()));
+    EXPECT_GE(parse.percents.front(), 0);
+    EXPECT_GE(parse.percents.back(), 99);
+    EXPECT_LE(parse.percents.back(), 100);
+  }
+  {
+    PointRecorder parse;
+    parse.stopAfter = 1000;
+    EXPECT_EQ(parse.Read(CString(path.string())), kDxfReadFailed);
+    EXPECT_GE(parse.xs.size(), 1000u);
+    EXPECT_LE(parse.xs.size(), 1020u);  // the stop is asked every twentieth entity
+  }
+  for (const std::size_t cut : {whole.size() / 3, whole.size() / 2 + 1, whole.size() - 40, whole.size() - 13}) {
+    SCOPED_TRACE(cut);
+    const std::string prefix = whole.substr(0, cut);
+    std::size_t begun = 0;
+    for (std::size_t at = prefix.find("\n0\nPOINT\n"); at != std::string::npos; at = prefix.find("\n0\nPOINT\n", at + 1))
+      ++begun;
+    marvek::testing::WriteFile(path, prefix);
+    PointRecorder parse;
+    EXPECT_EQ(parse.Read(CString(path.string())), 0);
+    EXPECT_EQ(parse.xs.size(), begun);
   }
 }
 
