@@ -322,35 +322,29 @@ Result LinkLayer(Context& context, int layer, Network& network, std::unique_ptr<
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
     v->info().index = localOfInput[v->info().index];
 
-  // The fans are made in the triangulation's own order, in which its vertices and faces lie close
-  // together in memory (in input order every fan would be a walk to far places), then laid out
-  // by point. A point that meets a dropped or infinite triangle lies on the outline, and Fan
+  // The fans are made, and kept, in the triangulation's own order, in which its vertices and
+  // faces lie close together in memory (in input order every fan would be a walk to far
+  // places). A point that meets a dropped or infinite triangle lies on the outline, and Fan
   // gathers its fan from the kept triangles.
-  std::vector<int> made;
-  made.reserve(count * 7 + 16);
-  std::vector<std::pair<int, int>> madeAt(count);  // first link in `made`, number of links
+  // Every fan has at most one link more than its point has neighbours, and a planar
+  // triangulation has fewer than three times as many edges as points.
+  std::vector<int>& links = network.links;
+  links.reserve(count * 7 + 1);
+  network.fanStart.resize(count);
+  network.fanEnd.resize(count);
   network.hull.assign(count, 0);
   const bool planar = cdt.dimension() == 2;
   std::vector<int> fan;
   std::vector<std::pair<int, int>> steps;
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
     const int local = v->info().index;
-    const auto first = static_cast<int>(made.size());
-    if (!planar || !InnerFan(cdt, v, made)) {
+    network.fanStart[local] = static_cast<int>(links.size());
+    if (!planar || !InnerFan(cdt, v, links)) {
       network.hull[local] = Fan(cdt, v, fan, steps) ? 1 : 0;
-      made.insert(made.end(), fan.begin(), fan.end());
+      links.insert(links.end(), fan.begin(), fan.end());
     }
-    madeAt[local] = {first, static_cast<int>(made.size()) - first};
+    network.fanEnd[local] = static_cast<int>(links.size());
   }
-  network.fanStart.resize(count + 1);
-  network.links.resize(made.size());
-  int at = 0;
-  for (std::size_t local = 0; local < count; ++local) {
-    network.fanStart[local] = at;
-    std::copy_n(made.begin() + madeAt[local].first, madeAt[local].second, network.links.begin() + at);
-    at += madeAt[local].second;
-  }
-  network.fanStart[count] = at;
   return Result::Ok;
 }
 
@@ -370,7 +364,7 @@ const TriangleIndex& IndexOf(const Network& network) {
   auto index = std::make_unique<TriangleIndex>();
   const auto points = static_cast<int>(network.points.size());
   for (int p = 0; p < points; ++p)
-    for (int k = network.fanStart[p]; k + 1 < network.fanStart[p + 1]; ++k) {
+    for (int k = network.fanStart[p]; k + 1 < network.fanEnd[p]; ++k) {
       const int q = network.links[k], r = network.links[k + 1];
       if (p < q && p < r) index->triangles.push_back({p, r, q});
     }
@@ -440,7 +434,7 @@ NetworkHit LocateInNetwork(const Network& network, int start, double x, double y
   const Point q(x, y);
   if (start < 0 || start >= static_cast<int>(network.points.size())) return LookUp(network, q, 0);
   const int first = network.fanStart[start];
-  if (network.fanStart[start + 1] - first < 2) return LookUp(network, q, 0);
+  if (network.fanEnd[start] - first < 2) return LookUp(network, q, 0);
   // The current triangle, counter-clockwise. The walk crosses an edge that has the position
   // strictly on its outer side, to the triangle beyond it, trying the edges in turn.
   std::array<int, 3> t = {start, network.links[first + 1], network.links[first]};
@@ -460,7 +454,7 @@ NetworkHit LocateInNetwork(const Network& network, int start, double x, double y
     // v, and the triangle beyond is (u, v, next after v).
     const int u = t[crossed], v = t[(crossed + 1) % 3], w = t[(crossed + 2) % 3];
     int beyond = -1;
-    const int begin = network.fanStart[u], end = network.fanStart[u + 1];
+    const int begin = network.fanStart[u], end = network.fanEnd[u];
     for (int k = begin + 1; k < end && beyond < 0; ++k) {
       if (network.links[k] != v || network.links[k - 1] != w) continue;
       if (k + 1 < end)

@@ -33,8 +33,8 @@ struct Network {
   int handle = 0;
   std::vector<int> points;              // local index -> point number
   std::vector<double> x, y, z;          // per local index, project units
-  std::vector<int> fanStart;            // local index -> first link; one more entry at the end
-  std::vector<int> links;               // local indices, clockwise around their point
+  std::vector<int> links;               // the fans: local indices, clockwise around their point
+  std::vector<int> fanStart, fanEnd;    // local index -> its first link, one past its last
   std::vector<std::uint8_t> hull;       // per local index: on the network's outline
   mutable std::unique_ptr<TriangleIndex> index;
   // The source it was linked from; null when the link changed the layer (crossing constraints

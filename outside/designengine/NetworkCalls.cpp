@@ -41,14 +41,14 @@ int GM_ValidPoint(int network) {
 
 int GM_NumLinksAtPnt(int point, int* count) {
   return WithNetworkPoint(point, [&](const Network* network, int local) {
-    Put(count, network ? network->fanStart[local + 1] - network->fanStart[local] : 0);
+    Put(count, network ? network->fanEnd[local] - network->fanStart[local] : 0);
     return Result::Ok;
   });
 }
 
 int GM_LinkPnt(int point, int k, int* linked) {
   return WithNetworkPoint(point, [&](const Network* network, int local) {
-    if (network == nullptr || k < 1 || k > network->fanStart[local + 1] - network->fanStart[local])
+    if (network == nullptr || k < 1 || k > network->fanEnd[local] - network->fanStart[local])
       return Result::Argument;
     Put(linked, network->points[network->links[network->fanStart[local] + k - 1]]);
     return Result::Ok;

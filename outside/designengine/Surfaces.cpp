@@ -37,7 +37,7 @@ using Vertex = Cdt::Vertex_handle;
 void ConstrainLinks(Cdt& cdt, const Network& network, const std::vector<Vertex>& vertexOf) {
   const auto points = static_cast<int>(network.points.size());
   for (int p = 0; p < points; ++p) {
-    int end = network.fanStart[p + 1];
+    int end = network.fanEnd[p];
     if (!network.hull[p] && end > network.fanStart[p]) --end;  // an inner fan repeats its first link
     for (int k = network.fanStart[p]; k < end; ++k) {
       const int q = network.links[k];
