@@ -248,20 +248,17 @@ class ByteSource {
   bool m_failed = false;
 };
 
-// The groups of an ASCII file, split from its lines and their numbers read on a thread of its
-// own while the parser builds what the groups before them describe. The groups pass in batches
-// through a few buffers that are reused; texts pass as their bytes (the parser decodes those it
-// keeps). A batch is handed over when full or when the file ends; the thread stops at the end
+// The groups of an ASCII file, split from its lines on a thread of its own while the parser
+// reads the values and builds what the groups before them describe. The groups pass in batches
+// through a few buffers that are reused, each value as the bytes of its line. A batch is handed over when full or when the file ends; the thread stops at the end
 // of the file, at the first group whose value line is missing, or when the feed is destroyed.
 class GroupFeed {
  public:
   struct Entry {
     int code;
     Kind kind;
-    std::uint32_t textBegin, textLength;  // the text's bytes in the batch
-    double d;
-    std::int64_t i;
-    std::int64_t end;  // the file offset after the group
+    std::uint32_t valueBegin, valueLength;  // the value line's bytes in the batch
+    std::int64_t end;                       // the file offset after the group
   };
 
   GroupFeed(ByteSource& source, bool swap) : m_source(source), m_swap(swap) {
@@ -282,13 +279,13 @@ class GroupFeed {
   GroupFeed(const GroupFeed&) = delete;
   GroupFeed& operator=(const GroupFeed&) = delete;
 
-  // The next group and the bytes of its text (valid until the next call); false at the end.
-  bool Next(const Entry*& entry, const char*& text) {
+  // The next group and the bytes of its value (valid until the next call); false at the end.
+  bool Next(const Entry*& entry, const char*& value) {
     if (m_current == nullptr || m_next == m_current->count) {
       if (!TakeFull()) return false;
     }
     entry = &m_current->entries[m_next++];
-    text = m_current->bytes.data() + entry->textBegin;
+    value = m_current->bytes.data() + entry->valueBegin;
     return true;
   }
   // Whether every group was taken and the feed ended because reading the file failed, or
@@ -380,22 +377,9 @@ class GroupFeed {
       Entry& e = batch.entries[batch.count++];
       e.code = code;
       e.kind = KindOf(code, false);
-      e.textBegin = static_cast<std::uint32_t>(batch.bytes.size());
-      e.textLength = 0;
-      e.d = 0.0;
-      e.i = 0;
-      switch (e.kind) {
-        case Kind::Double: e.d = ParseDouble(line); break;
-        case Kind::Int:
-          e.i = ParseInteger(line);
-          if (Wraps16(code)) e.i = static_cast<std::int16_t>(e.i);
-          break;
-        case Kind::Skip: e.kind = Kind::Text; break;  // 1004: empty text
-        case Kind::Text:
-          e.textLength = static_cast<std::uint32_t>(line.size());
-          batch.bytes.append(line);
-          break;
-      }
+      e.valueBegin = static_cast<std::uint32_t>(batch.bytes.size());
+      e.valueLength = e.kind == Kind::Skip ? 0 : static_cast<std::uint32_t>(line.size());
+      batch.bytes.append(line.data(), e.valueLength);
       e.end = m_source.Offset();
     }
     return true;
@@ -429,7 +413,7 @@ struct DXF::Impl {
   bool eof = false;
   Group cur;
   std::string line;
-  std::string_view text;  // the last ASCII line read
+  std::string_view text;  // the last ASCII line read (with the feed, the last value line)
   std::u16string wide;
   int section = 0;
   bool inBlocks = false;
@@ -505,13 +489,14 @@ struct DXF::Impl {
       const GroupFeed::Entry* e = nullptr;
       const char* bytes = nullptr;
       if (!feed->Next(e, bytes)) return Ended();
+      at = e->end;
       cur.code = e->code;
       cur.kind = e->kind;
       cur.text.Empty();
-      cur.d = e->d;
-      cur.i = e->i;
-      at = e->end;
-      if (cur.kind == Kind::Text && !SkipsText(cur.code)) Decode(bytes, e->textLength, cur.text);
+      cur.d = 0.0;
+      cur.i = 0;
+      text = std::string_view(bytes, e->valueLength);
+      ReadAsciiValue();
       return true;
     }
     int code = 0;
@@ -542,20 +527,7 @@ struct DXF::Impl {
     cur.i = 0;
     if (!binary) {
       if (!ReadLine()) return Ended();
-      switch (cur.kind) {
-        case Kind::Double: cur.d = ParseDouble(text); break;
-        case Kind::Int: cur.i = ParseInteger(text); break;
-        case Kind::Skip: cur.kind = Kind::Text; break;  // 1004: empty text
-        case Kind::Text:
-          if (!SkipsText(code)) Decode(text.data(), text.size(), cur.text);
-          break;
-      }
-      if (cur.kind == Kind::Int) {
-        // 16-bit values wrap as the 16-bit field they are stored in.
-        if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
-            (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070))
-          cur.i = static_cast<std::int16_t>(cur.i);
-      }
+      ReadAsciiValue();
       return true;
     }
     bool ok = true;
@@ -592,6 +564,21 @@ struct DXF::Impl {
       case Kind::Text: ok = ReadBinaryText(cur.text); break;
     }
     return ok ? true : Ended();
+  }
+
+  // The value of `cur` from its ASCII line `text`.
+  void ReadAsciiValue() {
+    switch (cur.kind) {
+      case Kind::Double: cur.d = ParseDouble(text); break;
+      case Kind::Int:
+        cur.i = ParseInteger(text);
+        if (Wraps16(cur.code)) cur.i = static_cast<std::int16_t>(cur.i);  // wraps as its 16-bit field
+        break;
+      case Kind::Skip: cur.kind = Kind::Text; break;  // 1004: empty text
+      case Kind::Text:
+        if (!SkipsText(cur.code)) Decode(text.data(), text.size(), cur.text);
+        break;
+    }
   }
 
   bool Ended() {
