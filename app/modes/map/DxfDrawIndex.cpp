@@ -26,12 +26,12 @@ int CellsAlong(double extent, double other, double cells) {
 
 CDxfDrawIndex::CDxfDrawIndex(const CDxfBlock& block) {
   const auto& entities = block.m_entities;
-  m_boxes.resize(entities.size());
+  m_boxes.reserve(entities.size());
   std::size_t boxed = 0;
-  for (std::size_t i = 0; i < entities.size(); ++i) {
+  for (const auto& entity : entities) {
     Extents2D box;
-    if (!entities[i]->GetExtents(box, nullptr)) box.SetEmpty();
-    m_boxes[i] = box;
+    if (!entity->GetExtents(box, nullptr)) box.SetEmpty();
+    m_boxes.push_back(box);
     if (box.IsEmpty()) continue;
     if (!IsFiniteBox(box)) continue;
     m_total.AddPoint(box.left, box.top);
@@ -49,22 +49,29 @@ CDxfDrawIndex::CDxfDrawIndex(const CDxfBlock& block) {
   m_cellWidth = width > 0.0 ? width / m_columns : 1.0;
   m_cellHeight = height > 0.0 ? height / m_rows : 1.0;
 
-  // Two passes: count the entries of every cell, then fill them in entity order.
+  // Two passes: count the entries of every cell (keeping each entity's cells), then fill them in
+  // entity order.
+  struct Cells {
+    std::uint16_t c0, c1, r0, r1;  // c0 > c1: in no cell (no box, or wide)
+  };
+  constexpr Cells kNone{1, 0, 0, 0};
+  std::vector<Cells> spans(entities.size(), kNone);
   const std::size_t cellCount = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
   std::vector<std::uint32_t> counts(cellCount + 1, 0);
-  std::vector<bool> wide(entities.size(), false);
   for (std::size_t i = 0; i < entities.size(); ++i) {
     const Extents2D& box = m_boxes[i];
     if (box.IsEmpty()) continue;
     if (!IsFiniteBox(box)) {
-      wide[i] = true;
+      m_wide.push_back(static_cast<std::uint32_t>(i));
       continue;
     }
     const int c0 = Column(box.left), c1 = Column(box.right), r0 = Row(box.bottom), r1 = Row(box.top);
     if (static_cast<long>(c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerEntity) {
-      wide[i] = true;
+      m_wide.push_back(static_cast<std::uint32_t>(i));
       continue;
     }
+    spans[i] = Cells{static_cast<std::uint16_t>(c0), static_cast<std::uint16_t>(c1), static_cast<std::uint16_t>(r0),
+                     static_cast<std::uint16_t>(r1)};
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) ++counts[static_cast<std::size_t>(r) * m_columns + c];
   }
@@ -73,15 +80,10 @@ CDxfDrawIndex::CDxfDrawIndex(const CDxfBlock& block) {
   m_cellEntities.resize(m_cellStart[cellCount]);
   std::vector<std::uint32_t> next(m_cellStart.begin(), m_cellStart.end() - 1);
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    if (wide[i]) {
-      m_wide.push_back(static_cast<std::uint32_t>(i));
-      continue;
-    }
-    const Extents2D& box = m_boxes[i];
-    if (box.IsEmpty()) continue;
-    const int c0 = Column(box.left), c1 = Column(box.right), r0 = Row(box.bottom), r1 = Row(box.top);
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c) m_cellEntities[next[static_cast<std::size_t>(r) * m_columns + c]++] = static_cast<std::uint32_t>(i);
+    const Cells& span = spans[i];
+    for (int r = span.r0; r <= span.r1 && span.c0 <= span.c1; ++r)
+      for (int c = span.c0; c <= span.c1; ++c)
+        m_cellEntities[next[static_cast<std::size_t>(r) * m_columns + c]++] = static_cast<std::uint32_t>(i);
   }
 }
 
@@ -92,18 +94,6 @@ const CDxfDrawIndex& CDxfDrawIndex::Of(const CDxfBlock& block) {
   index = built.get();
   block.SetCache(std::move(built));
   return *index;
-}
-
-// A box coordinate's cell: monotonic in the coordinate, so boxes that meet have cell ranges
-// that meet.
-int CDxfDrawIndex::Column(double x) const {
-  const double t = std::floor((x - m_x0) / m_cellWidth);
-  return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(m_columns - 1)));
-}
-
-int CDxfDrawIndex::Row(double y) const {
-  const double t = std::floor((y - m_y0) / m_cellHeight);
-  return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(m_rows - 1)));
 }
 
 bool CDxfDrawIndex::Query(const Extents2D& view, std::vector<std::uint32_t>& out) const {

@@ -7,6 +7,8 @@
 // The boxes are the entities' own extents (GetExtents without a block transform, taken into an
 // empty box), so a view that tests the stored box decides exactly as one that asks the entity.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,8 +32,16 @@ class CDxfDrawIndex : public CDxfBlockCache {
   bool Query(const Extents2D& view, std::vector<std::uint32_t>& out) const;
 
  private:
-  int Column(double x) const;
-  int Row(double y) const;
+  // A box coordinate's cell: monotonic in the coordinate, so boxes that meet have cell ranges
+  // that meet.
+  int Column(double x) const {
+    const double t = std::floor((x - m_x0) / m_cellWidth);
+    return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(m_columns - 1)));
+  }
+  int Row(double y) const {
+    const double t = std::floor((y - m_y0) / m_cellHeight);
+    return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(m_rows - 1)));
+  }
 
   std::vector<Extents2D> m_boxes;
   Extents2D m_total;  // of the boxes that lie in the grid
