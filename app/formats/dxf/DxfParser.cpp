@@ -141,7 +141,9 @@ class GroupList {
 
 // Reads the file front to back in blocks of kBlock bytes, one read call per block and no seeks,
 // up to the length the file had when it was opened. A failed read ends the file and is remembered.
-class ByteSource {
+// On cache lines of its own: the group thread moves it on at every line, while the parser works
+// on what lies beside it.
+class alignas(64) ByteSource {
  public:
   static constexpr std::size_t kBlock = 256 * 1024;
 
@@ -297,7 +299,9 @@ class GroupFeed {
 
  private:
   static constexpr std::size_t kBatchGroups = 8192;
-  struct Batch {
+  // On cache lines of its own, as the one being filled and the one being taken apart are
+  // worked on by the two threads at once.
+  struct alignas(64) Batch {
     std::vector<Entry> entries;
     std::string bytes;
     std::size_t count = 0;
@@ -388,13 +392,13 @@ class GroupFeed {
   ByteSource& m_source;
   const bool m_swap;
   Batch m_batches[4];
-  std::mutex m_mutex;
+  alignas(64) std::mutex m_mutex;
   std::condition_variable m_changed;
   std::vector<Batch*> m_empty, m_full;  // m_full in file order
   bool m_ended = false, m_stopping = false;
   bool m_failed = false;  // the feed ended through a failure
   bool m_taken = false;   // the parser has taken every group
-  Batch* m_current = nullptr;  // the batch being taken apart
+  alignas(64) Batch* m_current = nullptr;  // the batch being taken apart
   std::size_t m_next = 0;
   std::thread m_thread;
 };
