@@ -336,6 +336,8 @@ void CJobFile::Reset() {
 bool CJobFile::IsOpen() const { return m_file->IsOpen(); }
 
 bool CJobFile::Close() {
+  m_window.reset();
+  m_windowSize = 0;
   if (m_file->IsOpen()) m_file->Close();
   NewWriteState();
   return true;
@@ -346,9 +348,55 @@ void CJobFile::NewWriteState() {
   m_writeState = ++last;
 }
 
-bool CJobFile::ReadExactly(void* destination, uint32_t n) { return n == 0 || m_file->Read(n, destination); }
+bool CJobFile::ReadExactly(void* destination, uint32_t n) {
+  if (m_window == nullptr) return n == 0 || m_file->Read(n, destination);
+  if (m_at >= m_windowFrom && uint64_t{m_at} + n <= uint64_t{m_windowFrom} + m_windowSize) {
+    std::memcpy(destination, m_window.get() + (m_at - m_windowFrom), n);
+    m_at += n;
+    return true;
+  }
+  return ReadThroughWindows(static_cast<uint8_t*>(destination), n);
+}
+
+bool CJobFile::ReadThroughWindows(uint8_t* destination, uint32_t n) {
+  while (n > 0) {
+    if (m_at >= m_windowFrom && m_at < m_windowFrom + m_windowSize) {
+      const uint32_t take = std::min(n, m_windowFrom + m_windowSize - m_at);
+      std::memcpy(destination, m_window.get() + (m_at - m_windowFrom), take);
+      m_at += take;
+      destination += take;
+      n -= take;
+      continue;
+    }
+    unsigned got = 0;
+    if (!m_file->SeekTo(static_cast<int32_t>(m_at)) || !m_file->Read(kThroughWindowKb * 1024u, m_window.get(), &got)) {
+      m_windowSize = 0;
+      return false;
+    }
+    m_windowFrom = m_at;
+    m_windowSize = got;
+    if (got == 0) return false;  // the end of the file
+  }
+  return true;
+}
+
+bool CJobFile::Skip(uint32_t n) {
+  if (m_window == nullptr) return m_file->Seek(static_cast<int32_t>(n), CFileCE::current);
+  if (n > static_cast<uint32_t>(INT32_MAX) - m_at) return false;
+  m_at += n;
+  return true;
+}
+
+void CJobFile::EndWindow() {
+  if (m_window == nullptr) return;
+  m_window.reset();
+  m_windowSize = 0;
+  m_file->SetBufferSize(kReadAheadKb);
+  m_file->SeekTo(static_cast<int32_t>(m_at));
+}
 
 bool CJobFile::WriteAt(uint32_t position, const void* data, uint32_t n) {
+  EndWindow();
   ForgetWritten(position, n);
   if (!m_file->SeekTo(static_cast<int32_t>(position)) || (n != 0 && !m_file->Write(data, n))) return false;
   m_length = std::max(m_length, position + n);
@@ -515,8 +563,7 @@ void CJobFile::BuildIndex() {
       skip -= 4;
     }
     IndexSet(position, entry);
-    // Relative moves stay within the read-ahead.
-    if (!m_file->Seek(static_cast<int32_t>(skip), CFileCE::current)) {
+    if (!Skip(skip)) {
       m_chainEnd = position;
       m_intact = false;
       return;
@@ -658,15 +705,40 @@ bool CJobFile::WriteSettingsBlock(const uint8_t (&block)[kJobSettingsSize]) {
   return WriteAt(at, m_settings, n);
 }
 
-void CJobFile::ReadThrough(bool on) { m_file->SetBufferSize(on ? kThroughReadAheadKb : kReadAheadKb); }
+void CJobFile::ReadThrough(bool on) {
+  if (!on) {
+    EndWindow();
+    return;
+  }
+  if (m_window != nullptr || !m_file->IsOpen()) return;
+  m_at = GetPosition();
+  // The windows are read straight into place, without the file's read-ahead between.
+  m_file->SetBufferSize(0);
+  m_window = std::make_unique_for_overwrite<uint8_t[]>(kThroughWindowKb * 1024u);
+  m_windowFrom = 0;
+  m_windowSize = 0;
+}
 
-bool CJobFile::SeekToFirstRecord() { return m_file->IsOpen() && m_file->SeekTo(static_cast<int32_t>(m_firstRecord)); }
+bool CJobFile::SeekToFirstRecord() { return SeekTo(m_firstRecord); }
 
-bool CJobFile::SeekTo(uint32_t position) { return m_file->IsOpen() && m_file->SeekTo(static_cast<int32_t>(position)); }
+bool CJobFile::SeekTo(uint32_t position) {
+  if (!m_file->IsOpen()) return false;
+  if (m_window == nullptr) return m_file->SeekTo(static_cast<int32_t>(position));
+  if (position > static_cast<uint32_t>(INT32_MAX)) return false;
+  m_at = position;
+  return true;
+}
 
-bool CJobFile::SeekToEnd() { return m_file->IsOpen() && m_file->SeekToEnd(); }
+bool CJobFile::SeekToEnd() {
+  if (m_window == nullptr) return m_file->IsOpen() && m_file->SeekToEnd();
+  m_at = m_length;
+  return true;
+}
 
-uint32_t CJobFile::GetPosition() { return m_file->IsOpen() ? static_cast<uint32_t>(m_file->GetPosition()) : 0; }
+uint32_t CJobFile::GetPosition() {
+  if (!m_file->IsOpen()) return 0;
+  return m_window != nullptr ? m_at : static_cast<uint32_t>(m_file->GetPosition());
+}
 
 uint32_t CJobFile::GetLength() { return m_file->IsOpen() ? m_length : 0; }
 
@@ -698,7 +770,7 @@ bool CJobFile::ReadRecordHead(uint32_t& type, uint32_t& position, uint32_t& leng
   return true;
 }
 
-bool CJobFile::SkipRecord() { return m_file->Seek(static_cast<int32_t>(m_currentLength), CFileCE::current); }
+bool CJobFile::SkipRecord() { return Skip(m_currentLength); }
 
 bool CJobFile::DeleteRecordHere() {
   const uint32_t position = GetPosition();
@@ -804,6 +876,7 @@ bool CJobFile::ReadOldAttributeSet(uint32_t& totalSize, uint32_t& word, std::vec
 
 bool CJobFile::WriteRecord(uint32_t type, const void* data, uint32_t length) {
   if (!m_file->IsOpen()) return false;
+  EndWindow();
   const uint32_t position = GetPosition();
   if (Unchanged(position, type, data, length)) return SeekTo(position + kJobRecordHeadSize + length);
   ForgetWritten(position, kJobRecordHeadSize + length);
@@ -961,6 +1034,13 @@ std::pair<uint32_t, uint32_t> CJobFile::SpanOfRecords(std::initializer_list<uint
   if (first == m_records.end()) return {0, 0};
   const auto last = std::find_if(m_records.rbegin(), m_records.rend(), wanted);
   return {first->first, last->first + kJobRecordHeadSize + last->second.length};
+}
+
+size_t CJobFile::CountRecords(std::initializer_list<uint32_t> readAs) const {
+  return static_cast<size_t>(std::count_if(m_records.begin(), m_records.end(), [&](const std::pair<uint32_t, Entry>& record) {
+    return record.second.type != kDamaged &&
+           std::find(readAs.begin(), readAs.end(), JobTypeReadAs(record.second.type)) != readAs.end();
+  }));
 }
 
 bool CJobFile::HasLineRecords() const {

@@ -189,8 +189,10 @@ class CJobFile {
   bool WriteSettingsBlock(const uint8_t (&block)[kJobSettingsSize]);
 
   bool SeekToFirstRecord();
-  // On: the file is about to be read from end to end (the index at opening, loading a job), with
-  // a read-ahead of kThroughReadAheadKb; off: back to kReadAheadKb, for records read here and there.
+  // On: the file is about to be read from end to end (the index at opening, loading a job): it
+  // is read in windows of kThroughWindowKb, one call each, and reads and moves within a window
+  // cost no call. Off (and at the first write, and at Close): back to reading through the file's
+  // read-ahead of kReadAheadKb, for records read here and there.
   void ReadThrough(bool on);
   // Reads the head at the current position: `type` as stored, `position` of the head. False at
   // the end of the file, for a failed read, and for a damaged head (then `check` says which).
@@ -260,6 +262,8 @@ class CJobFile {
   // From the index: where the first record read as one of `readAs` (JobTypeReadAs) starts and
   // where the last one ends; {0, 0} when there is none. Damaged records are of no kind.
   std::pair<uint32_t, uint32_t> SpanOfRecords(std::initializer_list<uint32_t> readAs) const;
+  // The number of records read as one of `readAs`, from the index (damaged ones not counted).
+  size_t CountRecords(std::initializer_list<uint32_t> readAs) const;
   // Whether the file holds a line record (point-linked or of coordinates), from the index.
   bool HasLineRecords() const;
   // The largest line id of the segment records in the file (0 when there is none).
@@ -280,9 +284,14 @@ class CJobFile {
   };
   static constexpr uint32_t kDamaged = 0xFFFFFFFFu;
   static constexpr unsigned kReadAheadKb = 16;
-  static constexpr unsigned kThroughReadAheadKb = 256;
+  static constexpr unsigned kThroughWindowKb = 512;
 
   void Reset();
+  // Back from the window to the file's read-ahead, at the same position.
+  void EndWindow();
+  bool Skip(uint32_t n);
+  // A read that the window does not hold: what it holds, then the next windows.
+  bool ReadThroughWindows(uint8_t* destination, uint32_t n);
   bool ReadExactly(void* destination, uint32_t n);
   bool WriteAt(uint32_t position, const void* data, uint32_t n);
   // True when the line or segment record at `position` is known to hold exactly these bytes.
@@ -302,6 +311,12 @@ class CJobFile {
 
   std::vector<uint8_t> m_writeBuffer;
   std::vector<uint8_t> m_readBuffer;  // the current record's data, reused from record to record
+  // While the file is read through: the window (null otherwise), the file position of its first
+  // byte, the bytes it holds, and the position the reads go on from.
+  std::unique_ptr<uint8_t[]> m_window;
+  uint32_t m_windowFrom = 0;
+  uint32_t m_windowSize = 0;
+  uint32_t m_at = 0;
   std::unique_ptr<CFileCE> m_file;
   uint8_t m_oldInfo[kJobOldInfoSize] = {};
   uint16_t m_version = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "app/segments/ArcSegment.h"
 #include "app/segments/LineSegment.h"
@@ -665,6 +664,39 @@ bool CJobFileDoc::ReplaceAttributes(CRecord& record, const CAttributeBuffer* att
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+// The points the load took into the point database, in the order of their records. Lines name
+// their points mostly in that order (a line measured point after point), so the point after the
+// one found last is tried first; any other name is found through the point database, which
+// answers the same point (names are unique under the natural order).
+class CJobFileDoc::PointsInFileOrder {
+ public:
+  explicit PointsInFileOrder(CPointDatabase& points) : m_points(points) {}
+
+  void Add(CPointRecord* point) { m_order.push_back(point); }
+
+  CPointRecord* Find(const char16_t* name) {
+    if (m_next < m_order.size() && IsValidPointName(name, false) &&
+        CompareNamesNatural(name, m_order[m_next]->GetPointName()) == 0) {
+      return m_order[m_next++];
+    }
+    CPointRecord* point = m_points.FindPoint(name);
+    if (point == nullptr) return nullptr;
+    // The next name is tried after this point; the places are indexed at the first name that
+    // does not follow (lines that keep to the file's order never pay for it).
+    if (m_places.Size() == 0) {
+      for (uint32_t i = 0; i < m_order.size(); ++i) m_places.FindOrAdd(m_order[i]) = i + 1;
+    }
+    if (const uint32_t* place = m_places.Find(point)) m_next = *place;
+    return point;
+  }
+
+ private:
+  CPointDatabase& m_points;
+  std::vector<CPointRecord*> m_order;
+  size_t m_next = 0;
+  PointerMap<CPointRecord, uint32_t> m_places;  // a point's place in m_order, plus one
+};
+
 bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   // The passes read the file from end to end.
   struct ReadingThrough {
@@ -683,12 +715,17 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   const bool hasLines = !merge && file.HasLineRecords();
   if (!BeginLoad()) return fail();
   if (!merge) m_free.clear();
+  // The indexes of the store and of the points' lines take the counted records at once instead
+  // of growing step by step.
+  m_records.Reserve(file.CountRecords({kJobLayer, kJobPoint, kJobMeasuredPoint, kJobPointLine, kJobCoordinateLine}));
+  if (hasLines) ReservePointsOfLines(file.CountRecords({kJobPointLine, kJobPointSegment}));
   OnCountingDone();
 
   // Layers and points, and the deleted records, from the first of them to the last.
   const auto [pointsFrom, pointsEnd] = file.SpanOfRecords({kJobLayer, kJobPoint, kJobMeasuredPoint, kJobDeleted});
   if (!(pointsFrom != 0 ? file.SeekTo(pointsFrom) : file.SeekToFirstRecord())) return fail();
   const bool keepPositions = !merge && &file == &m_file && m_file.GetVersion() >= 5;
+  PointsInFileOrder loaded(m_points);
   for (;;) {
     if (!ContinueLoad()) return fail();
     if (file.GetPosition() >= pointsEnd) break;
@@ -743,13 +780,17 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
       }
       point->SetPointName(data.name);
       if (!point->IsReference() && keepPositions) point->SetFilePosition(position);
-      if (!m_points.AddPoint(point, false, false)) delete point;
+      if (m_points.AddPoint(point, false, false)) {
+        loaded.Add(point);
+      } else {
+        delete point;
+      }
     } else if (!file.SkipRecord()) {
       return fail();
     }
   }
 
-  if (hasLines && !LoadLines(file, keepPositions)) return fail();
+  if (hasLines && !LoadLines(file, keepPositions, loaded)) return fail();
   // A job whose last write was cut off is made whole before anything is stored in it; one that
   // cannot be mended now opens as it is (its records read, its stores refused).
   if (!merge && &file == &m_file) MendOpenedJob();
@@ -776,15 +817,29 @@ void CJobFileDoc::NoteLoadedRecords(CJobFile& file, CPolyRecord& line) {
   d.stored = {file.GetWriteState(), header, d.horizontal.size(), end};
 }
 
-bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
+bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions, PointsInFileOrder& points) {
   OnLinesPassStart();
-  std::unordered_map<int32_t, CPolyRecord*> lines(1021);
-  std::unordered_map<int32_t, uint32_t> positions(1021);
-  std::vector<std::pair<int32_t, CPolyRecord*>> order;
-  // Lines that took point-linked segments since their stations were last computed.
-  std::unordered_set<CPolyRecord*> unstationed;
+  struct LoadedLine {
+    int32_t id;
+    CPolyRecord* line;
+    uint32_t position;
+    // Took point-linked segments since its stations were last computed.
+    bool unstationed;
+  };
+  // In the order of their headers; a line's segments mostly follow one another, so the line of
+  // the segment before is tried before the map.
+  std::vector<LoadedLine> order;
+  std::unordered_map<int32_t, size_t> byId(1021);
+  size_t last = SIZE_MAX;
+  auto lineOf = [&](int32_t id) -> LoadedLine* {
+    if (last != SIZE_MAX && order[last].id == id) return &order[last];
+    const auto found = byId.find(id);
+    if (found == byId.end()) return nullptr;
+    last = found->second;
+    return &order[last];
+  };
   auto discard = [&] {
-    for (auto& [id, line] : order) delete line;
+    for (LoadedLine& loaded : order) delete loaded.line;
     return false;
   };
   // From the first line or segment record to the last.
@@ -806,37 +861,41 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
       JobLineData data;
       const bool coordinates = readAs == kJobCoordinateLine;
       if (!(coordinates ? file.ReadCoordinateLine(data) : file.ReadPointLinkedLine(data))) return discard();
-      if (lines.count(data.lineId) != 0) continue;  // a second header of the same id is ignored
+      if (byId.count(data.lineId) != 0) continue;  // a second header of the same id is ignored
       if (keepPositions) file.KeepLineAsWritten(position);
       auto* line = new CPolyRecord(coordinates ? kLineCoordinates : kLinePointLinked, true);
       line->SetName(data.name);
       line->SetStartStation(data.startStation);
       line->GetHeader()->attributePosition = data.attributePosition;
       line->GetHeader()->layerId = data.layerId;
-      CPointRecord* start = data.startName[0] != 0 ? m_points.FindPoint(data.startName) : nullptr;
+      CPointRecord* start = data.startName[0] != 0 ? points.Find(data.startName) : nullptr;
       if (coordinates) {
         if (start != nullptr) {
           line->SetStartAnchor(start);
         } else {
           line->SetStartPosition(CLocation(data.startEast, data.startNorth, data.startElevation));
         }
-      } else if (start != nullptr) {
-        line->AppendPointRecord(start);
+      } else {
+        // Its segment records are counted in the file's index: the segment lists grow once.
+        uint32_t lastSegment = 0;
+        const size_t segments = file.GetSegmentRecords(kJobPointSegment, data.lineId, lastSegment) + 1;
+        line->GetData()->horizontal.reserve(segments);
+        line->GetData()->vertical.reserve(segments);
+        if (start != nullptr) line->AppendPointRecord(start);
       }
-      lines[data.lineId] = line;
-      positions[data.lineId] = position;
-      order.emplace_back(data.lineId, line);
+      byId.emplace(data.lineId, order.size());
+      order.push_back(LoadedLine{data.lineId, line, position, false});
     } else if (readAs == kJobPointSegment) {
       JobPointSegmentData s;
       if (!file.ReadPointLinkedSegment(s)) return discard();
-      auto found = lines.find(s.lineId);
-      if (found == lines.end()) {
+      LoadedLine* loaded = lineOf(s.lineId);
+      if (loaded == nullptr) {
         // A segment without a line header before it: kept in the file, left out of the job.
         m_loadDamaged = true;
         continue;
       }
-      CPolyRecord& line = *found->second;
-      CPointRecord* end = m_points.FindPoint(s.endName);
+      CPolyRecord& line = *loaded->line;
+      CPointRecord* end = points.Find(s.endName);
       if (end == nullptr) continue;
       if (line.HasNoSegments()) {
         line.AppendPointRecord(end);
@@ -866,18 +925,21 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
       if (line.IsSinglePoint()) line.RemoveFirstSegment();
       // The stations are computed once when the line is whole (below), not after every segment.
       line.AppendSegment(std::move(vertical), false, std::move(segment));
-      unstationed.insert(&line);
+      loaded->unstationed = true;
     } else if (readAs == kJobCoordinateSegment) {
       JobCoordinateSegmentData s;
       if (!file.ReadCoordinateSegment(s)) return discard();
-      auto found = lines.find(s.lineId);
-      if (found == lines.end()) {
+      LoadedLine* loaded = lineOf(s.lineId);
+      if (loaded == nullptr) {
         m_loadDamaged = true;
         continue;
       }
-      CPolyRecord& line = *found->second;
+      CPolyRecord& line = *loaded->line;
       // A translated segment starts from the stations of the segments before it.
-      if (unstationed.erase(&line) != 0) line.Restation();
+      if (loaded->unstationed) {
+        loaded->unstationed = false;
+        line.Restation();
+      }
       const int kind = s.word & kWordKind;
       const bool horizontal = kind >= kSegmentLine && kind <= kSegmentSpiral;
       CLocation start = line.GetStartAnchorPosition();
@@ -910,11 +972,13 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions) {
       return discard();
     }
   }
-  for (CPolyRecord* line : unstationed) line->Restation();
-  for (auto& [id, line] : order) {
+  for (LoadedLine& loaded : order) {
+    if (loaded.unstationed) loaded.line->Restation();
+  }
+  for (auto& [id, line, position, unstationed] : order) {
     line->GetData()->lineId = id;
     RaiseLineIdCounter(id);
-    if (keepPositions) line->SetFilePosition(positions[id]);
+    if (keepPositions) line->SetFilePosition(position);
     if (!m_records.AddRecord(line, false)) {
       delete line;
     } else if (keepPositions) {

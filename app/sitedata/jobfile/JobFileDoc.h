@@ -193,7 +193,8 @@ class CJobFileDoc : public CRecordOwner {
   bool WritePendingAttributes(CRecord& record);
   bool DeleteAt(uint32_t position, bool free);
   void Unqueue(CRecord& record);
-  bool LoadLines(CJobFile& file, bool keepPositions);
+  class PointsInFileOrder;
+  bool LoadLines(CJobFile& file, bool keepPositions, PointsInFileOrder& points);
   void NoteLoadedRecords(CJobFile& file, CPolyRecord& line);
   void RemoveStaleTemporaries();
   // Writes the unreadable bytes of the open file into a new file beside it; its name in `aside`.

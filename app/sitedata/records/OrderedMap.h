@@ -21,24 +21,28 @@ class COrderedMap {
   struct Less {
     using is_transparent = void;
     Compare compare;
-    bool operator()(const Entry* a, const Entry* b) const { return compare(a->GetKey(), b->GetKey()) < 0; }
-    bool operator()(const Entry* a, Key b) const { return compare(a->GetKey(), b) < 0; }
-    bool operator()(Key a, const Entry* b) const { return compare(a, b->GetKey()) < 0; }
+    bool operator()(const Entry& a, const Entry& b) const { return compare(a.GetKey(), b.GetKey()) < 0; }
+    bool operator()(const Entry& a, Key b) const { return compare(a.GetKey(), b) < 0; }
+    bool operator()(Key a, const Entry& b) const { return compare(a, b.GetKey()) < 0; }
   };
+  using Set = std::set<Entry, Less>;
 
  public:
+  // An entry lives in the tree's own node: one allocation per entry, and a comparison reaches
+  // the key without a further hop.
   class Entry {
    public:
+    // Made only by the map (through the tree's emplace).
+    Entry(Key key, Value* value) : m_key(key), m_value(value) {}
     Key GetKey() const { return m_key; }
     Value* GetValue() const { return m_value; }
     void SetValue(Value* value) { m_value = value; }
 
    private:
     friend class COrderedMap;
-    Entry(Key key, Value* value) : m_key(key), m_value(value) {}
     Key m_key;
     Value* m_value;
-    typename std::set<Entry*, Less>::iterator m_self;
+    typename Set::iterator m_self;
   };
 
   explicit COrderedMap(Compare compare) : m_set(Less{compare}) {}
@@ -54,8 +58,8 @@ class COrderedMap {
       place = nullptr;
       return false;
     }
-    place = *it;
-    return m_set.key_comp().compare(key, (*it)->GetKey()) == 0;
+    place = Mutable(*it);
+    return m_set.key_comp().compare(key, it->GetKey()) == 0;
   }
   // Whether `key` is equal to the entry's key.
   bool Matches(Key key, const Entry* entry) const { return m_set.key_comp().compare(key, entry->GetKey()) == 0; }
@@ -66,42 +70,38 @@ class COrderedMap {
   }
   // A new entry, or null (nothing changed) when an equal key is present.
   Entry* Insert(Key key, Value* value) {
-    Entry* entry = new Entry(key, value);
+    const std::size_t before = m_set.size();
     // Keys often come in order (a job read from its file): the end is tried first.
-    auto it = m_set.insert(m_set.end(), entry);
-    if (*it != entry) {
-      delete entry;
-      return nullptr;
-    }
+    auto it = m_set.emplace_hint(m_set.end(), key, value);
+    if (m_set.size() == before) return nullptr;
+    Entry* entry = Mutable(*it);
     entry->m_self = it;
     return entry;
   }
   // Unlinks and frees the entry (the object it names is not touched).
-  void Remove(Entry* entry) {
-    m_set.erase(entry->m_self);
-    delete entry;
-  }
+  void Remove(Entry* entry) { m_set.erase(entry->m_self); }
   // Removes every entry.
-  void RemoveAll() {
-    for (Entry* e : m_set) delete e;
-    m_set.clear();
-  }
+  void RemoveAll() { m_set.clear(); }
 
-  Entry* First() const { return m_set.empty() ? nullptr : *m_set.begin(); }
-  Entry* Last() const { return m_set.empty() ? nullptr : *m_set.rbegin(); }
+  Entry* First() const { return m_set.empty() ? nullptr : Mutable(*m_set.begin()); }
+  Entry* Last() const { return m_set.empty() ? nullptr : Mutable(*m_set.rbegin()); }
   Entry* Next(const Entry* entry) const {
     auto it = std::next(entry->m_self);
-    return it == m_set.end() ? nullptr : *it;
+    return it == m_set.end() ? nullptr : Mutable(*it);
   }
   Entry* Prev(const Entry* entry) const {
     if (entry->m_self == m_set.begin()) return nullptr;
-    return *std::prev(entry->m_self);
+    return Mutable(*std::prev(entry->m_self));
   }
   int GetCount() const { return static_cast<int>(m_set.size()); }
   bool IsEmpty() const { return m_set.empty(); }
 
  private:
-  std::set<Entry*, Less> m_set;
+  // The tree hands out its elements as const; only the key orders them, and the key is never
+  // changed in place.
+  static Entry* Mutable(const Entry& entry) { return const_cast<Entry*>(&entry); }
+
+  Set m_set;
 };
 
 // Ordinal comparison of UTF-16 texts, unit by unit as unsigned values; a text that ends first is

@@ -4,7 +4,7 @@
 // thousand records that are built when a job loads and dropped when it closes. Keys are only
 // compared, never followed, so a key may name a record that is gone. Null is never a key.
 //
-// A reference to a value holds until the next FindOrAdd or Erase.
+// A reference to a value holds until the next FindOrAdd, Erase or Reserve.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +60,14 @@ class PointerMap {
   }
 
   std::size_t Size() const { return m_size; }
+
+  // Makes room for `count` entries in all, so that adding up to that many grows the block at
+  // most once, here (an index about to take a known number of records).
+  void Reserve(std::size_t count) {
+    std::size_t capacity = m_slots.empty() ? kFirstCapacity : m_slots.size();
+    while ((count + 1) * 2 > capacity) capacity *= 2;
+    if (capacity > m_slots.size()) Resize(capacity);
+  }
 
   // Forgets every entry and releases the block.
   void Clear() {

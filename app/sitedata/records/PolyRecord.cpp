@@ -103,6 +103,8 @@ class PointLineIndex {
                                       [&](const User& user) { return user.line == line; });
   }
 
+  void Reserve(std::size_t more) { m_points.Reserve(m_points.Size() + more); }
+
   int CountLines(CPointRecord* point) const {
     const Users* users = m_points.Find(point);
     if (users == nullptr) return 0;
@@ -876,6 +878,8 @@ void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition) {
 }
 
 int CountLinesUsingPoint(CPointRecord& point) { return PointIndex().CountLines(&point); }
+
+void ReservePointsOfLines(std::size_t points) { PointIndex().Reserve(points); }
 
 bool LineUsesPoint(const CPolyRecordData& line, CPointRecord* point) {
   return point != nullptr && PointIndex().Uses(point, &line);

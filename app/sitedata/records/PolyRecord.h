@@ -13,6 +13,7 @@
 // of the direction of travel.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -244,3 +245,6 @@ void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition);
 int CountLinesUsingPoint(CPointRecord& point);
 // Whether the line's segments or its anchor use the point (from the index, without a walk).
 bool LineUsesPoint(const CPolyRecordData& line, CPointRecord* point);
+// Makes room in that index for `points` more points (a job's load about to link its lines), so
+// that it grows once instead of step by step.
+void ReservePointsOfLines(std::size_t points);

@@ -135,9 +135,12 @@ int CRecordDatabase::ListIndexOfKind(int kind) {
 bool CRecordDatabase::AddRecord(CRecord* record, bool writeNow) {
   if (record == nullptr || !record->IsValid()) return false;
   const int list = ListIndexOfKind(record->GetKind());
-  if (list < 0 || m_where.Find(record) != nullptr) return false;
+  if (list < 0) return false;
+  bool added = false;
+  auto& where = m_where.FindOrAdd(record, &added);
+  if (!added) return false;
   m_lists[list].push_back(record);
-  m_where.FindOrAdd(record) = std::prev(m_lists[list].end());
+  where = std::prev(m_lists[list].end());
 
   const int16_t kind = record->GetKind();
   if ((kind == kRecordPoint || kind == kRecordLine) && record->GetName()[0] != 0 && m_owner != nullptr) {

@@ -130,6 +130,8 @@ class CRecordDatabase {
   // The record at the position; the position moves on (the record may then be removed).
   CRecord* GetNext(RecordIterator& position) const;
   int GetCount() const;
+  // Makes room for `count` more records in the index of where they sit (a job about to load).
+  void Reserve(std::size_t count) { m_where.Reserve(m_where.Size() + count); }
   // Deletes every record, empties the lists, gives the point database a new empty index and
   // empties the layer database's map.
   void DeleteAll();

@@ -545,6 +545,78 @@ TEST_F(JobFileTest, AJobWithSegmentsOfALostLineTakesNewLines) {
   EXPECT_EQ(doc.GetPointDatabase().GetCount(), 2);
 }
 
+// The names of a point-linked line's vertices, first to last.
+std::vector<std::u16string> VertexNames(const CPolyRecord& line) {
+  std::vector<std::u16string> names;
+  for (int i = 0; i < line.GetSegmentCount(); ++i) {
+    const CSegment* segment = line.GetSegment(i);
+    if (i == 0 && segment->GetStartPointRecord() != nullptr) names.emplace_back(segment->GetStartPointRecord()->GetPointName());
+    if (segment->GetEndPointRecord() != nullptr) names.emplace_back(segment->GetEndPointRecord()->GetPointName());
+  }
+  return names;
+}
+
+TEST_F(JobFileTest, LinesFindTheirPointsInAnyOrder) {
+  // 6,000 points take more than half a megabyte, so records lie across the windows the load
+  // reads the file in.
+  constexpr int kPoints = 6000;
+  FileBuilder b = FileBuilder::Version5();
+  for (int i = 1; i <= kPoints; ++i) {
+    const std::u16string name = CString(std::to_string(i)).GetString();
+    b.Point(name.c_str(), i, -i, i / 10.0);
+  }
+  struct Case {
+    const char16_t* line;
+    std::vector<std::u16string> written;   // the start, then each segment's end
+    std::vector<std::u16string> expected;  // the vertices loaded
+  };
+  const std::vector<Case> cases = {
+      {u"In file order", {u"1", u"2", u"3", u"4"}, {u"1", u"2", u"3", u"4"}},
+      {u"Across the end", {u"5999", u"6000", u"1", u"2"}, {u"5999", u"6000", u"1", u"2"}},
+      {u"Backwards", {u"300", u"299", u"298"}, {u"300", u"299", u"298"}},
+      {u"Scattered", {u"4500", u"17", u"4501", u"17"}, {u"4500", u"17", u"4501", u"17"}},
+      // Names equal in the natural order find the point; a name no point has is left out.
+      {u"Other spellings", {u"0042", u"Missing", u"43"}, {u"42", u"43"}},
+      {u"Past the windows", {u"5000", u"5001", u"5002"}, {u"5000", u"5001", u"5002"}},
+  };
+  int32_t id = 500;
+  for (const Case& c : cases) {
+    JobLineData line;
+    line.lineId = ++id;
+    SetJobName(line.name, c.line);
+    SetJobName(line.startName, c.written[0].c_str());
+    b.Record(kJobPointLine, EncodeJobLine(line, false, kJobPointLineLength));
+    for (size_t i = 1; i < c.written.size(); ++i) {
+      JobPointSegmentData s;
+      s.lineId = line.lineId;
+      s.word = kSegmentLine;
+      SetJobName(s.endName, c.written[i].c_str());
+      b.Record(kJobPointSegment, EncodeJobPointSegment(s));
+    }
+  }
+  b.Write("internal.fsj");
+  ASSERT_GT(b.bytes.size(), 600u * 1024);
+
+  CJobFileDoc doc;
+  ASSERT_TRUE(doc.OpenJob(PathText(path)));
+  EXPECT_FALSE(doc.WasLoadDamaged());
+  CPointDatabase& points = doc.GetPointDatabase();
+  ASSERT_EQ(points.GetCount(), kPoints);
+  for (int i = 1; i <= kPoints; ++i) {
+    const CPointRecord* p = points.FindPoint(CString(std::to_string(i)).GetString());
+    ASSERT_NE(p, nullptr) << i;
+    ASSERT_EQ(p->GetPosition().x, i);
+    ASSERT_EQ(p->GetPosition().y, -i);
+    ASSERT_EQ(p->GetPosition().z, i / 10.0);
+  }
+  const std::vector<CPolyRecord*> lines = job_test::Lines(doc);
+  ASSERT_EQ(lines.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(std::u16string(lines[i]->GetName()), cases[i].line);
+    EXPECT_EQ(VertexNames(*lines[i]), cases[i].expected) << i;
+  }
+}
+
 TEST_F(JobFileTest, Version4AttributeSetsAreReadAgainstTheLibrary) {
   FileBuilder b;
   b.Header(4, 34 + kJobOldInfoSize);

@@ -14,7 +14,8 @@ struct Item {
 };
 
 // Random additions, changes and removals agree with a standard map at every step, through the
-// block's growth, entries moved back over removed ones and the release of an emptied block.
+// block's growth, room made while it holds entries (more than it needs, and less than it has),
+// entries moved back over removed ones and the release of an emptied block.
 TEST(PointerMap, AgreesWithAStandardMap) {
   std::vector<Item> items(3000);
   std::mt19937 random(11);
@@ -23,6 +24,7 @@ TEST(PointerMap, AgreesWithAStandardMap) {
   std::unordered_map<const Item*, int> expected;
   for (int round = 0; round < 3; ++round) {
     for (int step = 0; step < 40000; ++step) {
+      if (step == 20000) map.Reserve(round == 1 ? 10 : items.size() * (round + 1));
       const Item* key = &items[pick(random)];
       if (random() % 3 != 0) {
         bool added = false;
