@@ -3,7 +3,9 @@
 // about 47 N 8 E, a geoid (a constant separation: the stand-in ships no grid file) and both
 // adjustments), on one and two threads sharing the engine, beside PROJ's proj_trans on the same
 // points through the same pipeline (the constant separation and both adjustments as its steps),
-// whose results are compared with ours within 0.1 mm before timing.
+// whose results are compared with ours within 0.1 mm before timing. The same system with a grid
+// geoid instead of the constant separation (a synthetic grid over the points), on one and two
+// threads: each thread then converts in a library context of its own, its grid windows its own.
 //
 // Read items_per_second: the conversions a second of all threads together (two threads should
 // give about twice one thread's). per_thread is that figure over the threads. The time columns
@@ -22,9 +24,12 @@
 #include <vector>
 
 #include "app/coordsys/components/ComponentAccess.h"
+#include "app/coordsys/engine/GeoidFolder.h"
 #include "app/coordsys/engine/ProjectionEngine.h"
+#include "csys/geodetic/lib/tests/GridFixture.h"
 #include "outside/csdb/CsdbInterfaces.h"
 #include "platform/com/Activation.h"
+#include "platform/core/settings/Registry.h"
 #include "bench/PeerCheck.h"
 
 namespace {
@@ -45,23 +50,63 @@ struct Points {
   std::vector<double> lat, lon, h, north, east, elevation;
 };
 
-struct Fixture {
-  Fixture() {
-    char path[] = "/tmp/marvek-engine-bench-XXXXXX";
-    folder = mkdtemp(path) ? path : "/tmp";
-    setenv("MARVEK_CONFIG_DIR", (folder / "config").c_str(), 1);
+// The configuration and grid folder with the two servers registered, once for the process and
+// removed at its end.
+struct Setting {
+  Setting() {
+    char made[] = "/tmp/marvek-engine-bench-XXXXXX";
+    if (!mkdtemp(made)) std::abort();
+    path = made;
+    setenv("MARVEK_CONFIG_DIR", (path / "config").c_str(), 1);
     for (const char* library : {MARVEK_CSDB_LIBRARY, MARVEK_TRANSFORMER_LIBRARY})
       if (marvek::com::RegisterServerLibrary(library, false) != S_OK) std::abort();
+    // The shared key, as an installation makes it, where each load names the geoid's folder.
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Corvane\\Share", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      std::abort();
+    RegCloseKey(key);
+  }
+  ~Setting() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+  std::filesystem::path path;
+};
+const std::filesystem::path& Folder() {
+  static const Setting setting;
+  return setting.path;
+}
+
+enum class Geoid { kConstant, kGrid };
+
+struct Fixture {
+  explicit Fixture(Geoid kind) {
+    Folder();
     CCorvaneProjectionRecord record;
     record.CreateTransverseMercatorZone(u"Zone", {}, 47 * kDegree, 8 * kDegree, 0, 0, 0.9996);
     // Stated towards WGS 84 (direction 0), as EPSG and PROJ's pipeline state them.
     record.CreateSevenParameterDatum(u"Local", 0.35 * kArcSecond, -0.22 * kArcSecond, 0.9 * kArcSecond, -89.5, -93.8,
                                      -123.1, 1 + 2.4e-6, 0);
     record.CreateEllipsoid(u"International 1924", 6378388, 297);
-    ComPtr<IConstantSeparationGeoid> geoid;
-    marvek::coordsys::CreateDatabaseObject(u"ConstantSeparationGeoidRecord", geoid);
-    geoid->put_Separation(48.3);
-    record.SetGeoidObject(geoid.Get());
+    if (kind == Geoid::kConstant) {
+      ComPtr<IConstantSeparationGeoid> geoid;
+      marvek::coordsys::CreateDatabaseObject(u"ConstantSeparationGeoidRecord", geoid);
+      geoid->put_Separation(48.3);
+      record.SetGeoidObject(geoid.Get());
+    } else {
+      // 45.5 to 48 N, 6.5 to 9.5 E in 1/16 degree, the separation about 48 m.
+      gridtest::GridSpec spec = gridtest::Regular(45.5, 6.5, 0.0625, 41, 49);
+      spec.value = [](int r, int c) { return 47 + 0.02 * r + 0.015 * c - 0.0004 * r * c; };
+      const std::string bytes = gridtest::MakeGrid(spec);
+      std::FILE* file = std::fopen((Folder() / "bench.ggf").c_str(), "wb");
+      if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) std::abort();
+      SetGeoidFolder(CString(Folder().c_str()));
+      ComPtr<IGridGeoidRecord> geoid;
+      marvek::coordsys::CreateDatabaseObject(u"GridGeoidRecord", geoid);
+      geoid->put_GridFile(marvek::coordsys::MakeBstr(u"bench.ggf").Get());
+      record.SetGeoidObject(geoid.Get());
+    }
     record.SetHorizontalAdjustment(0, 0, 12.5, -7.25, 2e-5, 1.00001);
     record.SetVerticalAdjustment(0, 0, 0.35, 1e-6, -2e-6);
     auto interface = ComPtr<IDatabaseRecord>::Attach(record.GetInterface());
@@ -76,24 +121,23 @@ struct Fixture {
       points.lon.push_back((7 + 2 * v) * kDegree);
       points.h.push_back(400 + 10 * u);
       double n = 0, e = 0, z = 0;
-      engine.GeodeticToGrid(points.lat.back(), points.lon.back(), points.h.back(), n, e, z);
+      if (!engine.GeodeticToGrid(points.lat.back(), points.lon.back(), points.h.back(), n, e, z)) std::abort();
       points.north.push_back(n);
       points.east.push_back(e);
       points.elevation.push_back(z);
     }
   }
-  ~Fixture() {
-    engine.ReleaseAll();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-  }
-  std::filesystem::path folder;
+  ~Fixture() { engine.ReleaseAll(); }
   Engine engine;
   Points points;
 };
 
 Fixture& TheFixture() {
-  static Fixture fixture;
+  static Fixture fixture(Geoid::kConstant);
+  return fixture;
+}
+Fixture& TheGridGeoidFixture() {
+  static Fixture fixture(Geoid::kGrid);
   return fixture;
 }
 
@@ -105,8 +149,7 @@ void ReportConversions(benchmark::State& state, int share) {
 }
 
 // Each thread converts its share of the million points.
-void BM_GeodeticToGrid(benchmark::State& state) {
-  Fixture& f = TheFixture();
+void GeodeticToGrid(benchmark::State& state, Fixture& f) {
   const int share = kPoints / state.threads();
   const int first = share * state.thread_index();
   for (auto _ : state) {
@@ -118,10 +161,8 @@ void BM_GeodeticToGrid(benchmark::State& state) {
   }
   ReportConversions(state, share);
 }
-BENCHMARK(BM_GeodeticToGrid)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_GridToGeodetic(benchmark::State& state) {
-  Fixture& f = TheFixture();
+void GridToGeodetic(benchmark::State& state, Fixture& f) {
   const int share = kPoints / state.threads();
   const int first = share * state.thread_index();
   for (auto _ : state) {
@@ -134,7 +175,15 @@ void BM_GridToGeodetic(benchmark::State& state) {
   }
   ReportConversions(state, share);
 }
+
+void BM_GeodeticToGrid(benchmark::State& state) { GeodeticToGrid(state, TheFixture()); }
+void BM_GridToGeodetic(benchmark::State& state) { GridToGeodetic(state, TheFixture()); }
+void BM_GeodeticToGridOnAGridGeoid(benchmark::State& state) { GeodeticToGrid(state, TheGridGeoidFixture()); }
+void BM_GridToGeodeticOnAGridGeoid(benchmark::State& state) { GridToGeodetic(state, TheGridGeoidFixture()); }
+BENCHMARK(BM_GeodeticToGrid)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridToGeodetic)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeodeticToGridOnAGridGeoid)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridToGeodeticOnAGridGeoid)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::string Number(double v) {
   char text[40];

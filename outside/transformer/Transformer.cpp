@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,6 +49,7 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
  public:
   Transformer() : m_context(GeodeticLibCreateContext()) {}
   ~Transformer() {
+    CloseLanes();
     if (m_context) GeodeticLibDestroyContext(m_context);
   }
   void* InterfaceFor(REFIID iid) {
@@ -82,7 +82,9 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     }
     const std::string folder = csdb::GeoDataDirectory();
     std::unique_lock lock(m_lock);
-    m_sharedConversions = false;
+    m_holdsGrids = false;
+    ++m_generation;
+    CloseLanes();
     Use use(m_context);
     if (m_system >= 0) GeodeticLibCloseSystem(m_system);
     CloseHelpers();
@@ -111,7 +113,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     }
     // A grid datum's height grid: a system of its own whose grid geoid is that grid.
     if (trailer.heightGrid && !trailer.heightGrid->empty() && GeodeticLibGetDatumType(system) == kGridDatumType) {
-      if (const int16_t code = OpenValueGrid(*trailer.heightGrid, m_heightGrid); code < 0) return Refuse(code, status);
+      m_heightGridName = *trailer.heightGrid;
+      if (const int16_t code = OpenValueGrid(m_heightGridName, m_heightGrid); code < 0) return Refuse(code, status);
     }
     // A zone's shift grid: the north and east grids it names, each in a system of its own.
     if (trailer.zoneShiftGrid && !trailer.zoneShiftGrid->empty()) {
@@ -127,7 +130,9 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     // The library projects from the natural origin; types 13, 15 and 16 place their own origin.
     m_addsFalseOrigin = projectionType > 0 && projectionType != 13 && projectionType != 15 && projectionType != 16;
     if (const int16_t code = SetUpGround(projectionType); code < 0) return Refuse(code, status);
-    m_sharedConversions = GeodeticLibHoldsGrids() == 0;
+    m_holdsGrids = GeodeticLibHoldsGrids() != 0;
+    m_block = m_holdsGrids ? std::move(copy) : std::vector<std::uint8_t>();
+    m_folder = folder;
     if (status) *status = 0;
     return S_OK;
   }
@@ -137,9 +142,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
     if (!x || !y || !z) return E_POINTER;
     auto known = [](LONG k) { return k == 1 || k == 4 || k == 8 || k == 9; };
     if (!known(fromKind) || !known(toKind)) return E_INVALIDARG;
-    const ConversionLock lock(*this);
+    const ConversionScope scope(*this);
     if (m_system < 0) return E_UNEXPECTED;
-    Use use(m_context);
     GeodeticPosition local{};
     int16_t code = ToLocal(fromKind, a, b, c, local);
     double out[3] = {};
@@ -167,9 +171,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       if (status) *status = 1;
       return hr;
     };
-    const ConversionLock lock(*this);
+    const ConversionScope scope(*this);
     if (m_system < 0) return failed(E_UNEXPECTED);
-    Use use(m_context);
     GeodeticPosition at{latitude, longitude, height, 0, 1, 0};
     if (!GeodeticLibIsInsideArea(m_system, &at)) return failed(ConversionError(geocode::kOutsideArea));
     if (HasGeoid()) {
@@ -192,31 +195,83 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   }
 
  private:
-  // Held while a conversion runs: shared when the system reads no grid (the conversion then
-  // only reads the context), alone otherwise (a grid's window moves as points are read).
-  class ConversionLock {
+  // A converting thread's own copy of a system that reads grids: the same block and grids opened
+  // in a library context of its own, so that the windows each thread moves over a grid are its
+  // own. Lane 0 is the transformer's own context.
+  struct alignas(128) Lane {
+    std::mutex lock;
+    GeodeticContext* context = nullptr;
+    std::uint64_t generation = 0;  // the load its context holds
+    bool failed = false;           // that load could not be repeated here
+  };
+  static constexpr std::size_t kLanes = ReadMostlyMutex::kSlots;
+
+  // Held while a conversion runs, the lock shared, with the context it computes in selected for
+  // the calling thread: the transformer's own when the system reads no grid (a conversion then
+  // only reads it); with grids, the thread's lane, made on its first conversion after a load,
+  // or the transformer's own in turn where the lane could not be made.
+  class ConversionScope {
    public:
-    explicit ConversionLock(Transformer& t) : m_lock(t.m_lock) {
-      // The flag changes only under the lock alone: read again once shared, it holds.
-      if (t.m_sharedConversions) {
-        m_reading.emplace(m_lock);
-        if (t.m_sharedConversions) return;
-        m_reading.reset();
+    explicit ConversionScope(Transformer& t) : m_reading(t.m_lock) {
+      if (!t.m_holdsGrids) {
+        GeodeticLibUseContext(t.m_context);
+        return;
       }
-      m_lock.lock();
-      m_alone = true;
+      Lane* lane = &t.m_lanes[ReadMostlyMutex::ThreadSlot() % kLanes];
+      m_lane = std::unique_lock(lane->lock);
+      if (lane != &t.m_lanes[0] && (lane->generation != t.m_generation || lane->failed)) {
+        if (lane->generation != t.m_generation) t.OpenLane(*lane);
+        if (lane->failed) {
+          m_lane.unlock();
+          lane = &t.m_lanes[0];
+          m_lane = std::unique_lock(lane->lock);
+        }
+      }
+      GeodeticLibUseContext(lane == &t.m_lanes[0] ? t.m_context : lane->context);
     }
-    ~ConversionLock() {
-      if (m_alone) m_lock.unlock();
-    }
-    ConversionLock(const ConversionLock&) = delete;
-    ConversionLock& operator=(const ConversionLock&) = delete;
+    ~ConversionScope() { GeodeticLibUseContext(nullptr); }
+    ConversionScope(const ConversionScope&) = delete;
+    ConversionScope& operator=(const ConversionScope&) = delete;
 
    private:
-    ReadMostlyMutex& m_lock;
-    std::optional<ReadMostlyMutex::Reading> m_reading;
-    bool m_alone = false;
+    ReadMostlyMutex::Reading m_reading;
+    std::unique_lock<std::mutex> m_lane;
   };
+
+  // Repeats the load in the lane's own context (under the lock shared and the lane's lock): the
+  // block, the helper grids in the same order, the area check. The library numbers the systems
+  // of a fresh context as it did the transformer's, which is checked.
+  void OpenLane(Lane& lane) {
+    CloseLane(lane);
+    lane.generation = m_generation;
+    lane.failed = true;
+    lane.context = GeodeticLibCreateContext();
+    if (!lane.context) return;
+    Use use(lane.context);
+    const char* directory = m_folder.c_str();
+    GeodeticLibSetGridSearchPath(&directory, m_folder.empty() ? 0 : 1);
+    if (GeodeticLibReadCSIB(m_block.data(), m_block.size()) != m_system) return CloseLane(lane);
+    const std::pair<int16_t, const std::string*> helpers[] = {
+        {m_heightGrid, &m_heightGridName}, {m_shiftGrid[0], &m_shiftGridNames[0]}, {m_shiftGrid[1], &m_shiftGridNames[1]}};
+    for (const auto& [number, name] : helpers) {
+      int16_t helper = -1;
+      if (number >= 0 && (OpenValueGrid(*name, helper) != 0 || helper != number)) return CloseLane(lane);
+    }
+    GeodeticLibSetAreaCheck(m_system, 1);
+    lane.failed = false;
+  }
+  static void CloseLane(Lane& lane) {
+    if (lane.context) GeodeticLibDestroyContext(lane.context);
+    lane.context = nullptr;
+  }
+  // Under the lock alone.
+  void CloseLanes() {
+    for (Lane& lane : m_lanes) {
+      CloseLane(lane);
+      lane.generation = 0;
+      lane.failed = false;
+    }
+  }
 
   // Selects the transformer's context for the calling thread while it lives.
   struct Use {
@@ -334,8 +389,10 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
       if (first != std::string::npos) names.push_back(line.substr(first));
     }
     if (names.size() < 2) return geocode::kGridBadHeader;
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 2; ++k) {
+      m_shiftGridNames[k] = names[k];
       if (int16_t code = OpenValueGrid(names[k], m_shiftGrid[k])) return code;
+    }
     return 0;
   }
 
@@ -498,12 +555,15 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   // A part the system does not have changes nothing.
   static int16_t Optional(int16_t code, int16_t absent) { return code == absent ? int16_t{0} : Ok(code); }
 
-  // Each converting thread counts on a cache line of its own, so shared conversions on several
-  // threads write nothing in common.
+  // Each converting thread counts on a cache line of its own, so conversions on several threads
+  // write nothing in common. Load takes it alone; everything below is set under it alone.
   ReadMostlyMutex m_lock;
-  // Whether conversions may share the lock: set by Load, under the lock alone.
-  std::atomic<bool> m_sharedConversions{false};
+  Lane m_lanes[kLanes];
   GeodeticContext* m_context;
+  bool m_holdsGrids = false;  // the system reads grids: conversions compute in lanes
+  std::uint64_t m_generation = 0;  // counts the loads
+  std::vector<std::uint8_t> m_block;  // with grids, the block loaded and its grid folder
+  std::string m_folder;
   int16_t m_system = -1;
   csdb::CsibTrailer m_trailer;
   bool m_southward = false;
@@ -513,6 +573,8 @@ class Transformer : public ICoordinateTransformer, public ITransformerSelf {
   bool m_addsFalseOrigin = false;
   int16_t m_heightGrid = -1;  // the system holding a grid datum's height grid
   int16_t m_shiftGrid[2] = {-1, -1};  // the systems holding a zone's north and east shift grids
+  std::string m_heightGridName;
+  std::string m_shiftGridNames[2];
   double m_longitudeShift = 0;
   double m_originNorth = 0;
   double m_groundScale = 1;

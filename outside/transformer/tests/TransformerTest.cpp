@@ -841,55 +841,82 @@ TEST(TransformerTest, GeometryMeasuresThroughEitherInterface) {
   EXPECT_NEAR(v[0], 90 * kDegree, 1e-3);
 }
 
+// A grid geoid "g.ggf" over 46 to 49 N, 6 to 12 E in 1/16 degree, in a folder of its own made
+// the grid folder while it lives.
+struct GridGeoid {
+  GridGeoid() {
+    gridtest::GridSpec spec = gridtest::Regular(46, 6, 0.0625, 49, 97);
+    spec.value = [](int r, int c) { return 45 + 0.05 * r - 0.03 * c + 0.001 * r * c; };
+    marvek::testing::WriteFile(folder / "g.ggf", gridtest::MakeGrid(spec));
+    R(record).Values()[u"Grid File Name"] = Variant(std::u16string_view(u"g.ggf"));
+  }
+  fs::path folder = marvek::testing::MakeTempSubdir("transformer-grid-geoid");
+  GeoDataFolder geoData{folder};
+  ComPtr<IDatabaseRecord> record = Make(u"GridGeoidRecord", u"Synthetic");
+};
+
+// Without a grid the converting threads share the transformer's context; with a grid geoid each
+// converts in its own, which every load closes and the next conversion opens again.
 TEST(TransformerTest, TwoThreadsConvertWhileAThirdLoads) {
-  Fixture f;
-  auto t = Loaded(f.Zone().Get());
-  auto other = f.Zone();
-  R(other).Values()[u"False Easting"] = Variant(400000.0);
-  std::vector<std::uint8_t> block;
-  ASSERT_EQ(BuildSystemBlock(other.Get(), nullptr, nullptr, -1.0, block), S_OK);
-  std::atomic<int> failures{0};
-  auto convert = [&] {
-    for (int i = 0; i < 2000; ++i) {
-      double n = 0, e = 0, h = 0;
-      LONG s = 1;
-      if (FAILED(t->Convert(1, 50 * kDegree, 10 * kDegree, 0, 9, &n, &e, &h, &s)) || s != 0) ++failures;
-      // Either system's easting: the loads change the false easting only.
-      if (std::fabs(e - 571666.4475) > 1e-3 && std::fabs(e - 471666.4475) > 1e-3) ++failures;
-    }
+  GridGeoid grid;
+  struct Case {
+    const char* label;
+    bool gridGeoid;
   };
-  std::thread a(convert), b(convert);
-  std::thread c([&] {
-    for (int i = 0; i < 50; ++i) {
-      LONG s = 1;
-      Variant out;
-      if (FAILED(t->Load(BlockVariant(block), &out, &s))) ++failures;
-    }
-  });
-  a.join();
-  b.join();
-  c.join();
-  EXPECT_EQ(failures, 0);
+  for (const Case& c : {Case{"no geoid", false}, Case{"grid geoid", true}}) {
+    SCOPED_TRACE(c.label);
+    Fixture f;
+    auto zone = f.Zone();
+    if (c.gridGeoid) R(zone).SetReference(u"Geoid", grid.record.Get());
+    auto t = Loaded(zone.Get());
+    auto other = f.Zone();
+    if (c.gridGeoid) R(other).SetReference(u"Geoid", grid.record.Get());
+    R(other).Values()[u"False Easting"] = Variant(400000.0);
+    std::vector<std::uint8_t> block;
+    ASSERT_EQ(BuildSystemBlock(other.Get(), nullptr, nullptr, -1.0, block), S_OK);
+    double north = 0, east = 0, elevation = 0;
+    LONG s = 1;
+    ASSERT_EQ(t->Convert(1, 47 * kDegree, 10 * kDegree, 300, 9, &north, &east, &elevation, &s), S_OK);
+    ASSERT_NEAR(east, 576025.3121, 1e-3);
+    std::atomic<int> failures{0};
+    auto convert = [&] {
+      for (int i = 0; i < 2000; ++i) {
+        double n = 0, e = 0, h = 0;
+        LONG s = 1;
+        if (FAILED(t->Convert(1, 47 * kDegree, 10 * kDegree, 300, 9, &n, &e, &h, &s)) || s != 0) ++failures;
+        // Either system's easting (cct's utm zone 32 at 47 N 10 E) and the one elevation: the loads
+        // change the false easting only.
+        if (std::fabs(e - 576025.3121) > 1e-3 && std::fabs(e - 476025.3121) > 1e-3) ++failures;
+        if (h != elevation) ++failures;
+      }
+    };
+    std::thread a(convert), b(convert);
+    std::thread loads([&] {
+      for (int i = 0; i < 50; ++i) {
+        LONG s = 1;
+        Variant out;
+        if (FAILED(t->Load(BlockVariant(block), &out, &s))) ++failures;
+      }
+    });
+    a.join();
+    b.join();
+    loads.join();
+    EXPECT_EQ(failures, 0);
+  }
 }
 
 // Two threads converting the same points at once, in opposite orders, get bit for bit what one
 // thread gets: with a constant separation they convert side by side, with a grid geoid they take
 // turns while the grid's window follows each thread's points.
 TEST(TransformerTest, TwoThreadsConvertingAtOnceGetWhatOneThreadGets) {
-  const fs::path folder = marvek::testing::MakeTempSubdir("transformer-threads");
-  gridtest::GridSpec spec = gridtest::Regular(46, 6, 0.0625, 49, 97);
-  spec.value = [](int r, int c) { return 45 + 0.05 * r - 0.03 * c + 0.001 * r * c; };
-  marvek::testing::WriteFile(folder / "g.ggf", gridtest::MakeGrid(spec));
-  GeoDataFolder geoData(folder);
+  GridGeoid gridGeoid;
   Fixture f;
   OtherDatumAndGeoid other;
   auto constant = f.Zone();
   R(constant).SetReference(u"Datum", other.datum.Get());
   R(constant).SetReference(u"Geoid", other.geoid.Get());
-  auto gridGeoid = Make(u"GridGeoidRecord", u"Synthetic");
-  R(gridGeoid).Values()[u"Grid File Name"] = Variant(std::u16string_view(u"g.ggf"));
   auto grid = f.Zone();
-  R(grid).SetReference(u"Geoid", gridGeoid.Get());
+  R(grid).SetReference(u"Geoid", gridGeoid.record.Get());
   struct Case {
     const char* label;
     IDatabaseRecord* zone;
