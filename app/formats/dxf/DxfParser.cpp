@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Location.h"
@@ -444,8 +445,11 @@ struct DXF::Impl {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     const CodePageTable* table = utf8 ? nullptr : marvek::LoadedProgramCodePageTable();
     if (table != nullptr) {
-      wide.resize(count + 1);
-      wide.resize(CodePageToWide(bytes, count, *table, wide.data(), wide.size()));
+      // At most a character per byte, written in place (with the terminator after them).
+      char16_t* to = out.GetBufferSetLength(static_cast<int>(count));
+      const std::size_t length = CodePageToWide(bytes, count, *table, to, count + 1);
+      out.ReleaseBuffer(static_cast<int>(std::min<std::size_t>(length, kMaxTextChars)));
+      return;
     } else if (!utf8 || std::all_of(b, b + count, [](unsigned char c) { return c < 0x80; })) {
       // Windows-1252, or UTF-8 that is all ASCII: a character per byte, written in place.
       const std::size_t length = std::min<std::size_t>(count, kMaxTextChars);
@@ -953,6 +957,17 @@ struct DXF::Impl {
     return c;
   }
 
+  // Moves the common groups into the record (its layer, line type and name as far as it has
+  // them); `c` keeps only what Deliver reads.
+  template <class Record>
+  static void TakeCommon(Common& c, Record& r) {
+    r.handle = c.handle;
+    r.colour = c.colour;
+    r.layer = std::move(c.layer);
+    if constexpr (requires { r.lineType; }) r.lineType = std::move(c.lineType);
+    if constexpr (requires { r.name; }) r.name = std::move(c.name);
+  }
+
   void EndXData() {
     if (!xdataApp.IsEmpty()) {
       dxf.OnXDataAppEnd(xdataApp);
@@ -1028,14 +1043,14 @@ struct DXF::Impl {
   }
 
   bool Line() {
-    const Common c = ReadCommon(true);
+    Common c = ReadCommon(true);
     if (c.badName) return false;
     DXF_ADD_LINE r;
     for (const Group& g : groups)
       if (!PointGroup(g, 0, r.start)) PointGroup(g, 1, r.end);
     Relative(r.start);
     Relative(r.end);
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddLine);
   }
 
@@ -1048,33 +1063,33 @@ struct DXF::Impl {
   }
 
   bool Solid() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_SOLID r;
     Corners(r);
     for (const Group& g : groups) ExtrusionGroup(g, r.extrusion);
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddSolid);
   }
 
   bool Face() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_3DFACE r;
     Corners(r);
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::Add3dFace);
   }
 
   bool Point() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_POINT r;
     for (const Group& g : groups) PointGroup(g, 0, r.location);
     Relative(r.location);
-    r.handle = c.handle, r.layer = c.layer, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddPoint);
   }
 
   bool Circle() {
-    const Common c = ReadCommon(true);
+    Common c = ReadCommon(true);
     if (c.badName) return false;
     DXF_ADD_CIRCLE r;
     for (const Group& g : groups) {
@@ -1082,12 +1097,12 @@ struct DXF::Impl {
       if (g.code == 40) r.radius = g.d;
     }
     Relative(r.centre);
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddCircle);
   }
 
   bool Arc() {
-    const Common c = ReadCommon(true);
+    Common c = ReadCommon(true);
     if (c.badName) return false;
     DXF_ADD_ARC r;
     for (const Group& g : groups) {
@@ -1097,12 +1112,12 @@ struct DXF::Impl {
       else if (g.code == 51) r.end = g.d * kDegToRad;
     }
     Relative(r.centre);
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddArc);
   }
 
   bool Ellipse() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_ELLIPSE r;
     for (const Group& g : groups) {
       if (PointGroup(g, 0, r.centre) || PointGroup(g, 1, r.majorAxis) || ExtrusionGroup(g, r.extrusion)) continue;
@@ -1111,14 +1126,14 @@ struct DXF::Impl {
       else if (g.code == 42) r.endParam = g.d;
     }
     Relative(r.centre);
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddEllipse);
   }
 
   static bool IsBlankText(const CString& t) { return t.IsEmpty() || t.view() == u" "; }
 
   bool Text() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_TEXT r;
     DXF_VECTOR n;
     bool widthSeen = false;
@@ -1149,7 +1164,7 @@ struct DXF::Impl {
     ToWorld(n, r.align2);
     AngleToWorld(n, r.rotation);
     AngleToWorld(n, r.oblique);
-    r.handle = c.handle, r.layer = c.layer, r.colour = c.colour;
+    TakeCommon(c, r);
     if (IsBlankText(r.text)) {
       EndXData();
       return true;
@@ -1158,7 +1173,7 @@ struct DXF::Impl {
   }
 
   bool MText() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_MTEXT r;
     DXF_VECTOR n;
     bool rotationSet = false, dxSet = false, dySet = false;
@@ -1190,7 +1205,7 @@ struct DXF::Impl {
     }
     Relative(r.insertion);
     ToWorld(n, r.insertion);
-    r.handle = c.handle, r.layer = c.layer, r.colour = c.colour;
+    TakeCommon(c, r);
     if (IsBlankText(r.text)) {
       EndXData();
       return true;
@@ -1199,7 +1214,7 @@ struct DXF::Impl {
   }
 
   bool Polyline() {
-    const Common c = ReadCommon(true);
+    Common c = ReadCommon(true);
     if (c.badName) return false;
     polyStartWidth = polyEndWidth = 0.0;
     DXF_ADD_POLYLINE r;
@@ -1221,13 +1236,13 @@ struct DXF::Impl {
     if (inBlocks) r.elevation -= base.z;
     polyStartWidth = r.startWidth;
     polyEndWidth = r.endWidth;
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    TakeCommon(c, r);
     pending = 15;
     return Deliver(c, r, &DXF::BeginPolyline);
   }
 
   bool Vertex() {
-    const Common c = ReadCommon(false, false);
+    Common c = ReadCommon(false, false);
     DXF_ADD_VERTEX r;
     r.startWidth = polyStartWidth;
     r.endWidth = polyEndWidth;
@@ -1243,7 +1258,7 @@ struct DXF::Impl {
       }
     }
     Relative(r.location);
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddVertex);
   }
 
@@ -1305,7 +1320,7 @@ struct DXF::Impl {
   };
 
   bool LwPolyline() {
-    const Common c = ReadCommon(true);
+    Common c = ReadCommon(true);
     if (c.badName) return false;
     DXF_ADD_LWPOLYLINE r;
     VertexListReader<DXF_ADD_LWVERTEX> vertices(lwVertices, 90, FirstCoordinate());
@@ -1332,12 +1347,12 @@ struct DXF::Impl {
     }
     r.vertices = lwVertices.data();
     r.count = static_cast<int>(lwVertices.size());
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.name = c.name, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddLwPolyline);
   }
 
   bool Leader() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_LEADER r;
     VertexListReader<DXF_ADD_LEADERVERTEX> vertices(leaderVertices, 76, FirstCoordinate());
     for (const Group& g : groups) {
@@ -1358,12 +1373,12 @@ struct DXF::Impl {
       for (DXF_ADD_LEADERVERTEX& v : leaderVertices) v.x -= base.x, v.y -= base.y, v.z -= base.z;
     r.vertices = leaderVertices.data();
     r.count = static_cast<int>(leaderVertices.size());
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddLeader);
   }
 
   bool Spline() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_SPLINE r;
     VertexListReader<DXF_ADD_LWVERTEX> vertices(lwVertices, 73, FirstCoordinate());
     for (const Group& g : groups) {
@@ -1374,12 +1389,12 @@ struct DXF::Impl {
       for (DXF_ADD_LWVERTEX& v : lwVertices) v.x -= base.x, v.y -= base.y;
     r.controlPoints = lwVertices.data();
     r.count = static_cast<int>(lwVertices.size());
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    TakeCommon(c, r);
     return Deliver(c, r, &DXF::AddSpline);
   }
 
   bool Insert() {
-    const Common c = ReadCommon(false);
+    Common c = ReadCommon(false);
     DXF_ADD_INSERT r;
     DXF_VECTOR n;
     bool zeroScale = false;
@@ -1410,7 +1425,7 @@ struct DXF::Impl {
     ToWorld(n, scale);
     r.scaleX = scale.x, r.scaleY = scale.y, r.scaleZ = scale.z;
     AngleToWorld(n, r.rotation);
-    r.handle = c.handle, r.layer = c.layer, r.lineType = c.lineType, r.colour = c.colour;
+    TakeCommon(c, r);
     if (zeroScale) {
       EndXData();
       return true;

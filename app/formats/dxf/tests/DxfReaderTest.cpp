@@ -13,6 +13,7 @@
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
 #include "app/formats/dxf/tests/NestedBlocks.h"
+#include "common/files/CodePageTable.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/testing/TestSupport.h"
 
@@ -293,6 +294,34 @@ TEST(DxfReader, FailedReadFailsTheDrawing) {
     EXPECT_EQ(ReadText(file, text.str()), kDxfReadFailed) << "read " << failing;
     EXPECT_EQ(faults.FailureCount(marvek::FileOps::Call::kRead), 1);
   }
+}
+
+// Texts of drawings before release 2007 go through the program's code-page table when it is
+// loaded: a double-byte character becomes its one character, a lead byte at the end "?", and a
+// long text is cut to its first 2047 characters as without the table.
+TEST(DxfReader, OlderTextsGoThroughTheProgramsCodePage) {
+  const fs::path folder = marvek::testing::MakeTempSubdir("codepage");
+  marvek::testing::WriteFile(folder / "cp932.txt", "0x82A0,0x3042,\n");
+  ASSERT_TRUE(marvek::LoadProgramCodePageTable(folder, u"932"));
+  struct Reset {
+    ~Reset() { ResetCodePageTable(marvek::ProgramCodePageTable()); }
+  } reset;
+  const std::string text = "0\nSECTION\n2\nENTITIES\n"
+                           "0\nTEXT\n8\nL\x82\xA0\n10\n0\n20\n0\n40\n1\n1\nA\x82\xA0Z\n"
+                           "0\nTEXT\n8\nL\x82\xA0\n10\n0\n20\n0\n40\n1\n1\nC\x82\n"
+                           "0\nTEXT\n8\nL\n10\n0\n20\n0\n40\n1\n1\n" + std::string(3000, 'x') + "\n"
+                           "0\nENDSEC\n0\nEOF\n";
+  CDxfFile file;
+  ASSERT_EQ(ReadText(file, text), 0);
+  const auto texts = Entities(file.ModelSpace(), kDxfText);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(static_cast<CDxfText*>(texts[0])->m_text, CString(u"A\u3042Z"));
+  EXPECT_EQ(static_cast<CDxfText*>(texts[1])->m_text, CString(u"C?"));
+  EXPECT_EQ(static_cast<CDxfText*>(texts[2])->m_text, CString(std::u16string(2047, u'x')));
+  ASSERT_NE(texts[0]->GetLayer(), nullptr);
+  EXPECT_EQ(texts[0]->GetLayer()->m_name, CString(u"L\u3042"));
+  EXPECT_EQ(texts[1]->GetLayer(), texts[0]->GetLayer());
+  EXPECT_EQ(file.m_layers.size(), 2u);
 }
 
 // Records the points and the progress a parse reports; stops when told to.
