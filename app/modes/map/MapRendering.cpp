@@ -310,6 +310,11 @@ void CFSMap::DrawSitePoint(CDC* dc, CPointRecord& point, unsigned icon, bool hid
   if (!display.PointLineNames && !display.PointDescs && !display.PointCutFills && !display.PointElevations) return;
   const bool zoomedOut = IsZoomedOut(visible);
   if (hideWhenZoomedOut && zoomedOut) return;
+  // Zoomed out, only forced names and descriptions show: a point without any label sets up no
+  // text drawing (a site's many points drawn zoomed out).
+  const bool names = (forceLabels || !zoomedOut) && (display.PointLineNames || display.PointDescs);
+  const bool values = !zoomedOut && ((cutFillAllowed && display.PointCutFills) || display.PointElevations);
+  if (!names && !values) return;
 
   CFont* oldFont = m_labelFont != nullptr ? dc->SelectObject(m_labelFont.get()) : nullptr;
   const COLORREF oldColour = dc->SetTextColor(kLabelColour);
