@@ -11,7 +11,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "app/foundation/values/Angles.h"
@@ -19,6 +18,7 @@
 #include "app/foundation/values/ObjectCoordinates.h"
 #include "common/files/CodePageTable.h"
 #include "platform/core/Ansi.h"
+#include "platform/core/Thread.h"
 #include "platform/core/files/File.h"
 #include "platform/core/files/Paths.h"
 
@@ -269,7 +269,7 @@ class GroupFeed {
       batch.entries.resize(kBatchGroups);
       m_empty.push_back(&batch);
     }
-    m_thread = std::thread([this] { Produce(); });
+    m_thread = marvek::Thread("DXF groups", [this] { Produce(); });
   }
   ~GroupFeed() {
     {
@@ -277,7 +277,7 @@ class GroupFeed {
       m_stopping = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    m_thread.Join();
   }
   GroupFeed(const GroupFeed&) = delete;
   GroupFeed& operator=(const GroupFeed&) = delete;
@@ -401,7 +401,7 @@ class GroupFeed {
   bool m_taken = false;   // the parser has taken every group
   alignas(64) Batch* m_current = nullptr;  // the batch being taken apart
   std::size_t m_next = 0;
-  std::thread m_thread;
+  marvek::Thread m_thread;
 };
 
 }  // namespace
