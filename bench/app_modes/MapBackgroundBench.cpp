@@ -3,6 +3,10 @@
 // the counter longest_ms, its longest slice (the job points stop after every 50th drawn point
 // once 50 ms have passed). Argument: the view's width in metres (2000: the whole site, its points
 // as single pixels; 120: markers of radius 2; 60: zoomed in, most points beyond the view).
+//
+// The same site's points as a stake-out list of 100,000 points instead, each drawn with its icon
+// (the program's language file gives the icons): the whole site in view (2000) and the site
+// within a few pixels (200000, as the work order's map over a drawing of 10 km shows it).
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +18,13 @@
 #include <string>
 
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/files/IconHandle.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapSiteSource.h"
 #include "app/sitedata/records/PointRecord.h"
+#include "app/ui/SharedResources.h"
+#include "platform/core/lang/LanguageFile.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/ui/Fonts.h"
 
 namespace {
@@ -58,15 +66,27 @@ class BenchSite : public CMapSiteSource {
   std::map<std::u16string, std::unique_ptr<CPointRecord>> points;
 };
 
-void BM_RebuildJobPoints100k(benchmark::State& state) {
-  static marvek::ui::ScopedTestFont font;
-  static BenchSite site;
-  gSite.Display.DrawSurveyData = gSite.Display.DrawSurfaceData = gSite.Display.DrawStakeoutPts = true;
+// The site's points as a stake-out list, without job points.
+class StakeoutSite : public BenchSite {
+ public:
+  StakeoutSite() {
+    for (const auto& [name, point] : points) listed.push_back(point.get());
+  }
+  void CollectPoints(std::uint32_t kinds, std::vector<CPointRecord*>& out) override {
+    out.clear();
+    if (kinds & 0x2) out = listed;  // the stake-out kind
+  }
+  void WalkJobPoints(const CString&, const std::function<bool(CPointRecord&)>&) override {}
+
+  std::vector<CPointRecord*> listed;
+};
+
+// Rebuilds the background of `site` in a view `width` metres wide to the end, slice by slice.
+void RebuildInSlices(benchmark::State& state, CMapSiteSource& site, double width) {
   CFSMap map;
   map.Initialize();
   map.SetSiteSource(&site);
   map.SetViewSize(320, 240, kPlanView);
-  const double width = static_cast<double>(state.range(0));
   Extents2D box;
   box.Set(1000 + width * 0.375, 1000 - width * 0.375, 1000 - width / 2, 1000 + width / 2);
   map.ZoomViewToWindow(box, false, kPlanView);
@@ -86,6 +106,38 @@ void BM_RebuildJobPoints100k(benchmark::State& state) {
   state.counters["longest_ms"] = longest;
   state.counters["slices"] = benchmark::Counter(slices, benchmark::Counter::kAvgIterations);
 }
+
+void BM_RebuildJobPoints100k(benchmark::State& state) {
+  static marvek::ui::ScopedTestFont font;
+  static BenchSite site;
+  gSite.Display.DrawSurveyData = gSite.Display.DrawSurfaceData = gSite.Display.DrawStakeoutPts = true;
+  RebuildInSlices(state, site, static_cast<double>(state.range(0)));
+}
 BENCHMARK(BM_RebuildJobPoints100k)->Arg(2000)->Arg(120)->Arg(60)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildStakeoutList100k(benchmark::State& state) {
+  static marvek::ui::ScopedTestFont font;
+  std::string error;
+  const std::shared_ptr<const marvek::LanguageFile> texts =
+      marvek::LanguageFile::Load((marvek::testing::BinaryDir() / "bin" / "Marvek_PC.ltk").string(), error);
+  const std::shared_ptr<const marvek::LanguageFile> textsBefore = marvek::CurrentLanguageFile();
+  marvek::SetCurrentLanguageFile(texts);
+  const IconHandle* icon = marvek::ui::SharedIcon(310);  // the stake-out points' icon
+  if (!texts || icon == nullptr || icon->Handle() == nullptr) {
+    marvek::SetCurrentLanguageFile(textsBefore);
+    state.SkipWithError(("the program's language file gives no stake-out icon: " + error).c_str());
+    return;
+  }
+  static StakeoutSite site;
+  auto& display = gSite.Display;
+  const auto shown = display.DrawStakeoutPts, flags = display.DrawStakeoutFlags;
+  display.DrawStakeoutPts = true;
+  display.DrawStakeoutFlags = false;
+  RebuildInSlices(state, site, static_cast<double>(state.range(0)));
+  display.DrawStakeoutPts = shown;
+  display.DrawStakeoutFlags = flags;
+  marvek::SetCurrentLanguageFile(textsBefore);
+}
+BENCHMARK(BM_RebuildStakeoutList100k)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,7 +33,8 @@ struct GdiObject {
   LOGFONT font{};
   std::shared_ptr<FontFace> face;      // resolved on first use
   cairo_surface_t* surface = nullptr;  // bitmaps (RGB24) and icons (ARGB32)
-  // Icons: the runs of their rows that are not wholly transparent, found at the first drawing.
+  // Icons: the runs of their rows that are not wholly transparent, found at the first drawing
+  // (an icon's pixels never change: no context draws into it).
   struct IconRun {
     int y, first, past;
     bool opaque;
