@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <condition_variable>
 #include <cstdlib>
@@ -147,6 +148,8 @@ class GroupList {
 class alignas(64) ByteSource {
  public:
   static constexpr std::size_t kBlock = 256 * 1024;
+  // Bytes after the block that the line scan may load with the block's last bytes.
+  static constexpr std::size_t kPadding = 8;
 
   bool Open(const CString& path) {
     if (!m_file.Open(marvek::NativePath(path.view()), marvek::File::kRead | marvek::File::kShareDenyWrite))
@@ -154,7 +157,7 @@ class alignas(64) ByteSource {
     m_length = std::max<std::int64_t>(m_file.Size(), 0);
     // The whole file is read once in order: a larger read-ahead, pages dropped behind.
     ::posix_fadvise(m_file.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    m_buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlock);
+    m_buffer = std::make_unique<unsigned char[]>(kBlock + kPadding);  // zeroed: the scan may load any of it
     return true;
   }
   // -1 at end of file.
@@ -202,6 +205,32 @@ class alignas(64) ByteSource {
     return true;
   }
   bool AtEnd() { return m_pos == m_len && !Fill(); }
+  // The bytes of the block not read yet (none at its end: the next read fills the block).
+  const unsigned char* Unread(std::size_t& available) const {
+    available = m_len - m_pos;
+    return m_buffer.get() + m_pos;
+  }
+  // Passes over `count` of the unread bytes.
+  void Skip(std::size_t count) { m_pos += count; }
+
+  // The first line feed among `count` bytes of a block, eight bytes at a time (a load may reach
+  // into the padding after the block); null when there is none.
+  static const unsigned char* FindLineFeed(const unsigned char* from, std::size_t count) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    const unsigned char* end = from + count;
+    for (const unsigned char* p = from; p < end; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);  // little-endian: the first byte is the lowest
+      const std::uint64_t x = word ^ (kOnes * '\n');
+      // The lowest marked byte is the first line feed; marks above it may be false.
+      const std::uint64_t marks = (x - kOnes) & ~x & kHigh;
+      if (marks != 0) {
+        const unsigned char* feed = p + (std::countr_zero(marks) >> 3);
+        return feed < end ? feed : nullptr;
+      }
+    }
+    return nullptr;
+  }
   // Back to the start of the file; the first block is read again only when it has been left.
   void Restart() {
     if (m_consumed == static_cast<std::int64_t>(m_len)) {
@@ -220,15 +249,6 @@ class alignas(64) ByteSource {
   bool Failed() const { return m_failed; }
 
  private:
-  // The lines of a drawing are short: a plain scan finds most ends before a call would return.
-  static const unsigned char* FindLineFeed(const unsigned char* from, std::size_t count) {
-    const std::size_t near = std::min<std::size_t>(count, 24);
-    for (std::size_t k = 0; k < near; ++k) {
-      if (from[k] == '\n') return from + k;
-    }
-    return static_cast<const unsigned char*>(std::memchr(from + near, '\n', count - near));
-  }
-
   bool Fill() {
     m_pos = m_len = 0;
     if (m_failed) return false;
@@ -253,8 +273,9 @@ class alignas(64) ByteSource {
 
 // The groups of an ASCII file, split from its lines on a thread of its own while the parser
 // reads the values and builds what the groups before them describe. The groups pass in batches
-// through a few buffers that are reused, each value as the bytes of its line. A batch is handed over when full or when the file ends; the thread stops at the end
-// of the file, at the first group whose value line is missing, or when the feed is destroyed.
+// through a few buffers that are reused, each value as the bytes of its line. A batch is handed
+// over when full or when the file ends; the thread stops at the end of the file, at the first
+// group whose value line is missing, or when the feed is destroyed.
 class GroupFeed {
  public:
   struct Entry {
@@ -370,15 +391,58 @@ class GroupFeed {
   }
 
   // Fills the batch with groups; false when the file ended in it.
+  // A line as ReadLine gives it: at most kMaxLineBytes, without its carriage return.
+  static std::string_view Cut(const unsigned char* from, const unsigned char* feed) {
+    std::string_view line(reinterpret_cast<const char*>(from),
+                          std::min<std::size_t>(static_cast<std::size_t>(feed - from), kMaxLineBytes));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+
+  // The code of a code line: spaces and up to nine digits read here, every other form by
+  // ParseCode.
+  static int CodeOf(std::string_view line) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p != end && *p == ' ') ++p;
+    if (p == end || end - p > 9) return ParseCode(line);
+    int code = 0;
+    for (; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - '0';
+      if (digit > 9) return ParseCode(line);
+      code = static_cast<int>(code * 10 + digit);
+    }
+    return code;
+  }
+
+  // The code and the value line of the next group: both lines found in the block when they lie
+  // in it, else read line by line across blocks. False when the file ends before the value line.
+  bool Pair(std::string& spill, int& code, std::string_view& value) {
+    std::size_t available = 0;
+    const unsigned char* from = m_source.Unread(available);
+    const unsigned char* end = from + available;
+    if (const unsigned char* first = ByteSource::FindLineFeed(from, available)) {
+      if (const unsigned char* second = ByteSource::FindLineFeed(first + 1, static_cast<std::size_t>(end - first - 1))) {
+        code = CodeOf(Cut(from, first));
+        value = Cut(first + 1, second);
+        m_source.Skip(static_cast<std::size_t>(second + 1 - from));
+        return true;
+      }
+    }
+    std::string_view line;
+    if (!Line(spill, line)) return false;
+    code = CodeOf(line);  // before the value line's read may refill the block
+    return Line(spill, value);
+  }
+
   bool Fill(Batch& batch, std::string& spill) {
     batch.count = 0;
     batch.bytes.clear();
     std::string_view line;
     while (batch.count < kBatchGroups) {
-      if (!Line(spill, line)) return false;
-      int code = ParseCode(line);
+      int code = 0;
+      if (!Pair(spill, code, line)) return false;
       if (m_swap) code = SwapCode(code);
-      if (!Line(spill, line)) return false;
       Entry& e = batch.entries[batch.count++];
       e.code = code;
       e.kind = KindOf(code, false);

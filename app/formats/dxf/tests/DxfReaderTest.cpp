@@ -388,6 +388,31 @@ TEST(DxfReader, LongDrawingsArriveInOrderWithTheirProgress) {
   }
 }
 
+// The end of the first 256 KB block of the file falls at every place in a group in turn (a
+// comment of growing length before the entities moves it), with line feeds and with carriage
+// returns and line feeds: every point arrives with its values.
+TEST(DxfReader, GroupsAcrossTheFilesBlocksReadWhole) {
+  constexpr int kPoints = 10000;
+  const fs::path path = marvek::testing::TempDir() / "blocks.dxf";
+  for (int shift = 0; shift < 48; ++shift) {
+    SCOPED_TRACE(shift);
+    const char* end = shift % 2 ? "\r\n" : "\n";
+    std::ostringstream text;
+    text << "999" << end << std::string(static_cast<std::size_t>(shift), 'c') << end;
+    text << "0" << end << "SECTION" << end << "2" << end << "ENTITIES" << end;
+    for (int k = 0; k < kPoints; ++k)
+      text << "  0" << end << "POINT" << end << "  8" << end << "L" << end << " 10" << end << k << ".25" << end
+           << " 20" << end << "7.5" << end;
+    text << "0" << end << "ENDSEC" << end << "0" << end << "EOF" << end;
+    ASSERT_GT(text.str().size(), 256u * 1024);
+    marvek::testing::WriteFile(path, text.str());
+    PointRecorder parse;
+    ASSERT_EQ(parse.Read(CString(path.string())), 0);
+    ASSERT_EQ(parse.xs.size(), static_cast<std::size_t>(kPoints));
+    for (int k = 0; k < kPoints; ++k) ASSERT_EQ(parse.xs[static_cast<std::size_t>(k)], k + 0.25) << k;
+  }
+}
+
 // A drawing of 50,000 nested blocks reads whole and has the extents of its shallow equivalent.
 TEST(DxfReader, DeeplyNestedBlocksReadWithTheirExtents) {
   constexpr int kLevels = 50000;
