@@ -69,40 +69,30 @@ void SetSettingsDefaults(uint8_t (&s)[kJobSettingsSize]) {
 
 }  // namespace
 
+namespace {
+
+// By stored type (0 to kJobAttributes): the type it is read as and its fixed data length (0 for
+// the deleted and variable-length types). Tables rather than branches: the passes over a file
+// ask for every record, and the types come mixed.
+constexpr uint32_t kTypeCount = kJobAttributes + 1;
+constexpr uint32_t kReadAs[kTypeCount] = {
+    kJobDeleted,           kJobPoint,     kJobMeasuredPoint, kJobPointLine,  kJobPointSegment, kJobDeleted,
+    kJobDeleted,           kJobDeleted,   kJobCoordinateLine, kJobCoordinateSegment, kJobDeleted, kJobLayer,
+    kJobAttributesV4,      kJobPoint,     kJobMeasuredPoint, kJobPointLine,  kJobCoordinateLine, kJobAttributes,
+};
+constexpr uint32_t kFixedLength[kTypeCount] = {
+    0, 92, 124, 80, kJobPointSegmentLength, 0, 0, 0, 104, kJobCoordinateSegmentLength, 0, kJobLayerLength,
+    0, kJobPointLength, kJobMeasuredPointLength, kJobPointLineLength, kJobCoordinateLineLength, 0,
+};
+
+}  // namespace
+
 uint32_t JobTypeReadAs(uint32_t storedType) noexcept {
-  switch (storedType) {
-    case kJobPointV3: return kJobPoint;
-    case kJobMeasuredPointV3: return kJobMeasuredPoint;
-    case kJobPointLineV3: return kJobPointLine;
-    case kJobCoordinateLineV3: return kJobCoordinateLine;
-    case kJobPointSegment:
-    case kJobCoordinateSegment:
-    case kJobLayer:
-    case kJobAttributesV4:
-    case kJobPoint:
-    case kJobMeasuredPoint:
-    case kJobPointLine:
-    case kJobCoordinateLine:
-    case kJobAttributes: return storedType;
-    default: return kJobDeleted;
-  }
+  return storedType < kTypeCount ? kReadAs[storedType] : kJobDeleted;
 }
 
 uint32_t JobFixedLength(uint32_t storedType) noexcept {
-  switch (storedType) {
-    case kJobPointV3: return 92;
-    case kJobMeasuredPointV3: return 124;
-    case kJobPointLineV3: return 80;
-    case kJobPointSegment: return kJobPointSegmentLength;
-    case kJobCoordinateLineV3: return 104;
-    case kJobCoordinateSegment: return kJobCoordinateSegmentLength;
-    case kJobLayer: return kJobLayerLength;
-    case kJobPoint: return kJobPointLength;
-    case kJobMeasuredPoint: return kJobMeasuredPointLength;
-    case kJobPointLine: return kJobPointLineLength;
-    case kJobCoordinateLine: return kJobCoordinateLineLength;
-    default: return 0;
-  }
+  return storedType < kTypeCount ? kFixedLength[storedType] : 0;
 }
 
 bool IsCurrentJobHead(const uint8_t* bytes, size_t n) noexcept {
@@ -470,7 +460,7 @@ bool CJobFile::Open(const CString& path) {
   Reset();
   m_length = static_cast<uint32_t>(std::max<int32_t>(m_file->GetLength(), 0));
   auto fail = [this] {
-    m_file->Close();
+    Close();
     return false;
   };
   uint8_t header[kJobHeaderSize];
@@ -722,8 +712,7 @@ void CJobFile::ReadThrough(bool on) {
 bool CJobFile::SeekToFirstRecord() { return SeekTo(m_firstRecord); }
 
 bool CJobFile::SeekTo(uint32_t position) {
-  if (!m_file->IsOpen()) return false;
-  if (m_window == nullptr) return m_file->SeekTo(static_cast<int32_t>(position));
+  if (m_window == nullptr) return m_file->IsOpen() && m_file->SeekTo(static_cast<int32_t>(position));
   if (position > static_cast<uint32_t>(INT32_MAX)) return false;
   m_at = position;
   return true;
@@ -736,17 +725,17 @@ bool CJobFile::SeekToEnd() {
 }
 
 uint32_t CJobFile::GetPosition() {
-  if (!m_file->IsOpen()) return 0;
-  return m_window != nullptr ? m_at : static_cast<uint32_t>(m_file->GetPosition());
+  if (m_window != nullptr) return m_at;
+  return m_file->IsOpen() ? static_cast<uint32_t>(m_file->GetPosition()) : 0;
 }
 
-uint32_t CJobFile::GetLength() { return m_file->IsOpen() ? m_length : 0; }
+uint32_t CJobFile::GetLength() { return m_window != nullptr || m_file->IsOpen() ? m_length : 0; }
 
 bool CJobFile::ReadRecordHead(uint32_t& type, uint32_t& position, uint32_t& length, JobHeadCheck* check) {
   JobHeadCheck local = JobHeadCheck::kGood;
   JobHeadCheck& result = check != nullptr ? *check : local;
   result = JobHeadCheck::kEnd;
-  if (!m_file->IsOpen()) return false;
+  if (m_window == nullptr && !m_file->IsOpen()) return false;  // a window is only kept while open
   position = GetPosition();
   const uint32_t fileLength = GetLength();
   if (position >= fileLength || fileLength - position < kJobRecordHeadSize) return false;

@@ -670,7 +670,9 @@ bool CJobFileDoc::ReplaceAttributes(CRecord& record, const CAttributeBuffer* att
 // answers the same point (names are unique under the natural order).
 class CJobFileDoc::PointsInFileOrder {
  public:
-  explicit PointsInFileOrder(CPointDatabase& points) : m_points(points) {}
+  // With `byPosition` the points carry their file positions (a job's own file of the current
+  // version), so that the place of a point found by name can be searched among them.
+  PointsInFileOrder(CPointDatabase& points, bool byPosition) : m_points(points), m_byPosition(byPosition) {}
 
   void Add(CPointRecord* point) { m_order.push_back(point); }
 
@@ -680,20 +682,33 @@ class CJobFileDoc::PointsInFileOrder {
       return m_order[m_next++];
     }
     CPointRecord* point = m_points.FindPoint(name);
-    if (point == nullptr) return nullptr;
-    // The next name is tried after this point; the places are indexed at the first name that
-    // does not follow (lines that keep to the file's order never pay for it).
-    if (m_places.Size() == 0) {
-      for (uint32_t i = 0; i < m_order.size(); ++i) m_places.FindOrAdd(m_order[i]) = i + 1;
-    }
-    if (const uint32_t* place = m_places.Find(point)) m_next = *place;
+    if (point != nullptr) m_next = PlaceAfter(point);
     return point;
   }
 
  private:
+  // The place after `point` in the file order (the next name is tried there); m_next when the
+  // point is not among them. A search by file position looks at a few points; once there were
+  // many, one index of every place costs less.
+  size_t PlaceAfter(CPointRecord* point) {
+    if (m_byPosition && ++m_searches <= m_order.size() / 16 + 1) {
+      const auto it = std::lower_bound(m_order.begin(), m_order.end(), point->GetFilePosition(),
+                                       [](const CPointRecord* p, uint32_t at) { return p->GetFilePosition() < at; });
+      return it != m_order.end() && *it == point ? static_cast<size_t>(it - m_order.begin()) + 1 : m_next;
+    }
+    if (m_places.Size() == 0) {
+      m_places.Reserve(m_order.size());
+      for (uint32_t i = 0; i < m_order.size(); ++i) m_places.FindOrAdd(m_order[i]) = i + 1;
+    }
+    const uint32_t* place = m_places.Find(point);
+    return place != nullptr ? *place : m_next;
+  }
+
   CPointDatabase& m_points;
+  const bool m_byPosition;
   std::vector<CPointRecord*> m_order;
   size_t m_next = 0;
+  size_t m_searches = 0;
   PointerMap<CPointRecord, uint32_t> m_places;  // a point's place in m_order, plus one
 };
 
@@ -725,7 +740,7 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   const auto [pointsFrom, pointsEnd] = file.SpanOfRecords({kJobLayer, kJobPoint, kJobMeasuredPoint, kJobDeleted});
   if (!(pointsFrom != 0 ? file.SeekTo(pointsFrom) : file.SeekToFirstRecord())) return fail();
   const bool keepPositions = !merge && &file == &m_file && m_file.GetVersion() >= 5;
-  PointsInFileOrder loaded(m_points);
+  PointsInFileOrder loaded(m_points, keepPositions);
   for (;;) {
     if (!ContinueLoad()) return fail();
     if (file.GetPosition() >= pointsEnd) break;

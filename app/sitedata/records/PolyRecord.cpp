@@ -836,10 +836,13 @@ void DetachPointFromLines(CPointRecord& point) {
 
 void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition) {
   CPointRecord* p = &point;
+  // Most points are on no line (every point a job loads, before its lines).
+  const std::vector<CPolyRecordData*> lines = LinesUsing(p);
+  if (lines.empty()) return;
   const CLocation now = point.GetPosition();
   const bool movedInPlan = Distance2D(oldPosition, now) >= kCoincidenceTolerance;
   const bool moved = !LocationsEqual(oldPosition, now);
-  for (CPolyRecordData* line : LinesUsing(p)) {
+  for (CPolyRecordData* line : lines) {
     CPolyRecordData& d = *line;
     if (d.kind == kLinePointLinked) {
       bool affected = false;

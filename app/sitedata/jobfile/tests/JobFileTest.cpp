@@ -570,6 +570,9 @@ TEST_F(JobFileTest, LinesFindTheirPointsInAnyOrder) {
     std::vector<std::u16string> written;   // the start, then each segment's end
     std::vector<std::u16string> expected;  // the vertices loaded
   };
+  // A long line that never follows the file's order: 600 points at strides of 7,919.
+  std::vector<std::u16string> shuffled;
+  for (int i = 0; i < 600; ++i) shuffled.push_back(CString(std::to_string(i * 7919 % kPoints + 1)).GetString());
   const std::vector<Case> cases = {
       {u"In file order", {u"1", u"2", u"3", u"4"}, {u"1", u"2", u"3", u"4"}},
       {u"Across the end", {u"5999", u"6000", u"1", u"2"}, {u"5999", u"6000", u"1", u"2"}},
@@ -577,6 +580,7 @@ TEST_F(JobFileTest, LinesFindTheirPointsInAnyOrder) {
       {u"Scattered", {u"4500", u"17", u"4501", u"17"}, {u"4500", u"17", u"4501", u"17"}},
       // Names equal in the natural order find the point; a name no point has is left out.
       {u"Other spellings", {u"0042", u"Missing", u"43"}, {u"42", u"43"}},
+      {u"Shuffled", shuffled, shuffled},
       {u"Past the windows", {u"5000", u"5001", u"5002"}, {u"5000", u"5001", u"5002"}},
   };
   int32_t id = 500;

@@ -106,6 +106,24 @@ TEST(JobRecordLayout, FieldsSitAtTheirOffsets) {
 }
 
 // A file of records in a known order, to check which slot a line's next segment takes.
+// Every stored type: what it is read as (the old forms as the current ones, unknown types as
+// deleted) and its fixed data length (none for deleted, attribute and unknown types).
+TEST(JobRecordLayout, StoredTypesAreReadAsTheirKinds) {
+  struct Case {
+    uint32_t stored, readAs, length;
+  };
+  const Case cases[] = {
+      {0, 0, 0},     {1, 13, 92},   {2, 14, 124},  {3, 15, 80},   {4, 4, 72},    {5, 0, 0},
+      {6, 0, 0},     {7, 0, 0},     {8, 16, 104},  {9, 9, 70},    {10, 0, 0},    {11, 11, 42},
+      {12, 12, 0},   {13, 13, 100}, {14, 14, 132}, {15, 15, 88},  {16, 16, 112}, {17, 17, 0},
+      {18, 0, 0},    {255, 0, 0},   {0xFFFFFFFFu, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JobTypeReadAs(c.stored), c.readAs) << c.stored;
+    EXPECT_EQ(JobFixedLength(c.stored), c.length) << c.stored;
+  }
+}
+
 TEST(JobRecordLayout, SegmentSlotIsTheFirstOwnOrFreeRecordInFileOrder) {
   const std::filesystem::path path = marvek::testing::TempDir() / "slots.fsj";
   CJobFile job;

@@ -15,44 +15,51 @@ struct Item {
 
 // Random additions, changes and removals agree with a standard map at every step, through the
 // block's growth, room made while it holds entries (more than it needs, and less than it has),
-// entries moved back over removed ones and the release of an emptied block.
+// entries moved back over removed ones and the release of an emptied block; for keys side by
+// side, and for keys a memory page apart (each at the same place of its page).
 TEST(PointerMap, AgreesWithAStandardMap) {
-  std::vector<Item> items(3000);
-  std::mt19937 random(11);
-  std::uniform_int_distribution<std::size_t> pick(0, items.size() - 1);
-  PointerMap<Item, int> map;
-  std::unordered_map<const Item*, int> expected;
-  for (int round = 0; round < 3; ++round) {
-    for (int step = 0; step < 40000; ++step) {
-      if (step == 20000) map.Reserve(round == 1 ? 10 : items.size() * (round + 1));
-      const Item* key = &items[pick(random)];
-      if (random() % 3 != 0) {
-        bool added = false;
-        int& value = map.FindOrAdd(key, &added);
-        EXPECT_EQ(added, expected.count(key) == 0);
-        value += step;
-        expected[key] += step;
-      } else {
-        EXPECT_EQ(map.Erase(key), expected.erase(key) == 1);
+  constexpr std::size_t kKeys = 3000;
+  for (const std::size_t stride : {std::size_t{1}, 4096 / sizeof(Item)}) {
+    SCOPED_TRACE(stride);
+    std::vector<Item> items(kKeys * stride);
+    std::vector<const Item*> keys;
+    for (std::size_t k = 0; k < kKeys; ++k) keys.push_back(&items[k * stride]);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, kKeys - 1);
+    PointerMap<Item, int> map;
+    std::unordered_map<const Item*, int> expected;
+    for (int round = 0; round < 3; ++round) {
+      for (int step = 0; step < 40000; ++step) {
+        if (step == 20000) map.Reserve(round == 1 ? 10 : kKeys * (round + 1));
+        const Item* key = keys[pick(random)];
+        if (random() % 3 != 0) {
+          bool added = false;
+          int& value = map.FindOrAdd(key, &added);
+          EXPECT_EQ(added, expected.count(key) == 0);
+          value += step;
+          expected[key] += step;
+        } else {
+          EXPECT_EQ(map.Erase(key), expected.erase(key) == 1);
+        }
+        ASSERT_EQ(map.Size(), expected.size());
       }
-      ASSERT_EQ(map.Size(), expected.size());
-    }
-    for (const Item& item : items) {
-      const auto it = expected.find(&item);
-      const int* value = map.Find(&item);
-      ASSERT_EQ(value != nullptr, it != expected.end());
-      if (value != nullptr) {
-        EXPECT_EQ(*value, it->second);
+      for (const Item* key : keys) {
+        const auto it = expected.find(key);
+        const int* value = map.Find(key);
+        ASSERT_EQ(value != nullptr, it != expected.end());
+        if (value != nullptr) {
+          EXPECT_EQ(*value, it->second);
+        }
       }
+      // Emptied one by one, the map finds nothing and takes new keys again.
+      for (const Item* key : keys) map.Erase(key);
+      expected.clear();
+      EXPECT_EQ(map.Size(), 0u);
+      EXPECT_EQ(map.Find(keys[0]), nullptr);
     }
-    // Emptied one by one, the map finds nothing and takes new keys again.
-    for (const Item& item : items) map.Erase(&item);
-    expected.clear();
-    EXPECT_EQ(map.Size(), 0u);
-    EXPECT_EQ(map.Find(&items[0]), nullptr);
+    EXPECT_EQ(map.Find(nullptr), nullptr);
+    EXPECT_FALSE(map.Erase(nullptr));
   }
-  EXPECT_EQ(map.Find(nullptr), nullptr);
-  EXPECT_FALSE(map.Erase(nullptr));
 }
 
 // Removing keys one after another keeps every other key reachable: the entries that probed past
