@@ -126,10 +126,15 @@ struct Group {
 class GroupList {
  public:
   void clear() { m_count = 0; }
-  void push_back(const Group& group) {
-    if (m_count == m_slots.size()) m_slots.push_back(group);
-    else m_slots[m_count] = group;
-    ++m_count;
+  // Adds the group, its text exchanged with the slot's (the group is read anew next).
+  void Take(Group& group) {
+    if (m_count == m_slots.size()) m_slots.emplace_back();
+    Group& slot = m_slots[m_count++];
+    slot.code = group.code;
+    slot.kind = group.kind;
+    slot.d = group.d;
+    slot.i = group.i;
+    if (!group.text.IsEmpty() || !slot.text.IsEmpty()) std::swap(slot.text, group.text);
   }
   std::size_t size() const { return m_count; }
   const Group& operator[](std::size_t k) const { return m_slots[k]; }
@@ -679,7 +684,7 @@ struct DXF::Impl {
   // Collects the groups of one entity or table entry up to the next group 0 (or end of file).
   void CollectGroups() {
     groups.clear();
-    while (ReadGroup() && cur.code != 0) groups.push_back(cur);
+    while (ReadGroup() && cur.code != 0) groups.Take(cur);
   }
 
   // Collects an entity's groups. The texts that no entity reads (subclass markers, owner
@@ -876,7 +881,7 @@ struct DXF::Impl {
       if (cur.code == 0 && cur.kind == Kind::Text &&
           (cur.text == table || cur.text.view() == u"ENDTAB" || cur.text.view() == u"ENDSEC"))
         break;
-      groups.push_back(cur);
+      groups.Take(cur);
     }
   }
 
