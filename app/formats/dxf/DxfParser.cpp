@@ -486,8 +486,8 @@ struct DXF::Impl {
   bool utf8 = false;
   bool eof = false;
   Group cur;
-  std::string line;
-  std::string_view text;  // the last ASCII line read (with the feed, the last value line)
+  std::string line;       // the bytes of a binary text
+  std::string_view text;  // the value line of the last ASCII group
   std::u16string wide;
   int section = 0;
   bool inBlocks = false;
@@ -532,13 +532,6 @@ struct DXF::Impl {
     out = std::u16string_view(wide).substr(0, kMaxTextChars);
   }
 
-  // One ASCII line without its line end; false at end of file with nothing read.
-  bool ReadLine() {
-    if (!source.ReadLine(line, static_cast<std::size_t>(kMaxLineBytes), text)) return false;
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    return true;
-  }
-
   bool ReadBinaryText(CString& out) {
     line.clear();
     for (;;) {
@@ -576,37 +569,28 @@ struct DXF::Impl {
       ReadAsciiValue();
       return true;
     }
+    // A binary file (ASCII files come through the feed).
     int code = 0;
-    if (binary) {
-      if (twoByteCodes) {
-        std::uint16_t c = 0;
-        if (!ReadLittle(c)) return Ended();
-        code = c;
-      } else {
-        const int c = source.Get();
-        if (c < 0) return Ended();
-        code = c;
-        if (c == 255) {
-          std::uint16_t c2 = 0;
-          if (!ReadLittle(c2)) return Ended();
-          code = c2;
-        }
-      }
+    if (twoByteCodes) {
+      std::uint16_t c = 0;
+      if (!ReadLittle(c)) return Ended();
+      code = c;
     } else {
-      if (!ReadLine()) return Ended();
-      code = ParseCode(text);
+      const int c = source.Get();
+      if (c < 0) return Ended();
+      code = c;
+      if (c == 255) {
+        std::uint16_t c2 = 0;
+        if (!ReadLittle(c2)) return Ended();
+        code = c2;
+      }
     }
     if (dxf.m_swap) code = SwapCode(code);
     cur.code = code;
-    cur.kind = KindOf(code, binary);
+    cur.kind = KindOf(code, true);
     cur.text.Empty();
     cur.d = 0.0;
     cur.i = 0;
-    if (!binary) {
-      if (!ReadLine()) return Ended();
-      ReadAsciiValue();
-      return true;
-    }
     bool ok = true;
     switch (cur.kind) {
       case Kind::Double: ok = ReadLittle(cur.d); break;
