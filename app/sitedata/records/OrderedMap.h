@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <set>
 
+#include "app/sitedata/records/NodePool.h"
+
 template <class Key, class Value>
 class COrderedMap {
  public:
@@ -25,7 +27,7 @@ class COrderedMap {
     bool operator()(const Entry& a, Key b) const { return compare(a.GetKey(), b) < 0; }
     bool operator()(Key a, const Entry& b) const { return compare(a, b.GetKey()) < 0; }
   };
-  using Set = std::set<Entry, Less>;
+  using Set = std::set<Entry, Less, PoolAllocator<Entry>>;
 
  public:
   // An entry lives in the tree's own node: one allocation per entry, and a comparison reaches
@@ -45,7 +47,7 @@ class COrderedMap {
     typename Set::iterator m_self;
   };
 
-  explicit COrderedMap(Compare compare) : m_set(Less{compare}) {}
+  explicit COrderedMap(Compare compare) : m_set(Less{compare}, PoolAllocator<Entry>(&m_nodes)) {}
   ~COrderedMap() { RemoveAll(); }
   COrderedMap(const COrderedMap&) = delete;
   COrderedMap& operator=(const COrderedMap&) = delete;
@@ -101,6 +103,7 @@ class COrderedMap {
   // changed in place.
   static Entry* Mutable(const Entry& entry) { return const_cast<Entry*>(&entry); }
 
+  NodePool m_nodes;  // before the tree, which gives its nodes back to it
   Set m_set;
 };
 

@@ -116,7 +116,13 @@ bool CRecord::ClearAttributes() {
 // ---------------------------------------------------------------------------------------------
 // Record store
 
-CRecordDatabase::CRecordDatabase(CRecordOwner* owner) : m_owner(owner) {}
+CRecordDatabase::CRecordDatabase(CRecordOwner* owner)
+    : m_owner(owner),
+      m_lists{RecordList(PoolAllocator<CRecord*>(&m_nodes)), RecordList(PoolAllocator<CRecord*>(&m_nodes)),
+              RecordList(PoolAllocator<CRecord*>(&m_nodes)), RecordList(PoolAllocator<CRecord*>(&m_nodes)),
+              RecordList(PoolAllocator<CRecord*>(&m_nodes))} {
+  static_assert(kListCount == 5);
+}
 
 CRecordDatabase::~CRecordDatabase() {
   DeleteAll();

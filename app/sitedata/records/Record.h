@@ -9,6 +9,7 @@
 #include <list>
 #include <vector>
 
+#include "app/sitedata/records/NodePool.h"
 #include "app/sitedata/records/PointerMap.h"
 
 class CAttributeBuffer;
@@ -88,6 +89,9 @@ class CRecord {
   bool CommitLater();
 };
 
+// One list of the store, its nodes from the store's pool.
+using RecordList = std::list<CRecord*, PoolAllocator<CRecord*>>;
+
 // A position in the store; HasNext is false at the end.
 class RecordIterator {
  public:
@@ -98,7 +102,7 @@ class RecordIterator {
   friend class CSelection;
   int m_list = -1;          // index of the current list; -1 at the end
   bool m_allKinds = false;  // the walk goes on through the following lists
-  std::list<CRecord*>::iterator m_node;
+  RecordList::iterator m_node;
 };
 
 class CSelection;
@@ -142,9 +146,10 @@ class CRecordDatabase {
   void SkipEmptyLists(RecordIterator& position) const;
 
   CRecordOwner* m_owner;
-  mutable std::list<CRecord*> m_lists[kListCount];
+  NodePool m_nodes;  // before the lists, which give their nodes back to it
+  mutable RecordList m_lists[kListCount];
   // Where each record sits, so that finding a record does not walk the lists.
-  PointerMap<CRecord, std::list<CRecord*>::iterator> m_where;
+  PointerMap<CRecord, RecordList::iterator> m_where;
   std::vector<CSelection*> m_selections;
   int m_selectionCounters[kSelectionCount] = {};
 };
