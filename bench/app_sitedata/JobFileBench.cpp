@@ -1,9 +1,10 @@
 // The job file at the size of a large work order: loading 100,000 points and 5,000 lines of 20
-// segments, and appending one vertex to a line of 10, 1,000 or 10,000 vertices in a 10 MB job
+// segments (with the page faults of a load), and appending one vertex to a line of 10, 1,000 or 10,000 vertices in a 10 MB job
 // (the line's commit writes only its new segment record, then syncs), with and without its sync,
 // and the first append after the job opens.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -70,13 +71,24 @@ CString MakeJob(const char* name, int points, int lines, int vertices = kSegment
   return CString(path.string());
 }
 
+// The page faults of an iteration say whether the heap grows from one load to the next (fresh
+// pages cost a fault each) or serves every load from the memory the one before gave back.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_LoadJob(benchmark::State& state) {
   static const CString path = MakeJob("load.fsj", kPoints, kLines);
+  const long faultsBefore = MinorFaults();
   for (auto _ : state) {
     CJobFileDoc doc;
     if (!doc.OpenJob(path)) state.SkipWithError("the job did not open");
     benchmark::DoNotOptimize(doc.GetPointDatabase().GetCount());
   }
+  state.counters["page faults"] =
+      benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadJob)->Unit(benchmark::kMillisecond);
 
