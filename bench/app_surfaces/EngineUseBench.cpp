@@ -114,7 +114,9 @@ void BM_ExportMeasured100k(benchmark::State& state) {
       return;
     }
     {
-      // The job is made without a sync per point: making it is not what is measured.
+      // The job is made without a sync per point, and its points are named here: making it is
+      // not what is measured, and a point added without a name walks the job's names from the
+      // first for a free one.
       marvek::NoSyncFileOps noSync;
       marvek::ScopedFileOps installed(noSync);
       int32_t surface = -1;
@@ -123,7 +125,9 @@ void BM_ExportMeasured100k(benchmark::State& state) {
       std::uniform_real_distribution<double> coordinate(1, 999);
       for (int k = 0; k < 100000; ++k) {
         const double x = coordinate(random), y = coordinate(random);
-        document.AddPoint(surface, CLocation(x, y, Ground(x, y)), CString(), CString());
+        CString name;
+        name.Format(u"%d", k + 1);
+        document.AddPoint(surface, CLocation(x, y, Ground(x, y)), name, CString());
       }
       CPolyRecord* boundary = document.NewLine(kLinesBoundary);
       for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1000.0, 0.0}, {1000.0, 1000.0}, {0.0, 1000.0}})
