@@ -395,7 +395,6 @@ class GroupFeed {
     return true;
   }
 
-  // Fills the batch with groups; false when the file ended in it.
   // A line as ReadLine gives it: at most kMaxLineBytes, without its carriage return.
   static std::string_view Cut(const unsigned char* from, const unsigned char* feed) {
     std::string_view line(reinterpret_cast<const char*>(from),
@@ -440,6 +439,7 @@ class GroupFeed {
     return Line(spill, value);
   }
 
+  // Fills the batch with groups; false when the file ended in it.
   bool Fill(Batch& batch, std::string& spill) {
     batch.count = 0;
     batch.bytes.clear();
