@@ -319,6 +319,13 @@ std::int32_t CFileCE::GetLength() {
   return size < 0 ? -1 : static_cast<std::int32_t>(size);
 }
 
+bool CFileCE::SetLength(std::int32_t length) {
+  DiscardReadAhead();
+  if (!IsOpen() || length < 0) return false;
+  if (!m_file->SetSize(length)) return NoteFailure();
+  return true;
+}
+
 CString CFileCE::GetFileName() const {
   const std::size_t slash = marvek::FindLastSeparator(m_path.view());
   return slash == std::u16string_view::npos ? m_path : m_path.Mid(static_cast<int>(slash) + 1);

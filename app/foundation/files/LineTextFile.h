@@ -81,6 +81,8 @@ class CFileCE {
   bool SeekToBegin() { return Seek(0, begin); }
   bool SeekToEnd() { return Seek(0, end); }
   std::int32_t GetLength();
+  // Cuts the file to `length` bytes (or grows it with zeros); the position stays where it was.
+  bool SetLength(std::int32_t length);
 
   CString GetFileName() const;
   CString GetFilePath() const;

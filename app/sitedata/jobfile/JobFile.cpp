@@ -312,8 +312,8 @@ void CJobFile::Reset() {
   SetSettingsDefaults(m_settings);
   m_currentType = 0;
   m_currentLength = 0;
-  m_intact = true;
   m_chainEnd = 0;
+  m_damaged.clear();
   m_length = 0;
   m_records.clear();
   m_written.clear();
@@ -500,17 +500,10 @@ bool CJobFile::Open(const CString& path) {
   return SeekToFirstRecord() || fail();
 }
 
-bool CJobFile::ReadUnreadableBytes(std::vector<uint8_t>& out) {
+bool CJobFile::ReadSpans(const std::vector<std::pair<uint32_t, uint32_t>>& spans, std::vector<uint8_t>& out) {
   out.clear();
   if (!IsOpen()) return false;
-  std::vector<std::pair<uint32_t, uint32_t>> ranges;
-  for (const auto& [position, entry] : m_records) {
-    if (entry.type == kDamaged && position < m_chainEnd) {
-      ranges.emplace_back(position, std::min(kJobRecordHeadSize + entry.length, m_chainEnd - position));
-    }
-  }
-  if (m_chainEnd < m_length) ranges.emplace_back(m_chainEnd, m_length - m_chainEnd);
-  for (const auto& [position, n] : ranges) {
+  for (const auto& [position, n] : spans) {
     const size_t at = out.size();
     out.resize(at + n);
     if (!SeekTo(position) || !ReadExactly(out.data() + at, n)) return false;
@@ -523,42 +516,176 @@ void CJobFile::BuildIndex() {
   m_segments[0].clear();
   m_segments[1].clear();
   m_deleted.clear();
-  m_intact = true;
+  m_damaged.clear();
   m_chainEnd = m_firstRecord;
-  if (!SeekToFirstRecord()) {
-    m_intact = false;
-    return;
-  }
+  // The chain of records, head after head: the whole index of every file that is not damaged.
   const uint32_t length = GetLength();
+  if (!SeekToFirstRecord()) return RecoverIndex();
   for (;;) {
     uint32_t type = 0, position = 0, size = 0;
     JobHeadCheck check = JobHeadCheck::kGood;
-    const bool good = ReadRecordHead(type, position, size, &check);
-    if (!good && (check == JobHeadCheck::kEnd || check == JobHeadCheck::kPastTheEnd)) {
-      m_chainEnd = position;
-      if (position != length) m_intact = false;
-      return;
+    if (!ReadRecordHead(type, position, size, &check)) {
+      if (check == JobHeadCheck::kEnd && position == length) return;
+      return RecoverIndex();
     }
-    Entry entry{good ? type : kDamaged, size, 0};
-    if (!good) m_intact = false;
+    Entry entry{type, size, 0};
     uint32_t skip = size;
-    if (good && (type == kJobPointSegment || type == kJobCoordinateSegment)) {
+    if (type == kJobPointSegment || type == kJobCoordinateSegment) {
       uint8_t id[4];
-      if (!ReadExactly(id, 4)) {
-        m_chainEnd = position;
-        m_intact = false;
-        return;
-      }
+      if (!ReadExactly(id, 4)) return RecoverIndex();
       entry.lineId = Get<int32_t>(id);
       skip -= 4;
     }
     IndexSet(position, entry);
-    if (!Skip(skip)) {
-      m_chainEnd = position;
-      m_intact = false;
-      return;
-    }
+    m_chainEnd = position + kJobRecordHeadSize + size;
+    if (!Skip(skip)) return RecoverIndex();
   }
+}
+
+namespace {
+
+// What a head found by the search stands for: a record of a fixed length that has exactly it
+// (the most telling), a deleted record or an attribute set of some length (less so: any eight
+// bytes with four zeros first pass), a record of a type this system never writes (read as
+// deleted: worth nothing, but kept where the best way through the file meets it), or no record
+// at all (a fixed length that does not fit, a record without data). After the last record of a
+// fixed length only the torn end can follow: a loose head there is taken for none, as the bytes
+// of a record cut off hold such heads by chance.
+constexpr int32_t kWholeRecord = 4, kLooseRecord = 1, kUnknownRecord = 0, kNoRecord = -1;
+// The cost of a damaged span: a head that would split one span into two must be worth more than
+// the second span costs.
+constexpr int32_t kSpanCost = 2;
+
+int32_t RecordWeight(uint32_t type, uint32_t length) {
+  const uint32_t fixed = JobFixedLength(type);
+  if (fixed != 0) return length == fixed ? kWholeRecord : kNoRecord;
+  if (length == 0) return kNoRecord;
+  if (type == kJobDeleted || type == kJobAttributesV4 || type == kJobAttributes) return kLooseRecord;
+  return kUnknownRecord;
+}
+
+}  // namespace
+
+void CJobFile::RecoverIndex() {
+  const uint32_t from = m_firstRecord, end = m_length;
+  std::vector<uint8_t> bytes(end - from);
+  if (!SeekTo(from) || !ReadExactly(bytes.data(), end - from)) {
+    // Nothing more can be told: what the chain reached stays, the rest is one damaged span.
+    m_damaged.assign(1, {m_chainEnd, end - m_chainEnd});
+    return;
+  }
+  m_records.clear();
+  m_segments[0].clear();
+  m_segments[1].clear();
+  m_deleted.clear();
+  m_damaged.clear();
+  // The way through the file that keeps the most: every position where a head may start is a
+  // record ending where its length says, or the start of a damaged span (ending at a later
+  // record or at the end of the file). Scored backwards: a record's value is its weight and the
+  // best that can follow its end; `best` is the most that a span can lead to from a position.
+  struct Head {
+    uint32_t at;
+    int32_t value;
+    int32_t best;  // the largest value of this head and of every later one, or 0 (a span to the end)
+  };
+  std::vector<Head> heads;  // in falling positions
+  auto recordAt = [&](uint32_t at, uint32_t& type, uint32_t& next) -> int32_t {
+    const uint8_t* head = bytes.data() + (at - from);
+    type = Get<uint32_t>(head);
+    const uint32_t length = Get<uint32_t>(head + 4);
+    if (length > end - at - kJobRecordHeadSize) return kNoRecord;
+    next = at + kJobRecordHeadSize + length;
+    return RecordWeight(type, length);
+  };
+  // The heads after those before `x` are heads[0, n); a head at x is heads[n - 1].
+  auto headsFrom = [&](uint32_t x) {
+    return static_cast<size_t>(
+        std::partition_point(heads.begin(), heads.end(), [x](const Head& h) { return h.at >= x; }) - heads.begin());
+  };
+  // The value of a span that starts at `x` (with a head there at heads[n - 1] when `here`).
+  auto spanValue = [&](size_t n, bool here) {
+    const size_t after = here ? n - 1 : n;
+    return -kSpanCost + (after == 0 ? 0 : heads[after - 1].best);
+  };
+  // The best from `x` where a record ended or the records begin.
+  auto valueFrom = [&](uint32_t x) {
+    if (x >= end) return 0;
+    const size_t n = headsFrom(x);
+    const bool here = n > 0 && heads[n - 1].at == x;
+    return std::max(here ? heads[n - 1].value : INT32_MIN, spanValue(n, here));
+  };
+  bool whole = false;  // a record of a fixed length was found at or after `at`
+  for (uint32_t at = end >= from + kJobRecordHeadSize ? end - kJobRecordHeadSize + 1 : from; at-- > from;) {
+    uint32_t type = 0, next = 0;
+    const int32_t weight = recordAt(at, type, next);
+    whole = whole || weight == kWholeRecord;
+    if (weight == kNoRecord || !whole) continue;
+    const int32_t value = weight + valueFrom(next);
+    heads.push_back({at, value, std::max(value, heads.empty() ? 0 : heads.back().best)});
+  }
+  auto unknownAt = [&](uint32_t at) {
+    uint32_t type = 0, next = 0;
+    return recordAt(at, type, next) == kUnknownRecord;
+  };
+  // Forwards along the best way: records into the index, the bytes between them as spans.
+  uint32_t x = from;
+  while (x < end) {
+    const size_t n = headsFrom(x);
+    const bool here = n > 0 && heads[n - 1].at == x;
+    const int32_t span = spanValue(n, here);
+    // A record that is worth nothing of its own is taken only where a span would cost more.
+    if (here && (heads[n - 1].value > span || (heads[n - 1].value == span && !unknownAt(x)))) {
+      uint32_t type = 0, next = 0;
+      recordAt(x, type, next);
+      Entry entry{type, next - x - kJobRecordHeadSize, 0};
+      if (type == kJobPointSegment || type == kJobCoordinateSegment) {
+        entry.lineId = Get<int32_t>(bytes.data() + (x - from) + kJobRecordHeadSize);
+      }
+      IndexSet(x, entry);
+      m_chainEnd = x = next;
+      continue;
+    }
+    // The span ends at the first later head that scores what the span leads to.
+    const int32_t target = span + kSpanCost;
+    uint32_t to = end;
+    for (size_t i = here ? n - 1 : n; i-- > 0;) {
+      if (heads[i].value == target) {
+        to = heads[i].at;
+        break;
+      }
+    }
+    m_damaged.emplace_back(x, to - x);
+    x = to;
+  }
+}
+
+const std::pair<uint32_t, uint32_t>* CJobFile::DamagedSpanAt(uint32_t position) const {
+  const auto at = std::lower_bound(m_damaged.begin(), m_damaged.end(), position,
+                                   [](const std::pair<uint32_t, uint32_t>& span, uint32_t p) { return span.first < p; });
+  return at != m_damaged.end() && at->first == position ? &*at : nullptr;
+}
+
+bool CJobFile::ClearDamagedSpan(uint32_t position) {
+  const auto* span = DamagedSpanAt(position);
+  if (span == nullptr || !m_file->IsOpen()) return false;
+  const uint32_t n = span->second;
+  const auto index = span - m_damaged.data();
+  if (position + n == m_length) {
+    // The torn end: the file ends where its last record does.
+    EndWindow();
+    ForgetWritten(position, n);
+    if (!m_file->SetLength(static_cast<int32_t>(position))) return false;
+    m_length = position;
+  } else {
+    if (n < kJobRecordHeadSize) return false;
+    uint8_t head[kJobRecordHeadSize];
+    Put<uint32_t>(head, kJobDeleted);
+    Put<uint32_t>(head + 4, n - kJobRecordHeadSize);
+    if (!WriteAt(position, head, kJobRecordHeadSize)) return false;
+    IndexSet(position, Entry{kJobDeleted, n - kJobRecordHeadSize, 0});
+  }
+  m_damaged.erase(m_damaged.begin() + index);
+  return true;
 }
 
 namespace {
@@ -607,13 +734,13 @@ CJobFile::Entry* CJobFile::FindEntry(uint32_t position) {
 void CJobFile::IndexSideAdd(uint32_t position, const Entry& entry) {
   if (entry.type == kJobPointSegment) AddPosition(m_segments[0][entry.lineId], position);
   if (entry.type == kJobCoordinateSegment) AddPosition(m_segments[1][entry.lineId], position);
-  if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) AddPosition(m_deleted[entry.length], position);
+  if (JobTypeReadAs(entry.type) == kJobDeleted) AddPosition(m_deleted[entry.length], position);
 }
 
 void CJobFile::IndexSideRemove(uint32_t position, const Entry& entry) {
   if (entry.type == kJobPointSegment) DropPosition(m_segments[0], entry.lineId, position);
   if (entry.type == kJobCoordinateSegment) DropPosition(m_segments[1], entry.lineId, position);
-  if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) DropPosition(m_deleted, entry.length, position);
+  if (JobTypeReadAs(entry.type) == kJobDeleted) DropPosition(m_deleted, entry.length, position);
 }
 
 void CJobFile::IndexSet(uint32_t position, const Entry& entry) {
@@ -738,6 +865,13 @@ bool CJobFile::ReadRecordHead(uint32_t& type, uint32_t& position, uint32_t& leng
   if (m_window == nullptr && !m_file->IsOpen()) return false;  // a window is only kept while open
   position = GetPosition();
   const uint32_t fileLength = GetLength();
+  if (const auto* span = m_damaged.empty() ? nullptr : DamagedSpanAt(position)) {
+    // Nothing is read of it: SkipRecord moves past the whole span.
+    type = m_currentType = kJobDeleted;
+    length = m_currentLength = span->second;
+    result = JobHeadCheck::kDamaged;
+    return false;
+  }
   if (position >= fileLength || fileLength - position < kJobRecordHeadSize) return false;
   uint8_t head[kJobRecordHeadSize];
   if (!ReadExactly(head, kJobRecordHeadSize)) return false;
@@ -752,7 +886,7 @@ bool CJobFile::ReadRecordHead(uint32_t& type, uint32_t& position, uint32_t& leng
   m_currentLength = length;
   const uint32_t fixed = JobFixedLength(type);
   if (fixed != 0 && length != fixed) {
-    result = JobHeadCheck::kWrongLength;
+    result = JobHeadCheck::kDamaged;
     return false;
   }
   result = JobHeadCheck::kGood;
@@ -764,15 +898,12 @@ bool CJobFile::SkipRecord() { return Skip(m_currentLength); }
 bool CJobFile::DeleteRecordHere() {
   const uint32_t position = GetPosition();
   uint32_t type = 0, at = 0, length = 0;
-  JobHeadCheck check = JobHeadCheck::kGood;
-  if (!ReadRecordHead(type, at, length, &check) && check != JobHeadCheck::kWrongLength) return false;
+  if (!ReadRecordHead(type, at, length)) return false;
   uint8_t head[kJobRecordHeadSize];
   Put<uint32_t>(head, kJobDeleted);
   Put<uint32_t>(head + 4, length);
   if (!WriteAt(position, head, kJobRecordHeadSize)) return false;
-  const Entry* indexed = FindEntry(position);
-  const bool damaged = indexed != nullptr && indexed->type == kDamaged;
-  IndexSet(position, Entry{damaged ? kDamaged : kJobDeleted, length, 0});
+  IndexSet(position, Entry{kJobDeleted, length, 0});
   return SeekTo(position + kJobRecordHeadSize + length);
 }
 
@@ -1008,14 +1139,13 @@ size_t CJobFile::GetSegmentRecords(uint32_t segmentType, int32_t lineId, uint32_
 std::vector<std::pair<uint32_t, uint32_t>> CJobFile::GetDeletedRecords() const {
   std::vector<std::pair<uint32_t, uint32_t>> out;
   for (const auto& [position, entry] : m_records) {
-    if (entry.type != kDamaged && JobTypeReadAs(entry.type) == kJobDeleted) out.emplace_back(position, entry.length);
+    if (JobTypeReadAs(entry.type) == kJobDeleted) out.emplace_back(position, entry.length);
   }
   return out;
 }
 
 std::pair<uint32_t, uint32_t> CJobFile::SpanOfRecords(std::initializer_list<uint32_t> readAs) const {
   auto wanted = [&](const std::pair<uint32_t, Entry>& record) {
-    if (record.second.type == kDamaged) return false;
     const uint32_t kind = JobTypeReadAs(record.second.type);
     return std::find(readAs.begin(), readAs.end(), kind) != readAs.end();
   };
@@ -1027,14 +1157,13 @@ std::pair<uint32_t, uint32_t> CJobFile::SpanOfRecords(std::initializer_list<uint
 
 size_t CJobFile::CountRecords(std::initializer_list<uint32_t> readAs) const {
   return static_cast<size_t>(std::count_if(m_records.begin(), m_records.end(), [&](const std::pair<uint32_t, Entry>& record) {
-    return record.second.type != kDamaged &&
-           std::find(readAs.begin(), readAs.end(), JobTypeReadAs(record.second.type)) != readAs.end();
+    return std::find(readAs.begin(), readAs.end(), JobTypeReadAs(record.second.type)) != readAs.end();
   }));
 }
 
 bool CJobFile::HasLineRecords() const {
   return std::any_of(m_records.begin(), m_records.end(), [](const std::pair<uint32_t, Entry>& record) {
-    const uint32_t readAs = record.second.type == kDamaged ? kJobDeleted : JobTypeReadAs(record.second.type);
+    const uint32_t readAs = JobTypeReadAs(record.second.type);
     return readAs == kJobPointLine || readAs == kJobCoordinateLine;
   });
 }

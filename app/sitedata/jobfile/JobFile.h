@@ -8,6 +8,11 @@
 // length is not the fixed length of its type, is reported as damaged and its space is never
 // reused. The file keeps an index of its records (kept true by every write and deletion through
 // this class), so that finding the slot of a line's next segment record does not read the file.
+//
+// When the chain of records breaks (a damaged head, a cut-off end), the whole file is searched
+// for the records it still holds: each is taken where it fits its type, and the bytes between
+// them are damaged spans, skipped by every read and never reused. Damage in the middle of a
+// file thus costs only the records it hit, never the whole records after it.
 
 #include <cstdint>
 #include <initializer_list>
@@ -153,7 +158,7 @@ void DecodeJobLayer(const uint8_t* data, JobLayerData& layer);
 enum class JobHeadCheck {
   kGood,
   kEnd,           // no further head (the end of the file, or fewer than 8 bytes left)
-  kWrongLength,   // the length is not its type's fixed length: skip it, never reuse it
+  kDamaged,       // a damaged head or span (SkipRecord passes it): skip it, never reuse it
   kPastTheEnd,    // the length runs past the end of the file: nothing after it can be read
 };
 
@@ -249,13 +254,20 @@ class CJobFile {
   // The number of segment records of `segmentType` of the line, and the position of the last one
   // in file order (0 when there is none).
   size_t GetSegmentRecords(uint32_t segmentType, int32_t lineId, uint32_t& last) const;
-  // False when a head was found damaged while the file was opened.
-  bool IsIntact() const { return m_intact; }
+  // False while the file holds damaged spans (found when it was opened).
+  bool IsIntact() const { return m_damaged.empty(); }
   // True when the readable records end before the file does: its last write was cut off (a
-  // full card, a power cut) and nothing can be appended until the file is written anew.
+  // full card, a power cut) and nothing can be appended until that end is cut off.
   bool HasTornEnd() const { return IsOpen() && m_chainEnd < m_length; }
-  // The bytes that no readable record holds (damaged records, then the torn end), in file order.
-  bool ReadUnreadableBytes(std::vector<uint8_t>& out);
+  // The spans of bytes that no readable record holds (position, bytes), in file order; a torn
+  // end is the last of them.
+  const std::vector<std::pair<uint32_t, uint32_t>>& GetDamagedSpans() const { return m_damaged; }
+  // The bytes of the given spans (position, bytes), one after another.
+  bool ReadSpans(const std::vector<std::pair<uint32_t, uint32_t>>& spans, std::vector<uint8_t>& out);
+  // Once its bytes are kept elsewhere: the damaged span at `position` becomes a deleted record
+  // (a head written at its start; a span shorter than a head cannot), the torn end is cut off.
+  // Neither moves a record nor needs room on the disk. Not synced (see Commit).
+  bool ClearDamagedSpan(uint32_t position);
   // Positions of the deleted records (type 0 and types read as 0) with their lengths, in file
   // order; damaged records are not among them.
   std::vector<std::pair<uint32_t, uint32_t>> GetDeletedRecords() const;
@@ -278,11 +290,10 @@ class CJobFile {
 
  private:
   struct Entry {
-    uint32_t type;  // as stored; damaged records are kept with type kDamaged
+    uint32_t type;  // as stored
     uint32_t length;
     int32_t lineId;  // segment records only
   };
-  static constexpr uint32_t kDamaged = 0xFFFFFFFFu;
   static constexpr unsigned kReadAheadKb = 16;
   static constexpr unsigned kThroughWindowKb = 512;
 
@@ -301,6 +312,10 @@ class CJobFile {
   void ForgetWritten(uint32_t position, uint32_t n);
   bool ReadCurrentData(uint32_t expectedReadAs, uint32_t minimum, std::vector<uint8_t>& data);
   void BuildIndex();
+  // The index of a file whose chain of records broke: see the top of this file.
+  void RecoverIndex();
+  // The damaged span that starts at `position`; null when none does.
+  const std::pair<uint32_t, uint32_t>* DamagedSpanAt(uint32_t position) const;
   // The entry of the record at `position`; null when none starts there.
   Entry* FindEntry(uint32_t position);
   // Indexes the record at `position`, in place of the one indexed there before.
@@ -327,10 +342,11 @@ class CJobFile {
   uint8_t m_settings[kJobSettingsSize] = {};
   uint32_t m_currentType = 0;
   uint32_t m_currentLength = 0;
-  bool m_intact = true;
   // The end of the last record that can be read; appending is refused when it is not the end of
   // the file (a damaged tail would swallow what is written after it).
   uint32_t m_chainEnd = 0;
+  // The damaged spans (position, bytes) in file order.
+  std::vector<std::pair<uint32_t, uint32_t>> m_damaged;
   // The length of the file, kept by every write (asking the file system costs a call each time).
   uint32_t m_length = 0;
 

@@ -730,6 +730,7 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   const bool hasLines = !merge && file.HasLineRecords();
   if (!BeginLoad()) return fail();
   if (!merge) m_free.clear();
+  if (!merge) m_refused.clear();
   // The indexes of the store and of the points' lines take the counted records at once instead
   // of growing step by step.
   m_records.Reserve(file.CountRecords({kJobLayer, kJobPoint, kJobMeasuredPoint, kJobPointLine, kJobCoordinateLine}));
@@ -747,7 +748,7 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
     uint32_t type = 0, position = 0, length = 0;
     JobHeadCheck check = JobHeadCheck::kGood;
     if (!file.ReadRecordHead(type, position, length, &check)) {
-      if (check != JobHeadCheck::kWrongLength) break;
+      if (check != JobHeadCheck::kDamaged) break;
       if (!file.SkipRecord()) return fail();  // damaged: skipped, never reused
       continue;
     }
@@ -798,6 +799,10 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
       if (m_points.AddPoint(point, false, false)) {
         loaded.Add(point);
       } else {
+        // A whole head over data that makes no point (no valid name): its bytes are set aside
+        // when the job is mended, not lost without a word.
+        if (!merge && &file == &m_file) m_refused.emplace_back(position, kJobRecordHeadSize + length);
+        m_loadDamaged = true;
         delete point;
       }
     } else if (!file.SkipRecord()) {
@@ -867,7 +872,7 @@ bool CJobFileDoc::LoadLines(CJobFile& file, bool keepPositions, PointsInFileOrde
     uint32_t type = 0, position = 0, length = 0;
     JobHeadCheck check = JobHeadCheck::kGood;
     if (!file.ReadRecordHead(type, position, length, &check)) {
-      if (check != JobHeadCheck::kWrongLength) break;
+      if (check != JobHeadCheck::kDamaged) break;
       if (!file.SkipRecord()) return discard();
       continue;
     }

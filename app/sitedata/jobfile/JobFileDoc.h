@@ -29,6 +29,9 @@ enum : unsigned {
   IDS_LIBRARY_MISSING = 30038,
   IDS_LIBRARY_UNREADABLE = 30039,
   IDS_JOB_END_MENDED = 30040,
+  IDS_JOB_DAMAGE_MENDED = 30041,
+  IDS_JOB_DAMAGED = 30042,
+  IDS_JOB_DAMAGED_NO_STORE = 30043,
 };
 
 class CJobFileDoc : public CRecordOwner {
@@ -66,11 +69,15 @@ class CJobFileDoc : public CRecordOwner {
   // on disk, the old file stays as it was; on a failure the new file is removed.
   bool RewriteJobFile();
   // After the open job file is loaded: removes the temporaries that an interrupted rewrite of
-  // this job left beside it, and when the file's last write was cut off, sets the bytes that no
-  // record holds readably aside in a new file beside the job ("<job>.torn", then ".torn2" ...),
-  // rewrites the job from what was loaded (every whole record), so that it stores again, and
-  // tells the operator (text 30040). False when a torn job could not be mended; it then stays
-  // as it was.
+  // this job left beside it, and when the file is damaged (its last write cut off, damaged
+  // spans between its records, records whose data made no point), sets the bytes that no record
+  // holds readably aside in a new file beside the job ("<job>.torn", then ".torn2" ...; bytes
+  // found set aside before are not written again) and mends the job in place: each damaged span
+  // and each such record becomes a deleted record, and the torn end is cut off. Nothing moves
+  // and no room beyond that of the bytes set aside is needed. The operator is told (text 30040
+  // for a torn end alone, else 30041). False when the job could not be mended: it opens with
+  // every record that could be read, its file as it was, and the operator is told that it is
+  // damaged (text 30042, or 30043 when nothing can be stored in it).
   bool MendOpenedJob();
   // Removes the point-linked lines, deletes every record, empties the databases and closes the
   // job file.
@@ -197,8 +204,9 @@ class CJobFileDoc : public CRecordOwner {
   bool LoadLines(CJobFile& file, bool keepPositions, PointsInFileOrder& points);
   void NoteLoadedRecords(CJobFile& file, CPolyRecord& line);
   void RemoveStaleTemporaries();
-  // Writes the unreadable bytes of the open file into a new file beside it; its name in `aside`.
-  bool SetAsideUnreadable(CString& aside, size_t& bytes);
+  // Keeps `unreadable` in a file beside the job (one that ends with them already, or a new one);
+  // its name in `aside`.
+  bool SetAside(const std::vector<uint8_t>& unreadable, CString& aside);
 
   void ReadJobLibrary();
   bool HasAttributeRecords();
@@ -216,6 +224,8 @@ class CJobFileDoc : public CRecordOwner {
   int m_failedWrites = 0;
   int m_commitDepth = 0;
   std::list<uint32_t> m_free;
+  // The records of the last load whose data made no point (position, bytes), in file order.
+  std::vector<std::pair<uint32_t, uint32_t>> m_refused;
   CFeatureCodeData m_features;
   // Destroyed in reverse order: the record store first, while the other databases still exist.
   CLayerDatabase m_layers{this};

@@ -26,6 +26,17 @@
 
 namespace {
 
+// Makes the folder entry of `path` durable.
+bool SyncFolderOf(const CString& path) {
+  marvek::FileOps& ops = marvek::CurrentFileOps();
+  const auto parent = marvek::NativePath(path).parent_path();
+  const std::string folder = parent.empty() ? std::string(".") : parent.string();
+  const int dir = ops.Open(folder, O_RDONLY | O_DIRECTORY, 0);
+  if (dir < 0) return false;
+  const int synced = ops.Sync(dir);
+  return ops.Close(dir) >= 0 && synced >= 0;
+}
+
 // Makes the finished file `temporary` durable and puts it in the place of `target` in one step;
 // the folder entry is made durable as well. On a failure before the rename nothing changed.
 bool MoveIntoPlace(const CString& temporary, const CString& target) {
@@ -38,12 +49,20 @@ bool MoveIntoPlace(const CString& temporary, const CString& target) {
   const int closed = ops.Close(fd);
   if (synced < 0 || closed < 0) return false;
   if (ops.Rename(from, to) < 0) return false;
-  const auto parent = marvek::NativePath(target).parent_path();
-  const std::string folder = parent.empty() ? std::string(".") : parent.string();
-  const int dir = ops.Open(folder, O_RDONLY | O_DIRECTORY, 0);
-  if (dir < 0) return false;
-  const int dirSynced = ops.Sync(dir);
-  return ops.Close(dir) >= 0 && dirSynced >= 0;
+  return SyncFolderOf(target);
+}
+
+// Whether the regular file `path` ends with `bytes`: they were set aside in it by an earlier
+// open, whose mending was cut short after it had cleared the spans before them.
+bool EndsWith(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (error || status.type() != std::filesystem::file_type::regular) return false;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size < bytes.size()) return false;
+  std::string held;
+  if (!marvek::ReadWholeFile(std::filesystem::path(path), held) || held.size() < bytes.size()) return false;
+  return std::memcmp(held.data() + (held.size() - bytes.size()), bytes.data(), bytes.size()) == 0;
 }
 
 void RemoveFile(const CString& path) { marvek::CurrentFileOps().Unlink(marvek::NativePath(path).string()); }
@@ -97,16 +116,22 @@ void CJobFileDoc::RemoveStaleTemporaries() {
   }
 }
 
-bool CJobFileDoc::SetAsideUnreadable(CString& aside, size_t& bytes) {
-  std::vector<uint8_t> unreadable;
-  if (!m_file.ReadUnreadableBytes(unreadable)) return false;
-  bytes = unreadable.size();
+bool CJobFileDoc::SetAside(const std::vector<uint8_t>& unreadable, CString& aside) {
   marvek::FileOps& ops = marvek::CurrentFileOps();
   const CString job = m_file.GetFilePath();
   constexpr int kNamesToTry = 100;
+  auto nameOf = [&](int n) {
+    CString name = job + u".torn";
+    if (n > 1) name.AppendFormat(u"%d", n);
+    return name;
+  };
+  // Bytes set aside before are never written a second time.
   for (int n = 1; n <= kNamesToTry; ++n) {
-    aside = job + u".torn";
-    if (n > 1) aside.AppendFormat(u"%d", n);
+    aside = nameOf(n);
+    if (EndsWith(marvek::NativePath(aside).string(), unreadable)) return true;
+  }
+  for (int n = 1; n <= kNamesToTry; ++n) {
+    aside = nameOf(n);
     const std::string path = marvek::NativePath(aside).string();
     // A new name only: nothing there, not even a link, is written through.
     const int fd = ops.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -119,7 +144,7 @@ bool CJobFileDoc::SetAsideUnreadable(CString& aside, size_t& bytes) {
       done += static_cast<size_t>(w);
     }
     const bool ok = done == unreadable.size() && ops.Sync(fd) >= 0;
-    if (ops.Close(fd) < 0 || !ok) {
+    if (ops.Close(fd) < 0 || !ok || !SyncFolderOf(aside)) {
       ops.Unlink(path);
       return false;
     }
@@ -131,41 +156,61 @@ bool CJobFileDoc::SetAsideUnreadable(CString& aside, size_t& bytes) {
 bool CJobFileDoc::MendOpenedJob() {
   if (!m_file.IsOpen()) return false;
   RemoveStaleTemporaries();
-  if (!m_file.HasTornEnd()) return true;
-  // An older job is rewritten by its conversion; one that is not to be converted is only read.
-  const bool rewrite = m_file.GetVersion() == kJobVersion && !m_conversionPending;
-  if (!rewrite && !m_conversionPending) return true;
-  CString aside;
+  // What no record holds readably, in file order: the damaged spans (the torn end last), and
+  // the records whose data made no point.
+  struct Unreadable {
+    uint32_t at, n;
+    bool record;
+    bool operator<(const Unreadable& other) const { return at < other.at; }
+  };
+  std::vector<Unreadable> unreadable;
+  for (const auto& [at, n] : m_file.GetDamagedSpans()) unreadable.push_back({at, n, false});
+  for (const auto& [at, n] : m_refused) unreadable.push_back({at, n, true});
+  std::sort(unreadable.begin(), unreadable.end());
+  if (unreadable.empty()) return true;
+  // An older job is rewritten by its conversion, which leaves the unreadable bytes out; one that
+  // is not to be converted is only read.
+  const bool inPlace = m_file.GetVersion() == kJobVersion && !m_conversionPending;
+  if (!inPlace && !m_conversionPending) return true;
   size_t bytes = 0;
-  if (!SetAsideUnreadable(aside, bytes)) return false;
-  if (rewrite) {
-    // A failed rewrite leaves the job as it was: the records keep their places in it.
-    struct Places {
-      CRecord* record;
-      uint32_t at, attributes;
-    };
-    std::vector<Places> places;
-    for (RecordIterator it = m_records.GetHeadPosition(0); it.HasNext();) {
-      CRecord* record = m_records.GetNext(it);
-      places.push_back({record, record->GetFilePosition(), record->GetAttributePosition()});
+  bool mendable = true;
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
+  for (const Unreadable& u : unreadable) {
+    bytes += u.n;
+    spans.emplace_back(u.at, u.n);
+    // A span between records takes a deleted record's head: one shorter than a head cannot.
+    if (inPlace && u.n < kJobRecordHeadSize && u.at + u.n != m_file.GetLength()) mendable = false;
+  }
+  const bool tornEndOnly = unreadable.size() == 1 && m_file.HasTornEnd();
+  std::vector<uint8_t> kept;
+  CString aside;
+  if (mendable && m_file.ReadSpans(spans, kept) && SetAside(kept, aside)) {
+    // In file order, so that mending cut short leaves the spans after it, whose bytes end the
+    // file set aside: the next open finds them there and writes them nowhere else.
+    bool mended = true;
+    for (const Unreadable& u : unreadable) {
+      if (!inPlace || !mended) break;
+      const bool end = u.at + u.n == m_file.GetLength();
+      mended = u.record ? m_file.SeekTo(u.at) && m_file.DeleteRecordHere() : m_file.ClearDamagedSpan(u.at);
+      if (mended && (u.record || !end)) m_free.push_back(u.at);
     }
-    const std::list<uint32_t> free = m_free;
-    const CString path = m_file.GetFilePath();
-    m_free.clear();  // places in the file that the rewrite replaces
-    if (!RewriteJobFile()) {
-      for (const Places& p : places) {
-        p.record->SetFilePosition(p.at);
-        p.record->GetHeader()->attributePosition = p.attributes;
-      }
-      m_free = free;
-      if (!m_file.IsOpen()) m_file.Open(path);
-      return false;
+    if (inPlace && mended) mended = m_file.Commit();
+    if (mended) {
+      m_refused.clear();
+      CString message;
+      const unsigned text = tornEndOnly ? IDS_JOB_END_MENDED : IDS_JOB_DAMAGE_MENDED;
+      message.Format(text, m_file.GetFileName(), static_cast<unsigned>(bytes), GetFileNamePart(aside));
+      ShowMessage(text, message);
+      return true;
     }
   }
+  // The job opens with every record that could be read; until it is mended, its file stays as
+  // it is (a mending cut short has changed nothing that is not set aside).
+  const unsigned text = m_file.HasTornEnd() ? IDS_JOB_DAMAGED_NO_STORE : IDS_JOB_DAMAGED;
   CString message;
-  message.Format(IDS_JOB_END_MENDED, m_file.GetFileName(), static_cast<unsigned>(bytes), GetFileNamePart(aside));
-  ShowMessage(IDS_JOB_END_MENDED, message);
-  return true;
+  message.Format(text, m_file.GetFileName(), static_cast<unsigned>(bytes));
+  ShowMessage(text, message);
+  return false;
 }
 
 bool CJobFileDoc::OnOpenDocument(const CString& given) {
@@ -364,7 +409,7 @@ bool CJobFileDoc::HasAttributeRecords() {
     uint32_t type = 0, position = 0, length = 0;
     JobHeadCheck check = JobHeadCheck::kGood;
     if (!m_file.ReadRecordHead(type, position, length, &check)) {
-      if (check != JobHeadCheck::kWrongLength) break;
+      if (check != JobHeadCheck::kDamaged) break;
     } else if (JobTypeReadAs(type) == kJobAttributesV4 || JobTypeReadAs(type) == kJobAttributes) {
       found = true;
       break;

@@ -22,12 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename T>
-T At(const std::string& bytes, size_t offset) {
-  T value{};
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
+using job_test::At;
+using job_test::Head;
+using job_test::Heads;
 
 std::u16string NameAt(const std::string& bytes, size_t offset) {
   std::u16string name;
@@ -37,21 +34,6 @@ std::u16string NameAt(const std::string& bytes, size_t offset) {
     name += c;
   }
   return name;
-}
-
-// The records of a job file in order: (position, type, length).
-struct Head {
-  uint32_t position, type, length;
-};
-std::vector<Head> Heads(const std::string& bytes) {
-  std::vector<Head> heads;
-  size_t at = At<uint32_t>(bytes, 30);
-  while (at + 8 <= bytes.size()) {
-    const Head h{static_cast<uint32_t>(at), At<uint32_t>(bytes, at), At<uint32_t>(bytes, at + 4)};
-    heads.push_back(h);
-    at += 8 + h.length;
-  }
-  return heads;
 }
 
 // Builds job files byte by byte.
@@ -484,18 +466,22 @@ TEST_F(JobFileTest, DamagedAndOddFiles) {
 TEST_F(JobFileTest, DamagedSpaceIsNeverReusedAndNothingIsWrittenAfterADamagedTail) {
   {
     FileBuilder b = FileBuilder::Version5();
-    b.Record(kJobPoint, std::vector<uint8_t>(60, 0));  // wrong length: skipped, not free
+    b.Record(kJobPoint, std::vector<uint8_t>(60, 0));  // wrong length: damaged
     b.Record(7, std::vector<uint8_t>(100, 0));         // unknown: free, 100 bytes
+    b.Point(u"9", 9, 9);
     b.Write("internal.fsj");
     CJobFileDoc doc;
     ASSERT_TRUE(doc.OpenJob(PathText(path)));
-    ASSERT_EQ(doc.GetFreePositions().size(), 1u);
-    const uint32_t unknown = doc.GetFreePositions().front();
+    // The damaged record is free only once its bytes are kept beside the job.
+    EXPECT_EQ(fs::file_size(path.string() + ".torn"), kJobRecordHeadSize + 60);
+    ASSERT_EQ(doc.GetFreePositions().size(), 2u);
+    const uint32_t unknown = kJobFirstRecord + kJobRecordHeadSize + 60;
     CPointRecord* p = AddPoint(doc, u"1", 1, 1, 1);
     EXPECT_EQ(p->GetFilePosition(), unknown);
     CPointRecord* q = AddPoint(doc, u"2", 2, 2, 2);
     EXPECT_EQ(q->GetFilePosition(), Heads(Bytes()).back().position);
     EXPECT_GT(q->GetFilePosition(), unknown);
+    fs::remove(path.string() + ".torn");
   }
   {
     FileBuilder b = FileBuilder::Version5();

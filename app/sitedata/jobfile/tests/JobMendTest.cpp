@@ -1,7 +1,7 @@
 // A job whose last write was cut off (a full card, a power cut, a killed program) mends itself when
 // it opens: every whole record stays, the cut-off bytes are set aside beside the job, the job is
-// rewritten whole and stores again, and the operator is told once. A killed rewrite's temporary
-// goes at the next open, and only that job's own.
+// cut back to its last whole record in place and stores again, and the operator is told once.
+// Damage in the middle of a job costs only the records it hit.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -206,6 +207,157 @@ TEST_F(JobMendTest, AFullCardThatIsGivenRoomLosesNoStoredPoint) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Damage in the middle of a job
+
+// The points whose records lie clear of the damaged bytes [from, to) of a job whose records are
+// `heads`, and the span of the records the damage touches (their first byte to their last).
+struct Hit {
+  std::set<int> whole;
+  size_t spanFrom = 0, spanTo = 0;
+};
+Hit RecordsHit(const std::string& bytes, const std::vector<job_test::Head>& heads, size_t from, size_t to) {
+  Hit hit;
+  for (const job_test::Head& h : heads) {
+    const bool touched = h.position < to && h.End() > from;
+    if (touched) {
+      if (hit.spanTo == 0) hit.spanFrom = h.position;
+      hit.spanTo = h.End();
+    } else if (h.type == kJobPoint) {
+      // The point's name, "P<n>", as its record holds it.
+      std::string name;
+      for (size_t c = h.position + 8; bytes[c] != 0; c += 2) name += bytes[c];
+      hit.whole.insert(std::stoi(name.substr(1)));
+    }
+  }
+  return hit;
+}
+
+class JobDamageTest : public JobMendTest {
+ protected:
+  // A job of 20 points stored one by one; its bytes and records.
+  void MakeTwentyPoints() {
+    {
+      CJobFileDoc doc;
+      ASSERT_TRUE(doc.CreateJob(CString(job.string())));
+      for (int i = 1; i <= 20; ++i) ASSERT_TRUE(StorePoint(doc, i));
+    }
+    whole = Bytes(job);
+    heads = job_test::Heads(whole);
+    for (const job_test::Head& h : heads) {
+      if (h.type == kJobPoint && whole.compare(h.position + 8, 8, std::string("P\0001\0000\0\0\0", 8)) == 0) tenth = h.position;
+    }
+    ASSERT_NE(tenth, 0u);
+  }
+
+  // Every point of `expected` is in the document with the place it was stored at.
+  static void ExpectPoints(CJobFileDoc& doc, const std::set<int>& expected) {
+    EXPECT_EQ(doc.GetPointDatabase().GetCount(), static_cast<int>(expected.size()));
+    for (int i : expected) {
+      const CPointRecord* p = doc.GetPointDatabase().FindPoint(Name(i));
+      ASSERT_NE(p, nullptr) << "P" << i;
+      EXPECT_EQ(p->GetPosition().x, i);
+      EXPECT_EQ(p->GetPosition().y, 2.0 * i);
+      EXPECT_EQ(p->GetPosition().z, 100.0);
+    }
+  }
+
+  std::string whole;
+  std::vector<job_test::Head> heads;
+  size_t tenth = 0;  // the record of point 10
+};
+
+struct Damage {
+  const char* what;
+  size_t offset;  // from the record of point 10
+  std::string bytes;
+};
+
+std::string U32(uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+const Damage kMiddleDamage[] = {
+    {"length past the end", 4, U32(0x7FFFFFF0u)},
+    {"wrong length inside the file", 4, U32(300)},
+    {"length of a record shorter than its type's", 4, U32(60)},
+    {"zeroed block from a record start", 0, std::string(512, '\0')},
+    {"zeroed head", 0, std::string(8, '\0')},
+    {"garbage data under a whole head", 8, std::string(kJobPointLength, '\xFF')},
+    {"garbage over two heads", kJobRecordHeadSize + kJobPointLength, std::string(140, '\x5A')},
+};
+
+// Damage in the middle of a job costs the records it hit and nothing else: every whole record
+// after it stays in the job, at its place in the file, and the damaged bytes are kept beside
+// the job before the job is mended in place; the job stores on and opens whole after that.
+TEST_F(JobDamageTest, DamageInTheMiddleCostsOnlyTheRecordsItHit) {
+  for (const Damage& d : kMiddleDamage) {
+    SCOPED_TRACE(d.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    MakeTwentyPoints();
+    std::string damaged = whole;
+    damaged.replace(tenth + d.offset, d.bytes.size(), d.bytes);
+    WriteBytes(job, damaged);
+    const Hit hit = RecordsHit(whole, heads, tenth + d.offset, tenth + d.offset + d.bytes.size());
+    ASSERT_LT(hit.whole.size(), 20u);
+    {
+      TellingDoc doc;
+      ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+      ExpectPoints(doc, hit.whole);
+      EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGE_MENDED});
+      const std::string aside = damaged.substr(hit.spanFrom, hit.spanTo - hit.spanFrom);
+      EXPECT_EQ(Bytes(folder / "internal.fsj.torn"), aside);
+      CString expected;
+      expected.Format(u"The job file internal.fsj was damaged: %u bytes of it hold no readable record. They are kept in "
+                      u"internal.fsj.torn for support; every record found whole before and after them was kept, and "
+                      u"the job stores again.",
+                      static_cast<unsigned>(aside.size()));
+      EXPECT_EQ(doc.lastText, expected);
+      // Mended in place: the damaged span is a deleted record now, every other byte as it was.
+      const std::string now = Bytes(job);
+      ASSERT_EQ(now.size(), damaged.size());
+      EXPECT_EQ(now.substr(0, hit.spanFrom), damaged.substr(0, hit.spanFrom));
+      EXPECT_EQ(now.substr(hit.spanTo), damaged.substr(hit.spanTo));
+      EXPECT_EQ(job_test::At<uint32_t>(now, hit.spanFrom), kJobDeleted);
+      EXPECT_EQ(job_test::At<uint32_t>(now, hit.spanFrom + 4), aside.size() - kJobRecordHeadSize);
+      EXPECT_TRUE(StorePoint(doc, 30));
+    }
+    std::set<int> stored = hit.whole;
+    stored.insert(30);
+    ExpectWholeWith(job, stored, 31);
+    EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"internal.fsj", "internal.fsj.torn"}));
+  }
+}
+
+// Where the damaged bytes cannot be set aside, the job opens with every record that can be read
+// and says that it is damaged; its file stays byte for byte as it was until a later open mends it.
+TEST_F(JobDamageTest, DamageThatCannotBeSetAsideLeavesTheFileAsItWas) {
+  for (const Damage& d : kMiddleDamage) {
+    SCOPED_TRACE(d.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    MakeTwentyPoints();
+    std::string damaged = whole;
+    damaged.replace(tenth + d.offset, d.bytes.size(), d.bytes);
+    WriteBytes(job, damaged);
+    const Hit hit = RecordsHit(whole, heads, tenth + d.offset, tenth + d.offset + d.bytes.size());
+    {
+      TellingDoc doc;
+      marvek::FaultInjectingFileOps faults;
+      marvek::ScopedFileOps full(faults);
+      faults.FailNth(Call::kWrite, 1, ENOSPC, true);
+      ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+      ExpectPoints(doc, hit.whole);
+      EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGED});
+      EXPECT_EQ(Bytes(job), damaged);
+      EXPECT_EQ(FolderNames(folder), std::set<std::string>{"internal.fsj"});
+    }
+    TellingDoc doc;
+    ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+    EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGE_MENDED});
+    ExpectPoints(doc, hit.whole);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // kill -9 in a child process
 
 // Operations that kill their own process with SIGKILL at the n-th call of a kind: a write first
@@ -231,6 +383,10 @@ class KillingFileOps : public marvek::FileOps {
   int Rename(const std::string& from, const std::string& to) override {
     if (Due(Call::kRename)) raise(SIGKILL);
     return FileOps::Rename(from, to);
+  }
+  int Truncate(int fd, std::int64_t length) override {
+    if (Due(Call::kTruncate)) raise(SIGKILL);
+    return FileOps::Truncate(fd, length);
   }
 
  private:
@@ -293,34 +449,32 @@ TEST_F(JobMendTest, KilledDuringAStoreTheJobReopensWithEveryPointReportedStored)
   }
 }
 
-// The mending rewrite is killed at each of its steps: setting the torn bytes aside, writing the
-// new file, syncing it, renaming it over the job. The next open finds every whole record, mends
-// the job, and removes what the killed rewrite left of its own beside the job, but nothing else.
-TEST_F(JobMendTest, KilledDuringTheMendingRewriteTheNextOpenMendsAndRemovesItsTemporary) {
+// The mending is killed at each of its steps: setting the torn bytes aside, syncing them and
+// their folder, cutting the job back, syncing the job. The next open finds every whole record,
+// mends the job and leaves one whole copy of the torn bytes; files beside the job that are not
+// its own stay.
+TEST_F(JobMendTest, KilledWhileMendingTheNextOpenMendsAndKeepsOneCopy) {
   struct Case {
     Call call;
     int n;
     size_t partial;
-    // Killed between making the temporary and its first write: an empty file, which tells
-    // nothing of whose it is, stays.
-    bool leavesEmpty = false;
+    bool partCopy = false;  // killed while the bytes were written: that part stays beside the whole copy
   };
-  const Case cases[] = {{Call::kWrite, 1, 5},  {Call::kWrite, 2, 0, true}, {Call::kWrite, 3, 40},
-                        {Call::kWrite, 5, 0},  {Call::kWrite, 9, 30},      {Call::kSync, 1, 0},
-                        {Call::kSync, 2, 0},   {Call::kRename, 1, 0}};
+  const Case cases[] = {{Call::kWrite, 1, 5, true}, {Call::kSync, 1, 0}, {Call::kSync, 2, 0},
+                        {Call::kTruncate, 1, 0},    {Call::kSync, 3, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(c.call) << " #" << c.n << ", " << c.partial << " bytes");
     fs::remove_all(folder);
     fs::create_directories(folder);
     MakeJob();
     {
-      // More records, so that the rewrite writes a few of them before it is killed.
       CJobFileDoc doc;
       ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
       for (int i = 10; i < 20; ++i) ASSERT_TRUE(StorePoint(doc, i));
     }
     std::string bytes = Bytes(job);
     WriteBytes(job, bytes.substr(0, bytes.size() - 20));
+    const std::string torn = bytes.substr(bytes.size() - (kJobRecordHeadSize + kJobPointLength), kJobRecordHeadSize + kJobPointLength - 20);
     // Files of the same name pattern that are not this job's temporaries: another job's, and
     // something else altogether.
     {
@@ -335,16 +489,15 @@ TEST_F(JobMendTest, KilledDuringTheMendingRewriteTheNextOpenMendsAndRemovesItsTe
     std::set<int> stored{1, 2, 3, 4, 5};
     for (int i = 10; i < 19; ++i) stored.insert(i);
     ExpectWholeWith(job, stored, 40);
-    std::set<std::string> names = FolderNames(folder);
-    names.erase("internal.fsj.torn2");  // when the killed rewrite had set the bytes aside already
-    int empty = 0;
-    for (auto it = names.begin(); it != names.end();) {
-      const bool left = it->rfind("temp", 0) == 0 && *it != "temp12" && *it != "temp13" && fs::file_size(folder / *it) == 0;
-      empty += left ? 1 : 0;
-      it = left ? names.erase(it) : std::next(it);
+    std::set<std::string> expected{"internal.fsj", "internal.fsj.torn", "temp12", "temp13"};
+    if (c.partCopy) {
+      EXPECT_EQ(Bytes(folder / "internal.fsj.torn"), torn.substr(0, c.partial));
+      EXPECT_EQ(Bytes(folder / "internal.fsj.torn2"), torn);
+      expected.insert("internal.fsj.torn2");
+    } else {
+      EXPECT_EQ(Bytes(folder / "internal.fsj.torn"), torn);
     }
-    EXPECT_EQ(empty, c.leavesEmpty ? 1 : 0);
-    EXPECT_EQ(names, (std::set<std::string>{"internal.fsj", "internal.fsj.torn", "temp12", "temp13"}));
+    EXPECT_EQ(FolderNames(folder), expected);
   }
 }
 

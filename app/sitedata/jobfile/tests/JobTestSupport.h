@@ -1,10 +1,12 @@
 #pragma once
-// Checks shared by the job-file tests: the site that the round trip writes and the fixture script
-// builds (points 1, 2, 3 with point 1 coded "KERB" at elevation 10), and the lines of a document.
+// Checks shared by the job-file tests: the records of a file, the site that the round trip writes
+// and the fixture script builds (points 1, 2, 3 with point 1 coded "KERB" at elevation 10), and the
+// lines of a document.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,30 @@
 #include "platform/testing/TestSupport.h"
 
 namespace job_test {
+
+template <typename T>
+T At(const std::string& bytes, size_t offset) {
+  T value{};
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+// The records of a job file in order: (position, type, length), walked from the header's
+// first-record offset.
+struct Head {
+  uint32_t position, type, length;
+  size_t End() const { return size_t{position} + 8 + length; }
+};
+inline std::vector<Head> Heads(const std::string& bytes) {
+  std::vector<Head> heads;
+  size_t at = At<uint32_t>(bytes, 30);
+  while (at + 8 <= bytes.size()) {
+    const Head h{static_cast<uint32_t>(at), At<uint32_t>(bytes, at), At<uint32_t>(bytes, at + 4)};
+    heads.push_back(h);
+    at += 8 + h.length;
+  }
+  return heads;
+}
 
 // The job files of versions 2 to 5 that scripts/make_job_fixtures.py writes, in a folder of the test.
 inline std::filesystem::path MakeJobFixtures() {
