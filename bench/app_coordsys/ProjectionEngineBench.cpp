@@ -3,7 +3,8 @@
 // about 47 N 8 E, a geoid (a constant separation: the stand-in ships no grid file) and both
 // adjustments), on one and two threads sharing the engine, beside PROJ's proj_trans on the same
 // points through the same pipeline (the constant separation and both adjustments as its steps),
-// whose results are compared with ours within 0.1 mm before timing. The same system with a grid
+// whose results are compared with ours before timing: within 0.1 mm forward and 0.3 mm back
+// (the two move the datum at different heights on the way back, about 0.2 mm apart). The same system with a grid
 // geoid instead of the constant separation (a synthetic grid over the points), on one and two
 // threads: each thread then converts in a library context of its own, its grid windows its own.
 //
