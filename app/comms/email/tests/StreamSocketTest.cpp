@@ -37,12 +37,15 @@ TEST(StreamSocket, RefusedConnectsAreRetriedEveryQuarterSecondForThirtySeconds) 
       result = socket.ConnectTcp(u"127.0.0.1", listener.Port());
       done = true;
     });
+    // The clock moves in steps of the connect's own poll (50 ms), not of the retry pause: on a
+    // loaded machine a refused connect can first report "in progress" and poll once, and a step
+    // of a whole pause spent on that poll would take a retry out of the count.
     std::uint64_t elapsed = 0;
     if (c.acceptAfterMs != 0) {
-      AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, c.acceptAfterMs, 250);
+      AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, c.acceptAfterMs, 50);
       listener.Listen();
     }
-    AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, 60000, 250);
+    AdvanceWhile(clock, [&] { return !done.load(); }, elapsed, 60000, 50);
     worker.join();
     EXPECT_EQ(result, c.connected);
     if (c.connected) {
