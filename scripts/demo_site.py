@@ -245,6 +245,9 @@ def along(points, station):
 # target, one far off and one within the approach distance of 2 m.
 FIELD_DAY_OFF_STAKE = [("S1-far", -3.500, 2.200, 0.330), ("S1-near", 0.800, -0.900, -0.230)]
 FIELD_DAY_OFF_LINE = [("E1-far", 2.600, -4.100, 0.420), ("E1-near", -0.700, 0.600, -0.150)]
+# Where the rover stands for the second position check on CP4 after the calibration: 0.060 m east
+# and 0.080 m north of it, 0.100 m off in plan, 0.020 m above it.
+FIELD_DAY_OFF_CHECK = [("CP4-off", 0.060, 0.080, 0.020)]
 
 
 def off(target, stands):
@@ -254,14 +257,15 @@ def off(target, stands):
 
 
 def field_day_stands():
-    """Where the field day's rover stands in turn: the control points for the calibration, the
-    field day's points to measure, the points of its line, off the point to stake out and then on
+    """Where the field day's rover stands in turn: the control points for the calibration, off
+    the last of them for a position check, the field day's points to measure, the points of its line, off the point to stake out and then on
     it, then off the station staked on the survey line and on it (E1), the station staked on the
     road (R1), then the volume's boundary."""
     stake = next((name, x, y, z) for name, x, y, z, _ in STAKEOUT if name == FIELD_DAY_STAKE)
     line = ("E1",) + along([(x, y, z) for _, x, y, z, _ in FIELD_DAY_LINE], FIELD_DAY_LINE_STATION)
     road = road_stand()
-    return ([(name, x, y, z) for name, x, y, z in CONTROL] + [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY] +
+    return ([(name, x, y, z) for name, x, y, z in CONTROL] + off(CONTROL[-1], FIELD_DAY_OFF_CHECK) +
+            [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY] +
             [(name, x, y, z) for name, x, y, z, _ in FIELD_DAY_LINE] + off(stake, FIELD_DAY_OFF_STAKE) + [stake] +
             off(line, FIELD_DAY_OFF_LINE) + [line, ("R1",) + road] +
             [(name, x, y, round(elevation(x, y) + dz, 3)) for name, x, y, dz in FIELD_DAY_VOLUME])

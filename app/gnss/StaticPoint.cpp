@@ -182,6 +182,7 @@ bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, CString
   measured.rtkPosition.horizontalPrecision = average.horizontal / n;
   measured.rtkPosition.verticalPrecision = average.vertical / n;
   grid = CLocation(average.x / n, average.y / n, average.z / n);
+  SetLastMeasuredGridPosition(grid);  // the position check on a control point compares it
   return true;
 }
 

@@ -31,6 +31,8 @@ constexpr unsigned kPickAnotherText = 5272;
 constexpr unsigned kOutTitle = 5273;
 constexpr unsigned kWithinTitle = 5274;
 constexpr unsigned kNoPositionText = 5402;
+constexpr unsigned kContinueText = 5060;
+const char16_t kHelpPage[] = u"FS_Setup.htm";
 constexpr int kRtk = 5;
 constexpr int kStaticMode = 3;
 constexpr int kStandingSlot = 2;
@@ -52,10 +54,14 @@ bool ShowVerifyPointPosDlg() {
   return dialog.DoModal() == IDOK;
 }
 
-void ShowCalibrationHelpMessage() { ShowMessageByIds(kCalibrateAgainText, kCalibrateAgainTitle, MB_OK); }
+void ShowCalibrationHelpMessage() {
+  ShowMessageByIds(kCalibrateAgainText, kCalibrateAgainTitle, MB_OK, CString(), CString(), kHelpPage);
+}
 
 CFSVerifyPointPosDlg::CFSVerifyPointPosDlg(CWnd* parent, marvek::modes::CPickSource* source)
-    : CFSSelectPointDlg(CFSSelectCtrlPtDlg::kControlPointKinds, parent, source) {
+    : CFSSelectPointDlg(CFSSelectCtrlPtDlg::kControlPointKinds, parent, source),
+      m_continueButton(LoadResString(kContinueText), IDOK, -1) {
+  if (CKeyBar* keys = GetKeyBar()) keys->AddItem(&m_continueButton, 1);
   CalibrationGnss& gnss = TheCalibrationGnss();
   m_savedMeasurementMode = gnss.GetMeasurementMode();
   gnss.SetMeasurementMode(StaticOccupation(gnss) ? kStaticMode : 0);
@@ -112,6 +118,12 @@ void CFSVerifyPointPosDlg::OnOK() {
     return;
   }
   const CLocation m = gnss.LastMeasuredGridPosition();
+  // Without the measured grid position there is nothing to compare: the check says so and the
+  // dialog stays open, rather than count the missing differences as out of tolerance.
+  if (plan ? !m.IsValid() : !IsValidValue(m.z)) {
+    ShowMessageByIds(kNoPositionText, kWithinTitle, MB_OK, CString(), CString(), kHelpPage);
+    return;
+  }
 
   double north = kNullValue, east = kNullValue, height = kNullValue;
   double horizontal = kNullValue, vertical = kNullValue;

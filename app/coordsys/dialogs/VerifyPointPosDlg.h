@@ -34,6 +34,8 @@ class CFSVerifyPointPosDlg : public CFSSelectPointDlg {
   void ClearPlanMapObjects() override;
 
  private:
+  // Continue (text 5060) on the key bar: the check, as the OK key.
+  CFSTextButtonItem m_continueButton;
   int m_savedMeasurementMode;
   bool m_firstOccupation = true;
 };

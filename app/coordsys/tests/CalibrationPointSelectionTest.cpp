@@ -489,6 +489,35 @@ TEST_F(PositionCheckTest, OutOfToleranceNoHintsAndTheReportSection) {
   EXPECT_EQ(text, golden);
 }
 
+// A measurement that gave no grid position has nothing to compare: the check says that the
+// position is missing, writes no report and stays open for another try, rather than call the
+// missing differences out of tolerance.
+TEST_F(PositionCheckTest, AMeasurementWithoutItsGridPositionIsToldMissing) {
+  for (const CLocation missing : {CLocation(kNone, kNone, kNone), CLocation(kNone, kNone, 6.0)}) {
+    cp2->SetPosition(40, 10, 6);
+    gnss.measured = missing;
+    const fs::path file = marvek::testing::MakeTempSubdir("report") / "WO-Report.txt";
+    report.path = CString(file.u16string().c_str());
+    CFSVerifyPointPosDlg dialog;
+    bool stillChosen = false;
+    DialogDriver local;
+    local.Then([&](DialogDriver& d) {
+      dialog.SelectPoint(cp2);
+      d.Press(VK_RETURN);
+    });
+    local.AnswerMessageBoxes({IDOK});
+    local.Then([&](DialogDriver& d) {
+      stillChosen = dialog.GetSelectedPoint() == cp2;
+      d.Press(VK_ESCAPE);
+      d.Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+    EXPECT_EQ(local.messageBoxTexts(), std::vector<CString>{LoadResString(5402)});
+    EXPECT_TRUE(stillChosen);
+    EXPECT_FALSE(fs::exists(file));
+  }
+}
+
 TEST_F(PositionCheckTest, AFixedPositionWithoutGridNeedsNoConnectionMessage) {
   for (const std::intptr_t fixKind : {std::intptr_t{kRtkSolutionFixed}, std::intptr_t{0}}) {
     SCOPED_TRACE(fixKind);

@@ -212,7 +212,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   for (const char* shot :
        {"01-operator.png", "02-receiver-connected.png", "03-site-calibration.png", "04-static-recording.png",
         "05-calibration-needs-points.png", "06-calibration-results.png", "07-calibration-accept.png",
-        "08-calibrated.png", "09-surface-offset.png", "10-measure-points.png", "11-point-name-and-code.png",
+        "08-calibrated.png", "08a-position-check.png", "08b-position-check-failed.png", "09-surface-offset.png", "10-measure-points.png", "11-point-name-and-code.png",
         "12-first-point-stored.png", "13-three-points-measured.png", "14-line-menu.png", "15-new-survey-line.png",
         "16-survey-line-measured.png", "17-measure-surface.png", "18-grade-check.png", "19-thickness.png",
         "20-thickness-check.png", "21-stake-placement.png", "22-stake-point-chosen.png", "23a-stake-out-point-far.png", "23b-stake-out-point-near.png", "23-stake-out-point.png",
@@ -239,20 +239,21 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                                           &error))
       << error;
   // The rover stands on the points it waits on for its cue, and on the path's end: the four
-  // control points of the calibration, the three points measured, the two points of the survey
+  // control points of the calibration, 0.100 m off the last for the position check, the three
+  // points measured, the two points of the survey
   // line "EP", the design's point S1, staked out, then the station 10.000 of the survey line
   // and the station 20.000 of the road's centre line, staked out on them, and the corners B1,
   // B2 and B3 of the volume's boundary. The site is calibrated on the control points, so the
   // points measured lie on the script's site grid.
   // Before S1 and the line's station it stands off them twice, far and near.
   const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
-  ASSERT_EQ(stood.size(), 19u);
-  const std::vector<roverlink::SimGrid> truth(stood.begin() + 4, stood.begin() + 7);
-  const std::vector<roverlink::SimGrid> line(stood.begin() + 7, stood.begin() + 9);
-  const roverlink::SimGrid staked = stood[11];
-  const roverlink::SimGrid lineStaked = stood[14];
-  const roverlink::SimGrid roadStaked = stood[15];
-  const std::vector<roverlink::SimGrid> corners(stood.begin() + 16, stood.end());
+  ASSERT_EQ(stood.size(), 20u);
+  const std::vector<roverlink::SimGrid> truth(stood.begin() + 5, stood.begin() + 8);
+  const std::vector<roverlink::SimGrid> line(stood.begin() + 8, stood.begin() + 10);
+  const roverlink::SimGrid staked = stood[12];
+  const roverlink::SimGrid lineStaked = stood[15];
+  const roverlink::SimGrid roadStaked = stood[16];
+  const std::vector<roverlink::SimGrid> corners(stood.begin() + 17, stood.end());
   // The stakeout screens' live values with the rover off S1 and off the line's station, as an
   // independent script works them out from the design and the rover's stands (the position, the
   // design elevation with the cut or fill, and near the target the approach zoom with the
@@ -549,6 +550,11 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
                             "Site calibration\tHorizontal residual\t0.000 m", "Site calibration\tVertical residual\t0.000 m",
                             "Site calibration\tPoint\tCP4", "Site calibration\tCalibration\tDemo.dc",
            "Site calibration\tCorrection mode\tRTK",
+           // The position checks on CP4 after the calibration: on it, then 0.100 m off it in plan.
+           "Calibration point check\tPoint\tCP4", "Calibration point check\tHorizontal tolerance\t0.000 m",
+           "Calibration point check\tVertical tolerance\t0.000 m",
+           "Calibration point check\tPoint\tCP4", "Calibration point check\tHorizontal tolerance\t0.100 m",
+           "Calibration point check\tVertical tolerance\t0.020 m",
                             "Surface offset defined\tSurface offset\t0.000 m", "Grade check\tDesign\tPlan",
                             "Point staked\tPoint\tS1", "Point staked\tHorizontal distance\t0.000 m",
                             "Point staked\tHorizontal tolerance\tWithin tolerance",
