@@ -4,10 +4,13 @@
 // Damage in the middle of a job costs only the records it hit.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -355,6 +358,145 @@ TEST_F(JobDamageTest, DamageThatCannotBeSetAsideLeavesTheFileAsItWas) {
     EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGE_MENDED});
     ExpectPoints(doc, hit.whole);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A nearly full card
+
+// A small tmpfs mounted on a folder, in a mount namespace of this test process's own (so that
+// nothing of it reaches the machine's mounts); the reason in `why` where none can be had.
+class ScopedTmpfs {
+ public:
+  ScopedTmpfs(const fs::path& at, size_t bytes, std::string& why) : at_(at) {
+    static const std::string entered = [] {
+      if (unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace of its own: ") + std::strerror(errno);
+      if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::string("the mounts cannot be made private: ") + std::strerror(errno);
+      }
+      return std::string();
+    }();
+    why = entered;
+    if (!why.empty()) return;
+    const std::string size = "size=" + std::to_string(bytes);
+    if (mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) {
+      why = std::string("no tmpfs can be mounted: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~ScopedTmpfs() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  ScopedTmpfs(const ScopedTmpfs&) = delete;
+  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+  bool Resize(size_t bytes) {
+    const std::string size = "size=" + std::to_string(bytes);
+    return mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, size.c_str()) == 0;
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+constexpr size_t kPage = 4096;  // a tmpfs gives room by pages
+size_t Pages(size_t bytes) { return (bytes + kPage - 1) / kPage; }
+
+class JobFullCardTest : public JobMendTest {
+ protected:
+  // A job of `points` points whose last record was cut off `torn` bytes into it, written beside
+  // the card (the card itself is mounted on `folder`).
+  std::string TornJob(int points, size_t torn) {
+    const fs::path made = marvek::testing::MakeTempSubdir("full-card-job") / "internal.fsj";
+    {
+      CJobFileDoc doc;
+      EXPECT_TRUE(doc.CreateJob(CString(made.string())));
+    }
+    std::string bytes = Bytes(made);
+    for (int i = 1; i <= points; ++i) {
+      JobPointData p;
+      SetJobName(p.name, Name(i).GetString());
+      SetJobName(p.code, u"PEG");
+      p.east = i;
+      p.north = 2.0 * i;
+      p.elevation = 100.0;
+      const uint32_t head[2] = {kJobPoint, kJobPointLength};
+      bytes.append(reinterpret_cast<const char*>(head), sizeof head);
+      const std::vector<uint8_t> data = EncodeJobPoint(p, false, kJobPointLength);
+      bytes.append(data.begin(), data.end());
+    }
+    return bytes.substr(0, bytes.size() - (kJobRecordHeadSize + kJobPointLength) + torn);
+  }
+};
+
+// A job torn on a nearly full card is mended with room for the torn bytes alone: the job is cut
+// back in place (never written a second time), the next store finds its record's room, and the
+// torn bytes are kept once however often the job opens again.
+TEST_F(JobFullCardTest, ATornJobOnANearlyFullCardIsMendedWithRoomForTheTornBytesAlone) {
+  constexpr int kPoints = 1200;
+  constexpr size_t kTorn = 50;
+  const std::string torn = TornJob(kPoints, kTorn);
+  const size_t cut = torn.size() - kTorn;
+  // The job, its torn bytes and one more record: nowhere near a second copy of the job.
+  const size_t room = kPage * (std::max(Pages(torn.size()), Pages(cut + kJobRecordHeadSize + kJobPointLength)) + Pages(kTorn));
+  ASSERT_GT(Pages(cut), room / kPage - Pages(torn.size()));
+  std::string why;
+  ScopedTmpfs card(folder, room, why);
+  if (!why.empty()) GTEST_SKIP() << why;
+  WriteBytes(job, torn);
+  ASSERT_EQ(Bytes(job), torn) << "the card takes the job";
+  {
+    TellingDoc doc;
+    ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+    EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_END_MENDED});
+    EXPECT_EQ(doc.GetPointDatabase().GetCount(), kPoints - 1);
+    EXPECT_EQ(fs::file_size(job), cut);
+    EXPECT_EQ(Bytes(folder / "internal.fsj.torn"), torn.substr(cut));
+    EXPECT_TRUE(StorePoint(doc, kPoints + 1));
+  }
+  for (int open = 0; open < 100; ++open) {
+    TellingDoc doc;
+    ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+    ASSERT_TRUE(doc.told.empty()) << "open " << open;
+    ASSERT_EQ(doc.GetPointDatabase().GetCount(), kPoints);
+  }
+  EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"internal.fsj", "internal.fsj.torn"}));
+}
+
+// With no room even for the torn bytes, the job opens with every whole record, says that nothing
+// can be stored in it, and changes nothing on the card, at every open; once room is given, the
+// next open mends it and it stores.
+TEST_F(JobFullCardTest, AJobTornOnAFullCardStoresOnceRoomIsGiven) {
+  constexpr int kPoints = 300;
+  constexpr size_t kTorn = 70;
+  const std::string torn = TornJob(kPoints, kTorn);
+  std::string why;
+  ScopedTmpfs card(folder, kPage * Pages(torn.size()), why);
+  if (!why.empty()) GTEST_SKIP() << why;
+  WriteBytes(job, torn);
+  ASSERT_EQ(Bytes(job), torn) << "the card takes the job";
+  for (int open = 0; open < 100; ++open) {
+    TellingDoc doc;
+    ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+    ASSERT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGED_NO_STORE}) << "open " << open;
+    ASSERT_EQ(doc.GetPointDatabase().GetCount(), kPoints - 1);
+    ASSERT_FALSE(StorePoint(doc, kPoints + 1));
+  }
+  EXPECT_EQ(Bytes(job), torn);
+  EXPECT_EQ(FolderNames(folder), std::set<std::string>{"internal.fsj"});
+  ASSERT_TRUE(card.Resize(kPage * (Pages(torn.size()) + Pages(kTorn) + 1)));
+  {
+    TellingDoc doc;
+    ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+    EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_END_MENDED});
+    EXPECT_TRUE(StorePoint(doc, kPoints + 1));
+  }
+  std::set<int> stored;
+  for (int i = 1; i < kPoints; ++i) stored.insert(i);
+  stored.insert(kPoints + 1);
+  ExpectWholeWith(job, stored, kPoints + 2);
+  EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"internal.fsj", "internal.fsj.torn"}));
 }
 
 // ---------------------------------------------------------------------------------------------
