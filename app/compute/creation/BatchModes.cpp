@@ -32,7 +32,7 @@ constexpr unsigned kCommandKeyIn = CFSEndMidPointSelectionBaseMode::kCommandKeyI
                    kCommandList = CFSEndMidPointSelectionBaseMode::kCommandList;
 constexpr UINT kOneLineText = 7319, kSegmentText = 41318, kWholeLineText = 7334;
 constexpr int kWholeLineItem = 7332, kSegmentItem = 7333, kScopeMenuTitle = 41333;
-constexpr UINT kOffsetTitle = 41133, kSubdivideTitle = 41137;
+constexpr UINT kOffsetTitle = 5092, kSubdivideTitle = 41137;
 constexpr int kIntervalItem = 7342, kVerticesItem = 7343, kByDistanceItem = 7344, kByCountItem = 7345,
               kOptionTitle = 41334;
 constexpr UINT kDistanceLabel = 7344, kCountLabel = 7345;
@@ -466,6 +466,11 @@ bool CFSOffsetPointsMode::Enter(CFSBaseMode* previous) {
   if (auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar())) bar->SetEditText(FormatLength(m_interval));
   if (m_offsetBar) m_offsetBar->SetEditText(FormatCoordinate(AngleToDisplaySense(m_offset)));
   ReadEdits();
+  // The keys go to the first value the operator types: the interval, or the offset when the
+  // points are the vertices only.
+  auto* bar = dynamic_cast<CFSModeToolbarWithPromptAndEdit*>(Toolbar());
+  CFSEditBox* first = m_verticesOnly || !bar ? (m_offsetBar ? m_offsetBar->GetEditBox() : nullptr) : bar->GetEditBox();
+  if (first) m_editBoxes.StartEditing(first);
   return true;
 }
 

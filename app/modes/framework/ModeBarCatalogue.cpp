@@ -62,8 +62,8 @@ constexpr UINT kTextLineResultsMenu = 7318;
 constexpr UINT kTextLineResults = 7319;
 constexpr UINT kTextBreakLine = 6332;
 constexpr UINT kTextSurfaceLine = 5655;
-constexpr UINT kTextOffset = 7321;
-constexpr UINT kTextOffsetSide = 7322;
+constexpr UINT kTextInterval = 7321;
+constexpr UINT kTextIntervalSide = 7322;
 constexpr UINT kTextOffsetPointMode = 7324;
 constexpr UINT kTextDeflection = 7325;
 constexpr UINT kTextDirection = 7326;
@@ -338,9 +338,9 @@ CFSModeToolBarWithHOffsetEdit::CFSModeToolBarWithHOffsetEdit(const CString& prom
 void CFSModeToolBarWithHOffsetEdit::SetSideText(const CString& text) { m_box.SetErrorText(text); }
 
 CFSModeToolBarForOffsetPoints::CFSModeToolBarForOffsetPoints()
-    : CFSModeToolBarWithHOffsetEdit(Text(kTextOffset), kBarEditWidth),
+    : CFSModeToolBarWithHOffsetEdit(Text(kTextInterval), kBarEditWidth),
       m_menuButton(AddModeBitmapButton(m_modeItems, kBitmapPlain, kModeCodeOpenModeMenu, 0)) {
-  SetSideText(Text(kTextOffsetSide));
+  SetSideText(Text(kTextIntervalSide));
   SetPointMode(false);
 }
 
@@ -353,7 +353,7 @@ void CFSModeToolBarForOffsetPoints::SetPointMode(bool pointMode) {
   if (!pointMode) {
     AddItem(&m_box, 2);
     m_box.m_enabled = 1;
-    prompt.Format(marvek::ui::PreloadedText(kTextLabelFormat), Text(kTextOffset), CString());
+    prompt.Format(marvek::ui::PreloadedText(kTextLabelFormat), Text(kTextInterval), CString());
   } else {
     m_box.EndEdit(FALSE);
     m_box.m_enabled = 0;

@@ -223,7 +223,8 @@ class CFSModeToolBarWithHOffsetEdit : public CFSModeToolBarWithBox<CFSHorizOffse
 class CFSModeToolBarForOffsetPoints : public CFSModeToolBarWithHOffsetEdit {
  public:
   CFSModeToolBarForOffsetPoints();
-  // Rebuilds the bar: the menu button and the prompt; without the flag the box again (enabled)
+  // The interval between the points along the line, with the option menu's button. Rebuilds the
+  // bar: the menu button and the prompt; without the flag the box again (enabled)
   // and prompt 7321, with it no box (its editing ended without accepting, disabled) and 7324.
   void SetPointMode(bool pointMode);
   bool IsPointMode() const { return m_pointMode; }

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -18,6 +19,7 @@
 #include "app/modes/pickers/PickSource.h"
 #include "app/modes/pickers/tests/FakePickSource.h"
 #include "app/sitedata/records/PolyRecord.h"
+#include "platform/ui/Display.h"
 
 namespace marvek::compute::testing {
 namespace {
@@ -272,6 +274,55 @@ TEST_F(BatchModesTest, TheLineSelectionsReverseHoldTwiceAndUndoTheLast) {
   EXPECT_EQ(held, 2u) << "a line tapped twice is held twice";
   EXPECT_EQ(afterUndo, 1u);
   EXPECT_THAT(startX, ElementsAre(0.0, 10.0, 0.0));
+}
+
+// What the screen shows, a line a text.
+std::vector<std::string> ScreenLines() {
+  std::vector<std::string> lines;
+  for (const std::u16string& line : ui::ScreenTextLines()) lines.push_back(CString(line).ToUtf8());
+  return lines;
+}
+
+// Back from the line selection, the offset points' screen names itself and its two values, the
+// interval first; the keys go to the interval at once, and Next is offered as soon as the values
+// make points, without a tap on a field or a change of the offset.
+TEST_F(BatchModesTest, OffsetPointsAskTheIntervalFirstAndOfferNextOnceItIsTyped) {
+  ASSERT_TRUE(opened);
+  SurveyLine({{0, 0, 1}, {10, 0, 1}});
+  CFSPointCreationModeDlgs dialog;
+  std::vector<std::string> shown;
+  std::string title;
+  bool okBefore = true, okAfter = false;
+  std::size_t points = 0;
+  driver.Then([&](DialogDriver&) { dialog.SendModeMessage(kModeCodeRequestSwitch, CFSOffsetPointsMode::kModeId); });
+  driver.Then([&](DialogDriver&) {
+    ASSERT_NE(Current<CFSSelectTempLineMode>(dialog), nullptr);
+    Tap(dialog, {5, 0.1});
+    dialog.SendModeMessage(kModeCodeOk, 0);
+  });
+  driver.Then([&](DialogDriver& d) {
+    auto* offsets = Current<CFSOffsetPointsMode>(dialog);
+    ASSERT_NE(offsets, nullptr);
+    shown = ScreenLines();
+    title = offsets->GetPromptText().ToUtf8();
+    okBefore = offsets->KeyBar()->IsOkKeyShown() != FALSE;
+    d.Type(u"2.5");
+    d.Press(VK_RETURN);
+    d.Pump();
+    okAfter = offsets->KeyBar()->IsOkKeyShown() != FALSE;
+    points = offsets->Points().size();
+    PressCancel(d);
+  });
+  RunDialog(dialog);
+  const auto showsText = [&](const std::string& text) {
+    return std::any_of(shown.begin(), shown.end(), [&](const std::string& line) { return line.find(text) == 0; });
+  };
+  EXPECT_EQ(title, "Points at offsets from a line");
+  EXPECT_TRUE(showsText("Interval:")) << ::testing::PrintToString(shown);
+  EXPECT_TRUE(showsText("Offset:")) << ::testing::PrintToString(shown);
+  EXPECT_FALSE(okBefore) << "an interval of 0 makes no points";
+  EXPECT_TRUE(okAfter) << "the interval typed makes the points";
+  EXPECT_EQ(points, 6u) << "at 2.5, 5 and 7.5 and the two vertices, and the end again as a station";
 }
 
 // The line list open now: the row of the line of that name tapped (checked or chosen).

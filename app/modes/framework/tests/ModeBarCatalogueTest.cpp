@@ -230,7 +230,7 @@ TEST_F(ModeBarCatalogueTest, ASelectPointBarWithoutANameShowsAnEmptyFiveTwelfths
 TEST_F(ModeBarCatalogueTest, TheOffsetPointsBarInPointModeHasNoEditBox) {
   CFSModeToolBarForOffsetPoints bar;
   EXPECT_TRUE(bar.ContainsItem(&bar.m_box));
-  EXPECT_EQ(bar.m_promptItem->GetText(), CString(u"Offset: "));
+  EXPECT_EQ(bar.m_promptItem->GetText(), CString(u"Interval: "));
   bar.SetPointMode(true);
   EXPECT_FALSE(bar.ContainsItem(&bar.m_box));
   EXPECT_EQ(bar.m_box.m_enabled, 0);
