@@ -98,6 +98,37 @@ bool IsTopmost(HWND h) {
   return w && (w->exStyle & WS_EX_TOPMOST);
 }
 
+// Whether `w` is owned by `owner`, directly or through the windows between them.
+bool IsOwnedBy(const WindowRec& w, HWND owner) {
+  std::size_t steps = K().topLevel.size();  // an owner loop made through GWLP_HWNDPARENT ends here
+  for (const WindowRec* o = Find(w.owner); o && steps > 0; o = Find(o->owner), --steps)
+    if (o->handle == owner) return true;
+  return false;
+}
+
+// An owned window stays above its owner: one found below its owner moves to just above it, so
+// an owner brought to the top takes its owned windows up with it, in their order. A window
+// outside the topmost band stays below a topmost owner.
+void KeepOwnedAbove() {
+  auto& list = K().topLevel;
+  for (std::size_t pass = 0; pass <= list.size(); ++pass) {
+    bool moved = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      WindowRec* w = Find(list[i]);
+      if (!w || !w->owner) continue;
+      const auto owner = std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i), w->owner);
+      if (owner == list.begin() + static_cast<std::ptrdiff_t>(i)) continue;  // below it already
+      if (IsTopmost(*owner) && !(w->exStyle & WS_EX_TOPMOST)) continue;
+      const std::ptrdiff_t at = owner - list.begin();
+      const HWND h = list[i];
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      list.insert(list.begin() + at, h);
+      moved = true;
+    }
+    if (!moved) return;
+  }
+}
+
 // Puts a top-level window at the top of its band (topmost windows stay above the others).
 void LinkTopLevelAtTop(WindowRec& w) {
   auto& list = K().topLevel;
@@ -107,6 +138,7 @@ void LinkTopLevelAtTop(WindowRec& w) {
     while (pos != list.end() && IsTopmost(*pos)) ++pos;
   }
   list.insert(pos, w.handle);
+  KeepOwnedAbove();
 }
 
 void LinkTopLevelAtBottom(WindowRec& w) {
@@ -119,6 +151,7 @@ void LinkTopLevelAtBottom(WindowRec& w) {
   } else {
     list.push_back(w.handle);
   }
+  KeepOwnedAbove();
 }
 
 void InvalidateLocked(WindowRec& w, const RECT* clientRect, bool erase, bool allChildren, bool frame);
@@ -261,20 +294,49 @@ bool IsInSubtree(HWND root, HWND hwnd) {
 
 constexpr COLORREF kDesktopColour = RGB(0, 0, 0);
 
-// The next window to activate after `leaving` goes: its owner when it can take it, else the top
-// visible, enabled top-level window of the same thread.
+// The next window to activate after `leaving` goes: the topmost visible, enabled window among its
+// owner and the windows that owner owns (directly or through others), then among the owner's
+// owner and its windows, and so on; without an owner, or none of them taking it, the top visible,
+// enabled top-level window of the same thread. So a box closing over a modal screen its owner
+// also owns gives the activation back to the screen, not to the owner beneath it.
 HWND NextActiveWindow(HWND leaving) {
   WindowRec* w = Find(leaving);
   if (!w) return nullptr;
-  if (WindowRec* o = Find(w->owner))
-    if (!o->destroying && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) return o->handle;
-  for (HWND h : K().topLevel) {
-    WindowRec* t = Find(h);
-    if (t && h != leaving && !t->destroying && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) &&
-        t->threadId == w->threadId)
-      return h;
-  }
+  auto takes = [&](const WindowRec* t) {
+    return t && t->handle != leaving && !t->destroying && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) &&
+           t->threadId == w->threadId;
+  };
+  std::size_t steps = K().topLevel.size();
+  for (WindowRec* o = Find(w->owner); o && steps > 0; o = Find(o->owner), --steps)
+    for (HWND h : K().topLevel) {
+      WindowRec* t = Find(h);
+      if (takes(t) && (h == o->handle || IsOwnedBy(*t, o->handle))) return h;
+    }
+  for (HWND h : K().topLevel)
+    if (takes(Find(h))) return h;
   return nullptr;
+}
+
+// After the top-level order changed from `before`: each visible window repaints the parts that
+// windows above it then covered and no longer do.
+void RepaintUncovered(const std::vector<HWND>& before) {
+  const auto& now = K().topLevel;
+  for (auto it = now.begin(); it != now.end(); ++it) {
+    WindowRec* w = Find(*it);
+    if (!w || !(w->style & WS_VISIBLE) || w->destroying) continue;
+    const auto was = std::find(before.begin(), before.end(), *it);
+    const RECT mine = WindowScreenRect(*w), client = ClientScreenRect(*w);
+    for (auto a = before.begin(); a != was && was != before.end(); ++a) {
+      if (std::find(now.begin(), it, *a) != it) continue;  // still above
+      WindowRec* above = Find(*a);
+      RECT hit;
+      if (above && (above->style & WS_VISIBLE) && !above->destroying &&
+          Intersect(hit, mine, WindowScreenRect(*above))) {
+        RECT inClient = Offset(hit, -client.left, -client.top);
+        InvalidateLocked(*w, &inClient, true, true, true);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -750,7 +812,12 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         break;
       case GWLP_HWNDPARENT:
         old = reinterpret_cast<LONG_PTR>(w->owner);
-        if (!(w->style & WS_CHILD)) w->owner = reinterpret_cast<HWND>(value);
+        if (!(w->style & WS_CHILD)) {
+          w->owner = reinterpret_cast<HWND>(value);
+          const std::vector<HWND> before = K().topLevel;
+          KeepOwnedAbove();
+          RepaintUncovered(before);
+        }
         break;
       default:
         if (index < 0 || static_cast<std::size_t>(index / 8) >= w->extra.size()) return 0;
@@ -1039,8 +1106,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
         auto it = std::find(list.begin(), list.end(), insertAfter);
         list.insert(it == list.end() ? list.end() : it + 1, hwnd);
+        if (!isChild) KeepOwnedAbove();
       }
       zChanged = before != list;
+      // The owned windows that moved with it repaint what they now show.
+      if (zChanged && !isChild) RepaintUncovered(before);
     }
     if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
@@ -1354,23 +1424,10 @@ HWND SetActiveWindow(HWND hwnd) {
       hwnd = TopLevelOf(hwnd);
       WindowRec* w = Find(hwnd);
       if (!w || w->destroying) return nullptr;
-      // Coming to the top uncovers the parts that visible windows above it hid.
-      std::vector<RECT> covered;
-      RECT mine = WindowScreenRect(*w);
-      for (HWND h : K().topLevel) {
-        if (h == hwnd) break;
-        WindowRec* above = Find(h);
-        RECT hit;
-        if (above && (above->style & WS_VISIBLE) && !above->destroying && !(above->exStyle & WS_EX_TOPMOST) &&
-            Intersect(hit, mine, WindowScreenRect(*above)))
-          covered.push_back(hit);
-      }
+      // Coming to the top (its owned windows with it) uncovers the parts that windows above hid.
+      const std::vector<HWND> before = K().topLevel;
       LinkTopLevelAtTop(*w);
-      RECT client = ClientScreenRect(*w);
-      for (const RECT& c : covered) {
-        RECT inClient = Offset(c, -client.left, -client.top);
-        InvalidateLocked(*w, &inClient, true, true, true);
-      }
+      RepaintUncovered(before);
     }
     if (old == hwnd) return old;
     K().active = hwnd;

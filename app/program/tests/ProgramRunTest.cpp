@@ -1,13 +1,18 @@
 // The built field program on the demo site, headless through a script: the export menu's card
 // exports run (without a card: the program's own "no memory card" message) instead of the menus'
-// stand-ins, and the program exits normally.
+// stand-ins, and the program exits normally. The basic operator's screens, reached from the main
+// frame through the operator dialog, follow the simulated rover as it walks.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/program/tests/ScriptLines.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -117,6 +122,86 @@ TEST(ProgramRun, AFailedStepEndsTheRunWithAStatusNamingIt) {
   EXPECT_EQ(rc, 3) << text;
   EXPECT_NE(text.find("Marvek: line 5: no window showed \"No such screen\" within 2 s"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(shots / "after.png"));
+}
+
+// The basic operator's way in, as the operator goes: the main frame's menu, "Change operator" in
+// the exit menu, the basic mode in the operator dialog, the site, and the basic work order's
+// notice closed with Done; then the measure screen over the simulated receiver (the field day's
+// rover, walking on from CP1 as the script's signals name the next control point), a change of
+// design from its site set-up menu, the navigation to a keyed-in point from its work-mode menu,
+// and the check of a level plane from there. Each screen must show the rover's position and the cut or fill where it stands, as
+// basic_mode_values.py (beside this test) works out from the demo site's data; a screen that
+// does not show one within the script's limit ends the run at that step, named with what the
+// screen showed. The receiver answers in its own time, so the run is on the system clock.
+TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_OwnProcess) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  std::string target, plane;
+  std::map<std::string, std::vector<std::string>> shows;
+  for (const std::string& line : ScriptLines("basic_mode_values.py")) {
+    std::istringstream words(line);
+    std::string kind, name;
+    words >> kind;
+    if (kind == "TARGET" || kind == "PLANE") {
+      std::getline(words >> std::ws, kind == "TARGET" ? target : plane);
+    } else if (kind == "TEXT" && words >> name) {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      shows[name].push_back(text);
+    }
+  }
+  std::istringstream targetWords(target);
+  std::string north, east, elevation;
+  ASSERT_TRUE(targetWords >> north >> east >> elevation) << target;
+  ASSERT_FALSE(plane.empty());
+  // Waits for every text of the case, then takes the screen's picture.
+  auto reads = [&](const std::string& c) {
+    EXPECT_FALSE(shows[c].empty()) << c;
+    std::string steps;
+    for (const std::string& text : shows[c]) steps += "until " + text + "\n";
+    return steps + "screenshot " + c + "\n";
+  };
+  const std::string steps =
+      "key ENTER\nkey ENTER\nkey ENTER\n"          // the first run's help, units and stored settings
+      "until Operator name:\ntext Demo\nkey ENTER\n"  // the operator in the standard mode
+      "until Work orders\nkey ESC\n"               // the main frame's menu, then its exit menu
+      "until Change operator\nkey 1\n"
+      "until Basic mode\ntap 50 106\nkey ENTER\n"  // the operator dialog: the basic mode
+      "until No site was opened last.\nkey ENTER\n"
+      "until Choose a site.\nkey ENTER\n"          // the site Demo
+      "until Sub-grade design: ---\nkey ENTER\n" +  // the basic work order's notice: Done
+      reads("measure.CP1") + "signal CP2\n" + reads("measure.CP2") +
+      // The site set-up menu's change of design, which closes its wait box as the measure mode
+      // comes back: the design left as it is.
+      "key 1\nuntil Change design\nkey 5\nuntil Sub-grade\nkey ENTER\n" +
+      // The work-mode menu: navigate to a point keyed in with its elevation, then the OK key.
+      "key 2\nuntil Select the work mode:\nkey 3\nuntil Navigate to a point\nkey 1\n"
+      "until Select a point\ntap 305 15\nuntil Enter coordinates\n"
+      "text " + north + "\nkey TAB\ntext " + east + "\nkey TAB\nkey SPACE\nkey TAB\ntext " + elevation +
+      "\nkey ENTER\nuntil N: " + north + "\nkey ENTER\n" +
+      reads("navigate.CP2") + "signal CP3\n" + reads("navigate.CP3") +
+      // The work-mode menu again: the check of a level plane at its elevation keyed in.
+      "key 2\nuntil Select the work mode:\nkey 2\nuntil Sloping plane\nkey 1\nuntil Offset:\n"
+      "text " + plane + "\nkey ENTER\n" +
+      reads("plane.CP3") + "signal CP4\n" + reads("plane.CP4") +
+      "key ESC\nuntil Choose an action.\nkey 2\n";  // the exit menu: exit the program
+  const fs::path day = marvek::testing::MakeTempSubdir("basic-operator");
+  const fs::path scriptFile = marvek::testing::WriteFile(day.parent_path() / "basic-operator.txt", steps);
+  const fs::path log = day.parent_path() / "basic-operator.log";
+  // The settings store of the run's own, so that the demo's data root goes nowhere else.
+  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME ASAN_OPTIONS=detect_leaks=0 "
+                                  "MARVEK_CONFIG_DIR=" + Quote(day.parent_path() / "basic-operator-settings") +
+                                  " MARVEK_FIELD_DAY=" + Quote(day) + " MARVEK_FIELD_DAY_SCRIPT=" + Quote(scriptFile) + " ";
+  const int rc = RunShell(environment + Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
+                          Quote(fs::path(MARVEK_PROGRAM).parent_path()) + " --field-day >" + Quote(log) + " 2>&1");
+  const std::string text = marvek::testing::ReadFile(log);
+  // A failed step names its line: the script, numbered, follows the log.
+  std::string numbered;
+  std::istringstream lines(steps);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) numbered += std::to_string(++number) + ": " + line + "\n";
+  ASSERT_EQ(rc, 0) << text << "\nthe script:\n" << numbered;
+  EXPECT_EQ(text.find("Marvek: line "), std::string::npos) << text << "\nthe script:\n" << numbered;
+  for (const auto& [name, texts] : shows) EXPECT_TRUE(fs::exists(day / (name + ".png"))) << name;
 }
 
 }  // namespace

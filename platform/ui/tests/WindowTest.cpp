@@ -1,5 +1,8 @@
 // The window tree: geometry, focus and key routing, mouse input, invalidation and paint order.
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -69,6 +72,89 @@ TEST_F(Windows, TopmostPopupsStayAboveAndEnumerationFollowsZOrder) {
   a.SetActiveWindow();
   EXPECT_EQ(WindowFromPoint(POINT{50, 50}), a.m_hWnd) << "activation brings a window to the top";
   EXPECT_EQ(WindowFromPoint(POINT{5, 5}), tip.m_hWnd);
+}
+
+// The top-level windows of the test, top first (windows other tests left are not looked at).
+std::vector<HWND> TopLevelOrder(std::initializer_list<const CWnd*> windows) {
+  std::vector<HWND> all, order;
+  EnumWindows(
+      [](HWND h, LPARAM lp) {
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  for (HWND h : all)
+    if (std::any_of(windows.begin(), windows.end(), [h](const CWnd* w) { return w->m_hWnd == h; })) order.push_back(h);
+  return order;
+}
+
+// An owner brought to the top takes the windows it owns (and theirs) up with it, in their order:
+// an owned window is never hidden beneath its owner, and repaints what it now shows.
+TEST_F(Windows, AnOwnerComingToTheTopTakesItsOwnedWindowsAboveIt) {
+  std::vector<std::string> log;
+  RecordingWnd owner("owner", log), first("first", log), second("second", log), grandchild("grandchild", log),
+      other("other", log);
+  ASSERT_TRUE(owner.CreateTop(0, 0, 320, 240));
+  ASSERT_TRUE(first.CreateTop(10, 10, 100, 100, WS_POPUP | WS_VISIBLE, owner.m_hWnd));
+  ASSERT_TRUE(second.CreateTop(20, 20, 100, 100, WS_POPUP | WS_VISIBLE, owner.m_hWnd));
+  ASSERT_TRUE(grandchild.CreateTop(30, 30, 50, 50, WS_POPUP | WS_VISIBLE, second.m_hWnd));
+  ASSERT_TRUE(other.CreateTop(0, 0, 320, 240));
+  PumpPending();
+  log.clear();
+  owner.SetActiveWindow();
+  PumpPending();
+  EXPECT_EQ(TopLevelOrder({&owner, &first, &second, &grandchild, &other}), (std::vector<HWND>{grandchild.m_hWnd, second.m_hWnd, first.m_hWnd, owner.m_hWnd,
+                                                other.m_hWnd}));
+  EXPECT_EQ(WindowFromPoint(POINT{40, 40}), grandchild.m_hWnd);
+  const auto paints = Only(log, {"PAINT"});
+  for (const char* shown : {"grandchild:PAINT", "second:PAINT", "first:PAINT", "owner:PAINT"})
+    EXPECT_NE(std::find(paints.begin(), paints.end(), shown), paints.end()) << shown;
+  // A window sent to the bottom goes below the others its owner owns, not below the owner.
+  ::SetWindowPos(second.m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(TopLevelOrder({&owner, &first, &second, &grandchild, &other}), (std::vector<HWND>{grandchild.m_hWnd, first.m_hWnd, second.m_hWnd, owner.m_hWnd,
+                                                other.m_hWnd}));
+}
+
+// A modal dialog whose owner is a window of the frame's (a blank background the frame owns), and
+// a box of the frame's closed while it runs, as a wait box opened when the dialog started and
+// closed from inside its loop: the frame, still enabled, does not take the activation and the
+// top from the dialog; the activation goes to the topmost enabled window of the box's owner's
+// windows, the dialog, which the keys then reach.
+TEST_F(Windows, ABoxOfTheFrameClosedUnderAModalDialogLeavesTheDialogOnTopAndActive) {
+  std::vector<std::string> log;
+  RecordingWnd frame("frame", log), background("background", log), dialog("dialog", log), box("box", log);
+  ASSERT_TRUE(frame.CreateTop(0, 0, 320, 240));
+  ASSERT_TRUE(background.CreateTop(0, 0, 320, 240, WS_POPUP | WS_VISIBLE, frame.m_hWnd));
+  ASSERT_TRUE(dialog.CreateTop(0, 0, 320, 240, WS_POPUP, background.m_hWnd));
+  ASSERT_TRUE(box.CreateTop(60, 60, 200, 100, WS_POPUP | WS_VISIBLE, frame.m_hWnd));
+  bool checked = false;
+  dialog.hook = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m == WM_USER + 1) {
+      EXPECT_TRUE(frame.IsWindowEnabled());
+      box.SetActiveWindow();  // the box's last word, then it goes
+      box.DestroyWindow();
+      EXPECT_EQ(CWnd::GetActiveWindow(), &dialog);
+      EXPECT_EQ(TopLevelOrder({&frame, &background, &dialog}), (std::vector<HWND>{dialog.m_hWnd, background.m_hWnd, frame.m_hWnd}));
+      EXPECT_EQ(WindowFromPoint(POINT{160, 120}), dialog.m_hWnd);
+      log.clear();
+      InjectKeyPress('2');
+      dialog.PostMessage(WM_USER + 2);
+      checked = true;
+      return true;
+    }
+    if (m == WM_USER + 2) {
+      EndDialog(dialog.m_hWnd, IDOK);
+      return true;
+    }
+    return false;
+  };
+  dialog.PostMessage(WM_USER + 1);
+  BeginModal(dialog.m_hWnd);
+  EXPECT_EQ(DoModalWindow(dialog.m_hWnd), IDOK);
+  EXPECT_TRUE(checked);
+  const auto keys = Only(log, {"KEYDOWN"});
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front().substr(0, keys.front().find(':')), "dialog") << "the dialog takes the key";
 }
 
 TEST_F(Windows, KeysGoToTheFocusWindowWithCharactersAndShiftState) {
