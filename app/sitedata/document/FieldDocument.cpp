@@ -375,8 +375,11 @@ void CFSDocument::NoteFailedWrite(CRecord& record) {
 }
 
 void CFSDocument::ShowMessage(unsigned textId, const CString& text) {
-  (void)textId;
-  ::ShowMessage(text, MB_OK | MB_ICONERROR);
+  // The boxes about a damaged job file say so in their title.
+  const bool damage = textId == IDS_JOB_END_MENDED || textId == IDS_JOB_DAMAGE_MENDED || textId == IDS_JOB_DAMAGED ||
+                      textId == IDS_JOB_DAMAGED_NO_STORE;
+  const CString title = damage ? CString(marvek::LoadResText(IDS_JOB_DAMAGE_TITLE)) : CString();
+  marvek::Services().ShowMessage(marvek::MessageRequest{text, title, MB_OK | MB_ICONERROR, {}, {}});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/sitedata/jobfile/JobFileDoc.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <unordered_map>
 
@@ -726,6 +727,9 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   // Counting: the file's index, made when it was opened, knows every record's kind and whether
   // a head was damaged, without reading the file once more.
   m_loadDamaged = !file.IsIntact();
+  if (!merge && &file == &m_file) {
+    m_openedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  }
   if (merge) OnLoadSource(file.GetFileName());
   const bool hasLines = !merge && file.HasLineRecords();
   if (!BeginLoad()) return fail();

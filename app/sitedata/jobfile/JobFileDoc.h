@@ -32,6 +32,7 @@ enum : unsigned {
   IDS_JOB_DAMAGE_MENDED = 30041,
   IDS_JOB_DAMAGED = 30042,
   IDS_JOB_DAMAGED_NO_STORE = 30043,
+  IDS_JOB_DAMAGE_TITLE = 30044,
 };
 
 class CJobFileDoc : public CRecordOwner {
@@ -69,7 +70,7 @@ class CJobFileDoc : public CRecordOwner {
   // on disk, the old file stays as it was; on a failure the new file is removed.
   bool RewriteJobFile();
   // After the open job file is loaded: removes the temporaries that an interrupted rewrite of
-  // this job left beside it, and when the file is damaged (its last write cut off, damaged
+  // this job left beside it (and empty ones made before the load began), and when the file is damaged (its last write cut off, damaged
   // spans between its records, records whose data made no point), sets the bytes that no record
   // holds readably aside in a new file beside the job ("<job>.torn", then ".torn2" ...; bytes
   // found set aside before are not written again) and mends the job in place: each damaged span
@@ -226,6 +227,8 @@ class CJobFileDoc : public CRecordOwner {
   std::list<uint32_t> m_free;
   // The records of the last load whose data made no point (position, bytes), in file order.
   std::vector<std::pair<uint32_t, uint32_t>> m_refused;
+  // When the last load of the document's own job began (nanoseconds since 1970, UTC).
+  int64_t m_openedNs = 0;
   CFeatureCodeData m_features;
   // Destroyed in reverse order: the record store first, while the other databases still exist.
   CLayerDatabase m_layers{this};

@@ -112,7 +112,10 @@ void CJobFileDoc::RemoveStaleTemporaries() {
   for (const marvek::FolderEntry& entry : marvek::ListFolder(native, "temp*", marvek::kListFiles)) {
     if (entry.isLink || !IsTemporaryName(entry.name)) continue;
     const std::string path = (native / entry.name).string();
-    if (IsTemporaryOfJob(path, created)) marvek::CurrentFileOps().Unlink(path);
+    // An empty one tells nothing of whose it is: one made before this open was left by a rewrite
+    // killed between making it and its first write (a rewrite going on now made its own since).
+    const bool leftEmpty = entry.size == 0 && entry.modifiedNs < m_openedNs;
+    if (leftEmpty || IsTemporaryOfJob(path, created)) marvek::CurrentFileOps().Unlink(path);
   }
 }
 

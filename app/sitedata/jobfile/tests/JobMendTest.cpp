@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -640,6 +641,51 @@ TEST_F(JobMendTest, KilledWhileMendingTheNextOpenMendsAndKeepsOneCopy) {
       EXPECT_EQ(Bytes(folder / "internal.fsj.torn"), torn);
     }
     EXPECT_EQ(FolderNames(folder), expected);
+  }
+}
+
+// A rewrite of the job (the conversion of an older job writes one) is killed at each of its
+// steps: making the new file, writing it, syncing it, renaming it over the job. The next open
+// finds the job whole and removes what the killed rewrite left beside it: a temporary of this
+// job, and an empty one made before the open, which tells nothing of whose it is. Files that are
+// another job's, not a job at all, or made after the open began stay.
+TEST_F(JobMendTest, KilledDuringARewriteTheNextOpenRemovesWhatItLeft) {
+  struct Case {
+    Call call;
+    int n;
+    size_t partial;
+  };
+  const Case cases[] = {{Call::kWrite, 1, 0}, {Call::kWrite, 3, 40}, {Call::kWrite, 9, 30},
+                        {Call::kSync, 1, 0},  {Call::kRename, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.call) << " #" << c.n << ", " << c.partial << " bytes");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    MakeJob();
+    {
+      CJobFileDoc doc;
+      ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+      for (int i = 10; i < 20; ++i) ASSERT_TRUE(StorePoint(doc, i));
+    }
+    {
+      CJobFile other;
+      ASSERT_TRUE(other.Create(CString((folder / "temp12").string()), true));
+    }
+    WriteBytes(folder / "temp13", "not a job");
+    // Empty, but from a time after the open: a rewrite that is going on.
+    WriteBytes(folder / "temp14", "");
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    fs::last_write_time(folder / "temp14", later);
+    const std::set<std::string> before = FolderNames(folder);
+    RunKilled(KillingFileOps(c.call, c.n, c.partial), [&](auto) {
+      CJobFileDoc doc;
+      if (doc.OpenJobFile(CString(job.string()))) doc.RewriteJobFile();
+    });
+    EXPECT_GT(FolderNames(folder).size(), before.size()) << "the killed rewrite left its temporary";
+    std::set<int> stored{1, 2, 3, 4, 5};
+    for (int i = 10; i < 20; ++i) stored.insert(i);
+    ExpectWholeWith(job, stored, 40);
+    EXPECT_EQ(FolderNames(folder), before);
   }
 }
 
