@@ -582,10 +582,6 @@ void CFSStakeoutLineMode::StakeLineAndStore(const MEASURED_POSITION& record, con
   if (document) document->GetStakeDesignLayerId(true, layer);
   const bool lineStaking = m_intervalMode != 0;
   if (!lineStaking && !IsPositionValidForStake(at, design)) return;
-  const double tolerance = gAllSites.Stakeout.HorzTolerance;
-  const double horizontal = design.IsValid() ? Distance2D(at, design) : kNullValue;
-  const double vertical = IsValidValue(design.z) ? at.z - design.z : kNullValue;
-  const bool inTolerance = IsValidValue(tolerance) && IsValidValue(horizontal) && horizontal < tolerance;
 
   CStakeoutLineReport report;
   report.SetPositions(design, at, measured.stTime);
@@ -602,26 +598,15 @@ void CFSStakeoutLineMode::StakeLineAndStore(const MEASURED_POSITION& record, con
   if (!FireStakeEvent(report, measured)) return;
   CPointRecord* point = AddStakeDesignPoint(design, at, gnss);
   if (!point) return;
-  CString lineName;
-  line->GetName(lineName);
   const StakeReportLine stations(*line);
   if (lineStaking) {
     ReportLineOffsetStaked(report, stations);
-    CMeasureRecord entry =
-        MakeDesignRecordWithStations(at, measured, false, design.z, kNullValue, vertical, *point, kNullValue,
-                                     kNullValue, station, offset);
-    entry.state = 0;
-    entry.secondName = lineName;
-    AppendStakeRecord(kLineDescription, entry);
+    AppendStakeReportRecord(kLineDescription, *point, report, measured);
     m_robotMeasureRequested = 0;
     return;
   }
   ReportLineStaked(report, stations);
-  CMeasureRecord entry = MakeDesignRecordWithStations(at, measured, inTolerance, design.z, horizontal, vertical,
-                                                      *point, m_stakeStation, m_stakeOffset, station, offset);
-  entry.height1 = tolerance;
-  entry.secondName = lineName;
-  AppendStakeRecord(kStationsDescription, entry);
+  AppendStakeReportRecord(kStationsDescription, *point, report, measured);
   m_robotMeasureRequested = 0;
   NextStationAfterStore();
 }

@@ -240,11 +240,7 @@ void CFSStakeoutPlaneMode::StakePlaneAndStore(const MEASURED_POSITION& record, c
   if (!FireStakeEvent(report, measured)) return;
   CPointRecord* point = AddStakeDesignPoint(design, at, gnss);
   if (!point) return;
-  const CMeasureRecord entry =
-      MakeRecordWithElevationsAndStation(CString(point->GetPointName()), elevation,
-                                         marvek::sitedata::GetStakeCutFill(report), measured, at, kNullValue,
-                                         kNullValue);
-  AppendStakeRecord(kPlaneDescription, entry);
+  AppendStakeReportRecord(kPlaneDescription, *point, report, measured);
   ReportPlaneStaked(report);
   m_robotMeasureRequested = 0;
 }

@@ -281,14 +281,8 @@ void CFSStakeoutPointMode::StakePointAndStore(const MEASURED_POSITION& record, c
   LeaveApproachView();
   ClearMapObjects();
 
-  const CLocation design = GetStakeDesignPosition();
-  const double tolerance = gAllSites.Stakeout.HorzTolerance;
-  const double horizontal = Distance2D(at, design);
-  const double vertical = design.IsValid3D() ? at.z - design.z : kNullValue;
-  const bool inTolerance = IsValidValue(tolerance) && horizontal < tolerance;
-
   CStakePointReport report;
-  report.SetPositions(design, at, measured.stTime);
+  report.SetPositions(GetStakeDesignPosition(), at, measured.stTime);
   report.SetPoint(CString(target->GetPointName()), CString(target->GetName()));
   if (!ConfirmTopOfStake(report)) return;
   if (!ConfirmStakeReport(report, kReportCaption, ToleranceKeyText(report))) return;
@@ -297,9 +291,7 @@ void CFSStakeoutPointMode::StakePointAndStore(const MEASURED_POSITION& record, c
   target = Target();
   CFSDocument* document = GetDocument();
   if (!target || !document || !document->StoreStakedPoint(*target, at, GnssValues(gnss))) return;
-  CMeasureRecord line = MakeDesignRecord(at, measured, inTolerance, m_stakeElevation, horizontal, vertical, *target);
-  line.height1 = tolerance;
-  AppendStakeRecord(kRecordDescription, line);
+  AppendStakeReportRecord(kRecordDescription, *target, report, measured);
   ReportPointStaked(report);
   m_robotMeasureRequested = 0;
   CurrentStakePointName().Empty();

@@ -8,6 +8,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/NumberText.h"
 #include "app/foundation/values/Units.h"
+#include "app/geometry/alignment/RoadAlignment.h"
 #include "app/shell/settings/FormatSettings.h"
 #include "app/ui/controls/ItemTextBox.h"
 #include "app/ui/controls/StaticBitmaps.h"
@@ -239,7 +240,7 @@ void CStakeReport::FillStakeMarks(CCustomStaticBitmap& diagram, CItemTextBox& bo
 
 CString CStakeReport::AlignmentName() const {
   CString name;
-  if (m_alignment) m_alignment->GetName(name);
+  if (m_alignment && !dynamic_cast<const CRoadingAlignment*>(m_alignment.Get())) m_alignment->GetName(name);
   return name;
 }
 

@@ -89,6 +89,7 @@ class CStakeReport : public marvek::sitedata::StakeReportSource {
   CString GetPointName() const override { return CString(); }
   CString GetPointCode() const override { return CString(); }
   bool HasAlignment() const override { return m_alignment.Get() != nullptr; }
+  // Empty for the road's alignment, which has no name of its own.
   CString AlignmentName() const override;
   double DesignStation() const override { return m_station; }
   double DesignOffset() const override { return m_offset; }
@@ -151,12 +152,17 @@ class CStakeoutLineReport : public CStakeReport {
   void SetRelativeToLine(bool relative) { m_relativeToLine = relative; }
   bool RelativeToLine() const { return m_relativeToLine; }
   bool FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) override;
+  PlanTarget GetPlanTarget() const override {
+    return m_relativeToLine ? PlanTarget::kAlongLine : PlanTarget::kPosition;
+  }
 
  private:
   bool m_relativeToLine = false;
 };
 
+// The design surface's or the plane's stake: the design under the rover.
 class CStakeoutSurfaceReport : public CStakeReport {
  public:
   bool FillReport(CItemTextBox& box, CCustomStaticBitmap& diagram) override;
+  PlanTarget GetPlanTarget() const override { return PlanTarget::kUnderRover; }
 };

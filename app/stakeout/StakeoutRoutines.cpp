@@ -258,10 +258,6 @@ bool AppendStakeoutRecord(unsigned kindId, unsigned descriptionId, const CMeasur
   return written;
 }
 
-bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record) {
-  return AppendStakeoutRecord(kRecordKind, descriptionId, record);
-}
-
 bool AppendStakeReportRecord(unsigned descriptionId, const CPointRecord& point,
                              const marvek::sitedata::StakeReportSource& report, const MEASURED_POSITION& measured) {
   CFSDocument* document = GetDocument();

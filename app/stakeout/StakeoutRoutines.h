@@ -101,15 +101,15 @@ enum class Advance { Moved, Kept, Stopped };
 Advance AdvanceStakeStation(const CAlignment* design, double station, const CLocation& position, bool keyPointOptionA,
                             bool keyPointOptionB, double& nextStation, CLocation& nextPosition);
 
-// Appends a stake's record line (kind 5618) with its description; with the averaging method the
-// last shot's raw observations go with it. A line not written is told (63001) and gives false.
-bool AppendStakeRecord(unsigned descriptionId, const CMeasureRecord& record);
-// The same with another kind text (a point measured during a stakeout).
+// Appends a record line of a point measured during a stakeout with its kind and description;
+// with the averaging method the last shot's raw observations go with it. A line not written is
+// told (63001) and gives false.
 bool AppendStakeoutRecord(unsigned kindId, unsigned descriptionId, const CMeasureRecord& record);
-// A stake's record line (kind 5618) built from its stake report and the stored point: the
-// report's design and measured positions, the cut/fill as measured minus design, the horizontal
-// distance, the design and measured stations and offsets, and the tolerance state. With the
-// averaging method the raw lines go first. A line not written is told (63001) and gives false.
+// The record line of every stake (kind 5618), built from its stake report and the stored point
+// by the record file's one stake writer: the report's design and measured positions, the
+// cut/fill as measured minus design, the horizontal distance, the design and measured stations
+// and offsets, and the tolerance state, as the report's plan target has them. With the averaging
+// method the raw lines go first. A line not written is told (63001) and gives false.
 bool AppendStakeReportRecord(unsigned descriptionId, const CPointRecord& point,
                              const marvek::sitedata::StakeReportSource& report, const MEASURED_POSITION& measured);
 

@@ -253,11 +253,7 @@ void CFSStakeoutSurfaceMode::StakeSurfaceAndStore(const MEASURED_POSITION& recor
   } else {
     ReportSurfaceStaked(report, nullptr, surfaceOffset);
   }
-  double station = kNullValue, offset = kNullValue;
-  if (!report.GetStationOffset(station, offset)) station = offset = kNullValue;
-  const CMeasureRecord entry = MakeRecordWithElevationsAndStation(CString(point->GetPointName()), elevation, cutFill,
-                                                                  measured, at, station, offset);
-  AppendStakeRecord(kSurfaceDescription, entry);
+  AppendStakeReportRecord(kSurfaceDescription, *point, report, measured);
   m_robotMeasureRequested = 0;
 }
 

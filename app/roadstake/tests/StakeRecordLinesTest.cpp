@@ -25,6 +25,8 @@
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitedata/records/PolyRecord.h"
+#include "app/sitedata/report/RecordFile.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/foundation/settings/WorkOrderSettings.h"
 #include "app/stakeout/LineStakeout.h"
@@ -66,6 +68,21 @@ class StoreDlg : public CFSStakeoutRoadwayDlg {
   bool ConfirmReport(CStakeReport&, UINT) override { return true; }
 };
 
+// The receiver's side of the record line: a GNSS position by real-time corrections, the antenna
+// height in use.
+class Receiver : public marvek::sitedata::RecordFileHooks {
+ public:
+  Receiver() : m_previous(marvek::sitedata::SetRecordFileHooks(this)) {}
+  ~Receiver() override { marvek::sitedata::SetRecordFileHooks(m_previous); }
+  bool HasTsConnection() override { return false; }
+  int MeasurementMethod() override { return 0; }
+  CString GnssCorrectionSourceText() override { return CString(u"RTK Fixed"); }
+  double CurrentAntennaHeight() override { return 1.85; }
+
+ private:
+  marvek::sitedata::RecordFileHooks* m_previous;
+};
+
 struct Case {
   const char* name;
   Kind kind;
@@ -73,9 +90,15 @@ struct Case {
 };
 
 constexpr double kTolerance = 0.05;
-// The line staked: 100 m east from the origin, offsets positive to the right; the road's
-// alignment: east from (900, 2000), offsets positive to the left.
+// What every measurement carries besides its position.
+constexpr double kHorzPrecision = 0.012, kVertPrecision = 0.021, kAntennaHeight = 1.85;
+constexpr double kLatitude = (47 + 23 / 60.0 + 45.6789 / 3600) * 3.14159265358979323846 / 180;
+constexpr double kLongitude = (8 + 32 / 60.0 + 10.1234 / 3600) * 3.14159265358979323846 / 180;
+constexpr double kEllipsoidHeight = 452.3456;
+// The line staked, named "Kerb": 100 m east from the origin, offsets positive to the right; the
+// road's alignment: east from (900, 2000), offsets positive to the left.
 const std::vector<CLocation> kLine{{0, 0, 100}, {100, 0, 100}};
+constexpr const char16_t* kLineName = u"Kerb";
 constexpr const char* kLineGeometry = "0 0 100 0 right";
 constexpr const char* kRoadGeometry = "900 2000 1100 2000 left";
 
@@ -89,9 +112,10 @@ const Case kCases[] = {
     {"line at offset above", Kind::LineOffset, {44, 0, 100}, {44, 1.5, 100.2}},
     {"line at offset below", Kind::LineOffset, {52.5, 0, 100}, {52.5, -0.6, 99.7}},
     {"line at offset off in plan", Kind::LineOffset, {61, 0, 100}, {61, -4.25, 100}},
-    {"surface above", Kind::Surface, {1035, 5065, 100}, {1035, 5065, 100.25}},
-    {"surface below", Kind::Surface, {1036, 5066, 100}, {1036, 5066, 99.62}},
-    {"surface off the point staked before", Kind::Surface, {1041.5, 5059.25, 100}, {1041.5, 5059.25, 100.04}},
+    // The design surface flat at 100.0 under the design line: the design where the rover stands.
+    {"surface above", Kind::Surface, {35, 4, 100}, {35, 4, 100.25}},
+    {"surface below", Kind::Surface, {62.5, -3, 100}, {62.5, -3, 99.62}},
+    {"surface off the point staked before", Kind::Surface, {80.25, 1.2, 100}, {80.25, 1.2, 100.04}},
     {"plane above", Kind::Plane, {1035, 5065, 100}, {1035, 5065, 100.5}},
     {"plane below", Kind::Plane, {1037, 5063, 100}, {1037, 5063, 99.55}},
     {"plane off the point staked before", Kind::Plane, {1044.25, 5071.5, 100}, {1044.25, 5071.5, 100.01}},
@@ -106,6 +130,8 @@ const Case kCases[] = {
     {"catch point on it", Kind::CatchPoint, {}, {2.4, 0.03, 98.8}},
     {"batter rail in fill", Kind::BatterRail, {}, {4, 1, 98.5}},
     {"batter rail in cut", Kind::BatterRail, {}, {5, -0.5, 101.25}},
+    {"batter rail on it", Kind::BatterRail, {}, {2.4, 0.03, 98.8}},
+    {"batter rail off in plan", Kind::BatterRail, {}, {3, 2.5, 98.5}},
     {"road feature above", Kind::RoadFeature, {1000, 2002, 10.04}, {1000.02, 2002.01, 10.26}},
     {"road feature below", Kind::RoadFeature, {1000, 2002, 10.04}, {999.99, 2001.98, 9.86}},
     {"road feature off in plan", Kind::RoadFeature, {1000, 2002, 10.04}, {1001.5, 2003.0, 10.04}},
@@ -116,39 +142,78 @@ const Case kCases[] = {
     {"road surface off in plan", Kind::RoadSurface, {1000, 2003, 10.02}, {1000.9, 2001.8, 10.02}},
 };
 
-// The description of the line and the work report's section title of each kind, and the
-// columns it leaves empty: a point has no stations, a line staked at its offset no design
-// station, distance or tolerance state.
+// What each kind writes: the description of its line, its second name and code, the columns it
+// leaves empty (a point has no stations; a line staked anywhere along it no design station, miss,
+// tolerance state or tolerance; a surface or plane, its design under the rover, no design
+// position in plan either), and the work report's section title with its lines (label and the
+// script's value, or "=" and the text itself).
 struct KindTexts {
   const char* description;
-  const char* section;
+  const char* secondName;
+  const char* code;
   std::set<std::string> empty;
+  const char* section;
+  std::vector<std::pair<std::string, std::string>> reportLines;
 };
-const std::set<std::string> kNoDesign = {"designN", "designE", "distance", "state", "designStation", "designOffset",
-                                         "station", "offset"};
-// The surface staked with the line as its design line: the stations on it, no design station.
-const std::set<std::string> kNoDesignStation = {"designN", "designE", "distance", "state", "designStation",
-                                                "designOffset"};
 const std::set<std::string> kNoStations = {"designStation", "designOffset", "station", "offset"};
+const std::set<std::string> kUnderRover = {"designN", "designE", "distance", "state", "tolerance",
+                                           "designStation", "designOffset"};
+std::set<std::string> Union(std::set<std::string> a, const std::set<std::string>& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+const std::vector<std::pair<std::string, std::string>> kStakedLines = {
+    {"Staked northing", "rN"}, {"Staked easting", "rE"}, {"Staked elevation", "rZ"}, {"", "rCutFill"}};
+std::vector<std::pair<std::string, std::string>> Plus(std::vector<std::pair<std::string, std::string>> a,
+                                                       const std::vector<std::pair<std::string, std::string>>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 const std::map<Kind, KindTexts> kKinds = {
-    {Kind::Point, {"Points", "Point staked", {"designStation", "designOffset", "station", "offset"}}},
-    {Kind::LineStation, {"Line at station", "Line staked", {}}},
-    {Kind::LineOffset, {"Line", "Line staked by station and offset", {"designStation", "designOffset", "distance", "state"}}},
-    {Kind::Surface, {"Surface", "Surface point staked", kNoDesignStation}},
-    {Kind::Plane, {"Plane", "Plane point staked", kNoDesign}},
-    {Kind::RoadFeature, {"Road feature staked", "Road feature staked", {}}},
-    {Kind::RoadSurface, {"Road surface", "Road surface staked", {}}},
-    {Kind::Hinge, {"Hinge point", "Point staked", kNoStations}},
-    {Kind::CatchPoint, {"Catch point", "Slope staked", kNoStations}},
-    {Kind::BatterRail, {"Catch point", "Slope staked", kNoStations}},
+    {Kind::Point,
+     {"Points", "", "PAD", kNoStations, "Point staked",
+      Plus(kStakedLines, {{"Point", "=S1"}, {"Horizontal distance", "rDistance"}, {"Horizontal tolerance", "state"}})}},
+    {Kind::LineStation,
+     {"Line at station", "Kerb", "", {}, "Line staked",
+      {{"Station", "rStation"}, {"Offset", "rOffset"}, {"Design station", "rDesignStation"},
+       {"Design offset", "rDesignOffset"}, {"Elevation", "rZ"}, {"", "rCutFill"}, {"Horizontal tolerance", "state"}}}},
+    {Kind::LineOffset,
+     {"Line", "Kerb", "", {"designStation", "designOffset", "distance", "state", "tolerance"},
+      "Line staked by station and offset",
+      {{"Station", "rStation"}, {"Offset", "rOffset"}, {"Elevation", "rZ"}, {"", "rCutFill"}}}},
+    {Kind::Surface,
+     {"Surface", "Kerb", "", kUnderRover, "Surface point staked",
+      Plus(kStakedLines, {{"Station", "rStation"}, {"Offset", "rOffset"}})}},
+    {Kind::Plane, {"Plane", "", "", Union(kUnderRover, kNoStations), "Plane point staked", kStakedLines}},
+    {Kind::RoadFeature,
+     {"Road feature staked", "", "EPR-2", {}, "Road feature staked",
+      {{"Design station", "rDesignStation"}, {"Design offset", "rDesignOffset"}, {"Design elevation", "rDesignZ"},
+       {"Feature", "=EPR-2"}, {"Feature elevation", "rDesignZ"}, {"", "rCutFill"},
+       {"Horizontal distance", "rDistance"}, {"Horizontal tolerance", "state"}}}},
+    {Kind::RoadSurface,
+     {"Road surface", "", "", {}, "Road surface staked",
+      {{"Station", "rStation"}, {"Offset", "rOffset"}, {"Elevation", "rDesignZ"}, {"", "rCutFill"},
+       {"Horizontal tolerance", "state"}}}},
+    {Kind::Hinge,
+     {"Hinge point", "", "", kNoStations, "Point staked",
+      Plus(kStakedLines, {{"Horizontal distance", "rDistance"}, {"Horizontal tolerance", "state"}})}},
+    {Kind::CatchPoint,
+     {"Catch point", "", "", kNoStations, "Slope staked",
+      {{"Catch point", "=H1"}, {"Slope distance", "rSlopeDistance"}, {"Slope height", "rSlopeHeight"}}}},
+    {Kind::BatterRail,
+     {"Catch point", "", "", kNoStations, "Slope staked",
+      {{"Catch point", "=H1"}, {"Slope distance", "rSlopeDistance"}, {"Slope height", "rSlopeHeight"}}}},
 };
 
-// The record file's columns by name, after the kind.
-const std::map<std::string, int> kColumns = {
-    {"N", 5},           {"E", 6},       {"Z", 7},        {"designN", 10},       {"designE", 11},
-    {"designZ", 12},    {"cutFill", 13}, {"distance", 14}, {"designStation", 15}, {"designOffset", 16},
-    {"station", 17},    {"offset", 18}, {"state", 19},
+// The record file's 46 columns: those the script works out by their key, the others by what the
+// test gives the measurement.
+const std::map<int, std::string> kColumnKeys = {
+    {6, "N"},           {7, "E"},            {8, "Z"},         {9, "hPrecision"}, {10, "vPrecision"},
+    {11, "designN"},    {12, "designE"},     {13, "designZ"},  {14, "cutFill"},   {15, "distance"},
+    {16, "designStation"}, {17, "designOffset"}, {18, "station"}, {19, "offset"},  {20, "state"},
+    {21, "tolerance"},  {23, "antenna"},     {26, "latitude"}, {27, "longitude"}, {28, "height"},
 };
+constexpr const char16_t* kAttributes[9] = {u"Peg 4", u"", u"blue"};
 
 std::vector<std::string> Split(const std::string& line, char separator) {
   std::vector<std::string> fields;
@@ -159,20 +224,21 @@ std::vector<std::string> Split(const std::string& line, char separator) {
   return fields;
 }
 
-// The script's values of every case, by case name.
+// The script's values of every case, by case name, and of the measurement ("measurement").
 std::map<std::string, std::map<std::string, std::string>> Expected() {
   const fs::path folder = marvek::testing::MakeTempSubdir("stake-lines");
   {
     std::ofstream in(folder / "cases.txt");
     in.precision(17);
+    in << "measurement\t" << kHorzPrecision << ' ' << kVertPrecision << ' ' << kLatitude << ' ' << kLongitude << ' '
+       << kEllipsoidHeight << ' ' << kAntennaHeight << ' ' << kTolerance << '\n';
     for (const Case& c : kCases) {
       const bool road = c.kind == Kind::RoadFeature || c.kind == Kind::RoadSurface;
       const bool line = c.kind == Kind::LineStation || c.kind == Kind::LineOffset || c.kind == Kind::Surface;
       in << c.name << '\t';
       if (c.kind == Kind::CatchPoint || c.kind == Kind::BatterRail) in << "catch 0 0 100 0.5";
       else in << c.design.x << ' ' << c.design.y << ' ' << c.design.z;
-      in << '\t' << c.measured.x << ' '
-         << c.measured.y << ' ' << c.measured.z << '\t' << kTolerance << '\t'
+      in << '\t' << c.measured.x << ' ' << c.measured.y << ' ' << c.measured.z << '\t'
          << (road ? kRoadGeometry : line ? kLineGeometry : "-") << '\t';
       if (c.kind == Kind::LineStation) in << "30 2";
       else if (c.kind == Kind::RoadFeature) in << "100 2";
@@ -208,7 +274,9 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
     gAllSites.Stakeout.DefaultAutoAdvanceOption = 0;
     report.path = marvek::testing::MakeTempSubdir("stake-lines-report") / "Day1-Report.txt";
     marvek::sitedata::SetWorkReportHooks(&report);
-    site.AddStakeoutPoint(u"S1", CLocation(1035, 5065, 101.5));
+    site.AddStakeoutPoint(u"S1", CLocation(1035, 5065, 101.5))->SetName(u"PAD");
+    gAllSites.Output.RawData = true;  // the GNSS block in columns 26 to 28
+    services.completeMeasurement = &Complete;
     gSite.Display.CoordsAreNorthEast = true;  // northing before easting, as the script gives them
   }
   ~StakeRecordLinesTest() override {
@@ -242,9 +310,24 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
     mode.Exit();
   }
 
+  // What a measurement carries besides its position and time.
+  static void Complete(MEASURED_POSITION& measured) {
+    RTK_POSITION& gnss = measured.rtkPosition;
+    gnss.horizontalPrecision = kHorzPrecision;
+    gnss.verticalPrecision = kVertPrecision;
+    gnss.latitude = kLatitude;
+    gnss.longitude = kLongitude;
+    gnss.height = kEllipsoidHeight;
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; kAttributes[i] && kAttributes[i][j]; ++j) measured.szAttributes[i][j] = kAttributes[i][j];
+  }
+
   static ZtRefPtr<CAlignment> Line() {
     ZtRefPtr<CPolyAlignment> line(new CPolyAlignment);
     line->SetFromPoints(kLine);
+    CPolyRecord named(*line->GetLine());
+    named.SetName(kLineName);
+    line->SetPolyRecord(named);
     line->SetStakingInterval(10.0);
     line->Update();
     return ZtRefPtr<CAlignment>(line.Get());
@@ -291,6 +374,7 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
   void StakePlane(const CLocation& measured) {
     PlaneServices planes;
     planes.measuredAt = services.measuredAt;
+    planes.completeMeasurement = services.completeMeasurement;
     CFSStakeoutPlaneMode mode;
     mode.m_host = host.Table();
     ASSERT_TRUE(mode.Create());
@@ -372,6 +456,7 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
       MEASURED_POSITION record;
       InitMeasuredPosition(record);
       record.stTime = services.measuredAt;
+      Complete(record);
       if (feature)
         EXPECT_TRUE(dialog.StakeRoadFeature(record, measured));
       else
@@ -406,6 +491,7 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
 
   OpenSite site;
   const bool northEast = gSite.Display.CoordsAreNorthEast;
+  Receiver receiver;
   FakeStakeoutServices services;
   FakeMenus menus;
   PostingHost host;
@@ -416,7 +502,9 @@ TEST_F(StakeRecordLinesTest, EveryKindWritesItsColumnsAsTheDesignAndMeasuredPosi
   MARVEK_REQUIRE_PEER(fs::exists("/usr/bin/python3"), "/usr/bin/python3 is not installed");
   ASSERT_TRUE(site.opened);
   const auto expected = Expected();
-  ASSERT_EQ(expected.size(), std::size(kCases));
+  ASSERT_EQ(expected.size(), std::size(kCases) + 1);
+  const std::map<std::string, std::string>& measurement = expected.at("measurement");
+  int designPoints = 0, catchPoints = 0;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     switch (c.kind) {
@@ -433,32 +521,48 @@ TEST_F(StakeRecordLinesTest, EveryKindWritesItsColumnsAsTheDesignAndMeasuredPosi
     }
     const KindTexts& kind = kKinds.at(c.kind);
     const std::map<std::string, std::string>& values = expected.at(c.name);
+    // Every column, 1 to 46: the stake's point (the point staked, or the design point the stake
+    // stored: "StakeDesign" or "CatchPoint" numbered on), its line's name and its code, what the
+    // script works out, the measurement's time, source and attributes.
+    std::vector<std::string> want(46);
+    want[0] = "Stake";
+    want[1] = kind.description;
+    want[2] = c.kind == Kind::Point ? "S1"
+              : c.kind == Kind::CatchPoint || c.kind == Kind::BatterRail
+                  ? "CatchPoint" + std::to_string(++catchPoints)
+                  : "StakeDesign" + std::to_string(++designPoints);
+    want[3] = kind.secondName;
+    want[4] = kind.code;
+    for (const auto& [column, key] : kColumnKeys) {
+      if (kind.empty.count(key)) continue;
+      const auto value = values.find(key);
+      want[static_cast<std::size_t>(column - 1)] =
+          value != values.end() ? value->second : measurement.count(key) ? measurement.at(key) : "";
+    }
+    want[23] = "10:20:30.45";  // the measurement's time
+    want[24] = "RTK Fixed";
+    want[28] = "05/14/2026";  // the measurement's date
+    for (int i = 0; i < 9; ++i) want[static_cast<std::size_t>(37 + i)] = CString(kAttributes[i] ? kAttributes[i] : u"").ToUtf8();
     const std::vector<std::string> row = LastRecordLine();
     ASSERT_EQ(row.size(), 46u);
-    EXPECT_EQ(row[1], kind.description);
-    for (const auto& [name, column] : kColumns) {
-      const auto value = values.find(name);
-      const std::string want = kind.empty.count(name) || value == values.end() ? "" : value->second;
-      EXPECT_EQ(row[static_cast<std::size_t>(column)], want) << name << " (column " << column + 1 << ")";
-    }
-    EXPECT_EQ(row[23], "10:20:30.45") << "the measurement's time";
-    EXPECT_EQ(row[28], "05/14/2026") << "the measurement's date";
-    // The work report: the cut or fill (a slope's section gives the slope instead), the plan
-    // distance and the tolerance where the section gives them.
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(row[i], want[i]) << "column " << i + 1;
+
+    // The work report's entry: each line the kind's section gives, against the script.
     const std::map<std::string, std::string> section = LastSection(kind.section);
     ASSERT_FALSE(section.empty()) << "no section " << kind.section;
-    const bool slope = c.kind == Kind::CatchPoint || c.kind == Kind::BatterRail;
-    if (!slope) {
-      const std::string cutFill = values.at("report");
-      const std::string label = cutFill.substr(0, cutFill.find(' '));
-      ASSERT_TRUE(section.count(label)) << kind.section << ": no " << label << " line";
-      EXPECT_EQ(section.at(label), cutFill.substr(label.size() + 1));
+    for (const auto& [label, key] : kind.reportLines) {
+      std::string name = label, value = key[0] == '=' ? key.substr(1) : values.at(key);
+      if (name.empty()) {  // the cut or fill: "Cut 0.220 m" is the line "Cut" of "0.220 m"
+        name = value.substr(0, value.find(' '));
+        value = value.substr(name.size() + 1);
+      }
+      const auto line = section.find(name);
+      if (line == section.end()) {
+        ADD_FAILURE() << kind.section << ": no line " << name;
+        continue;
+      }
+      EXPECT_EQ(line->second, value) << kind.section << ": " << name;
     }
-    if (c.kind == Kind::Point || c.kind == Kind::RoadFeature || c.kind == Kind::Hinge)
-      EXPECT_EQ(section.at("Horizontal distance"), values.at("reportDistance"));
-    if (c.kind == Kind::Point || c.kind == Kind::LineStation || c.kind == Kind::RoadFeature ||
-        c.kind == Kind::RoadSurface || c.kind == Kind::Hinge)
-      EXPECT_EQ(section.at("Horizontal tolerance"), values.at("state"));
   }
 }
 

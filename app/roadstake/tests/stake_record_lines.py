@@ -2,15 +2,22 @@
 """The record-file columns and work-report values of staked positions, worked out from the design
 and measured positions alone, for StakeRecordLinesTest.
 
-Each input line: name, design x y z (or "catch", the hinge x y z and the slope: the catch point
-is worked out), measured x y z, tolerance, then the line the stake is on
-(start x y, end x y, the side its offsets are positive to: "right" or "left") or "-", then the
-design station and offset or "-". Columns are tab-separated, coordinates blank-separated.
+The first input line describes what every measurement carries: "measurement", then the
+horizontal and vertical precision, the latitude and longitude (radians), the ellipsoidal height,
+the antenna height and the tolerance, blank-separated. Each further line: name, design x y z (or
+"catch", the hinge x y z and the slope: the catch point is worked out), measured x y z, then the
+line the stake is on (start x y, end x y, the side its offsets are positive to: "right" or
+"left") or "-", then the design station and offset or "-". Columns are tab-separated,
+coordinates blank-separated.
 
-Each output line: the name, then key=value pairs, tab-separated: north and east and elevation of
-the measured and the design position, the cut/fill (measured minus design elevation), the plan
-distance, the tolerance state, the measured station and offset on the line, the design station
-and offset, and the work report's cut or fill ("Cut 0.220 m" / "Fill 0.180 m")."""
+Each output line: the name ("measurement" for the first), then key=value pairs, tab-separated:
+north and east and elevation of the measured and the design position, the cut/fill (measured
+minus design elevation), the plan distance, the tolerance state, the measured station and offset
+on the line, the design station and offset, and the work report's values (with their unit, the
+stations in the site's "0+00.000" form, the cut or fill as "Cut 0.220 m" / "Fill 0.180 m", the
+slope distance and height from the hinge). The measurement's line gives the precisions, the
+antenna height and tolerance texts and the GNSS block: latitude and longitude as packed
+DDD.MMSS to nine decimals, the ellipsoidal height."""
 
 import math
 import sys
@@ -26,6 +33,23 @@ def text(value):
     return "%s%d.%03d" % (sign, whole // 1000, whole % 1000)
 
 
+def station_text(value):
+    # Hundreds of metres, a plus sign, metres to three decimals.
+    whole = math.floor(value * 1000.0 + 0.5 + 1e-9)
+    return "%d+%02d.%03d m" % (whole // 100000, (whole % 100000) // 1000, whole % 1000)
+
+
+def packed_dms(radians):
+    # Degrees, minutes and seconds packed as DDD.MMSSsss.
+    degrees = math.degrees(abs(radians))
+    d = math.floor(degrees + 1e-12)
+    minutes = (degrees - d) * 60.0
+    m = math.floor(minutes + 1e-10)
+    seconds = (minutes - m) * 60.0
+    packed = d + m / 100.0 + seconds / 10000.0
+    return "%s%.9f" % ("-" if radians < 0 else "", packed)
+
+
 def station_offset(line, x, y):
     (x0, y0), (x1, y1), side = line
     length = math.hypot(x1 - x0, y1 - y0)
@@ -36,38 +60,52 @@ def station_offset(line, x, y):
 
 
 def main():
+    tolerance = None
     for line in sys.stdin:
         fields = line.rstrip("\n").split("\t")
-        if len(fields) < 6:
+        if fields[0] == "measurement":
+            hp, vp, lat, lon, height, antenna, tolerance = (float(v) for v in fields[1].split())
+            out = {"hPrecision": text(hp), "vPrecision": text(vp), "latitude": packed_dms(lat),
+                   "longitude": packed_dms(lon), "height": text(height), "antenna": text(antenna),
+                   "tolerance": text(tolerance)}
+            print("measurement\t" + "\t".join("%s=%s" % kv for kv in out.items()))
+            continue
+        if len(fields) < 5:
             continue
         name = fields[0]
         mx, my, mz = (float(v) for v in fields[2].split())
         design = fields[1].split()
+        out = {}
         if design[0] == "catch":
             # Level ground through the rover meets the slope running east from the hinge: in
             # fill below the hinge, in cut above it, on the hinge's line across the slope.
             hx, hy, hz, slope = (float(v) for v in design[1:])
             dx, dy, dz = hx + abs(hz - mz) / slope, hy, mz
+            out["rSlopeDistance"] = text(math.hypot(mx - hx, my - hy)) + " m"
+            out["rSlopeHeight"] = text(hz - mz) + " m"
         else:
             dx, dy, dz = (float(v) for v in design)
-        tolerance = float(fields[3])
-        out = {"N": text(my), "E": text(mx), "Z": text(mz), "designN": text(dy), "designE": text(dx),
-               "designZ": text(dz)}
+        out.update({"N": text(my), "E": text(mx), "Z": text(mz), "designN": text(dy), "designE": text(dx),
+                    "designZ": text(dz)})
         cut = mz - dz
         distance = math.hypot(mx - dx, my - dy)
         out["cutFill"] = text(cut)
         out["distance"] = text(distance)
         out["state"] = "Within tolerance" if distance < tolerance else "Outside tolerance"
-        out["report"] = ("Cut " if cut >= 0 else "Fill ") + text(abs(cut)) + " m"
-        out["reportDistance"] = text(distance) + " m"
-        if fields[4] != "-":
-            p = fields[4].split()
+        out["rCutFill"] = ("Cut " if cut >= 0 else "Fill ") + text(abs(cut)) + " m"
+        out["rDistance"] = text(distance) + " m"
+        out["rN"], out["rE"], out["rZ"] = text(my) + " m", text(mx) + " m", text(mz) + " m"
+        out["rDesignZ"] = text(dz) + " m"
+        if fields[3] != "-":
+            p = fields[3].split()
             geometry = ((float(p[0]), float(p[1])), (float(p[2]), float(p[3])), p[4])
             s, o = station_offset(geometry, mx, my)
             out["station"], out["offset"] = text(s), text(o)
-        if fields[5] != "-":
-            s, o = (float(v) for v in fields[5].split())
+            out["rStation"], out["rOffset"] = station_text(s), text(o) + " m"
+        if fields[4] != "-":
+            s, o = (float(v) for v in fields[4].split())
             out["designStation"], out["designOffset"] = text(s), text(o)
+            out["rDesignStation"], out["rDesignOffset"] = station_text(s), text(o) + " m"
         print(name + "\t" + "\t".join("%s=%s" % kv for kv in out.items()))
 
 

@@ -304,54 +304,6 @@ CMeasureRecord MakeCheckRecordNamed(const MEASURED_POSITION& measured, double st
   return r;
 }
 
-CMeasureRecord MakeRecordWithElevations(const CString& name, double elevation1, double elevation2,
-                                        const MEASURED_POSITION& measured, const CLocation& position) {
-  CMeasureRecord r = BuildMeasureRecord(measured, position, name, CString(), CMeasureRecord::kNull);
-  r.elevation1 = elevation1;
-  r.elevation2 = elevation2;
-  return r;
-}
-
-CMeasureRecord MakeDesignRecord(const CLocation& position, const MEASURED_POSITION& measured, bool inTolerance,
-                                double elevation1, double distance, double elevation2, const CPointRecord& design) {
-  CMeasureRecord r = MakeRecordWithElevations(DisplayName(design), elevation1, elevation2, measured, position);
-  r.secondName = design.GetName();
-  r.secondPosition = design.GetPosition();
-  r.distance = distance;
-  r.state = inTolerance ? 1 : 2;
-  return r;
-}
-
-CMeasureRecord MakeRecordWithElevationsAndStation(const CString& name, double elevation1, double elevation2,
-                                                  const MEASURED_POSITION& measured, const CLocation& position,
-                                                  double station, double offset) {
-  CMeasureRecord r = MakeRecordWithElevations(name, elevation1, elevation2, measured, position);
-  r.station2 = station;
-  r.offset2 = offset;
-  return r;
-}
-
-CMeasureRecord MakeDesignRecordWithStations(const CLocation& position, const MEASURED_POSITION& measured,
-                                            bool inTolerance, double elevation1, double distance, double elevation2,
-                                            const CPointRecord& design, double station1, double offset1,
-                                            double station2, double offset2) {
-  CMeasureRecord r = MakeDesignRecord(position, measured, inTolerance, elevation1, distance, elevation2, design);
-  r.station1 = station1;
-  r.offset1 = offset1;
-  r.station2 = station2;
-  r.offset2 = offset2;
-  return r;
-}
-
-CMeasureRecord MakeRecordWithElevationsStationDistance(const CString& name, double elevation1, double elevation2,
-                                                       const MEASURED_POSITION& measured, const CLocation& position,
-                                                       double station, double offset, double distance) {
-  CMeasureRecord r =
-      MakeRecordWithElevationsAndStation(name, elevation1, elevation2, measured, position, station, offset);
-  r.distance = distance;
-  return r;
-}
-
 CMeasureRecord MakeReferenceRecord(const MEASURED_POSITION& measured, double height, const CString& name,
                                    const CString& code, const CLocation& secondPosition) {
   CMeasureRecord r = BuildMeasureRecord(measured, CLocation(kNullValue, kNullValue, kNullValue), name, code, height);
@@ -434,24 +386,32 @@ bool LogRecordWithRawByIds(CFSMeasurementFile& file, unsigned kindId, unsigned d
 
 CMeasureRecord BuildStakeRecord(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report,
                                 const MEASURED_POSITION& measured) {
+  using PlanTarget = marvek::sitedata::StakeReportSource::PlanTarget;
   CMeasureRecord r;
   const CLocation designPosition = report.DesignPosition();
   const CLocation measuredPosition = report.MeasuredPosition();
+  const PlanTarget target = report.GetPlanTarget();
   r.name = DisplayName(design);
   r.code = design.GetName();
   if (report.HasAlignment()) r.secondName = report.AlignmentName();
   r.position = measuredPosition;
-  r.secondPosition = designPosition;
   r.elevation1 = designPosition.z;
   r.elevation2 = GetStakeCutFill(report);
+  report.GetStationOffset(r.station2, r.offset2);
+  r.antennaHeight = RecordFileHooksInUse().CurrentAntennaHeight();
+  FillFromMeasured(r, measured, false);
+  // A surface or plane stake has its design under the rover: no design position in plan, no
+  // miss, no tolerance in use, no design station.
+  if (target == PlanTarget::kUnderRover) return r;
+  r.secondPosition = designPosition;
+  // A stake anywhere along a line takes its station where it stands: it has no design station
+  // and no miss along the line to judge against the tolerance.
+  if (target == PlanTarget::kAlongLine) return r;
   r.distance = Distance2D(designPosition, measuredPosition);
   r.station1 = report.DesignStation();
   r.offset1 = report.DesignOffset();
-  report.GetStationOffset(r.station2, r.offset2);
   if (designPosition.IsValid() && measuredPosition.IsValid()) r.state = report.IsWithinHorzTolerance() ? 1 : 2;
   r.height1 = gAllSites.Stakeout.HorzTolerance;
-  r.antennaHeight = RecordFileHooksInUse().CurrentAntennaHeight();
-  FillFromMeasured(r, measured, false);
   return r;
 }
 

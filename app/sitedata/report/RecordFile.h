@@ -148,20 +148,6 @@ CMeasureRecord MakeCheckRecord(const MEASURED_POSITION& measured, double station
 CMeasureRecord MakeCheckRecordNamed(const MEASURED_POSITION& measured, double station, double offset,
                                     const CPointRecord& point, double elevation1, double elevation2, double height1,
                                     double height2, int comparison, const CString& secondName);
-CMeasureRecord MakeRecordWithElevations(const CString& name, double elevation1, double elevation2,
-                                        const MEASURED_POSITION& measured, const CLocation& position);
-CMeasureRecord MakeDesignRecord(const CLocation& position, const MEASURED_POSITION& measured, bool inTolerance,
-                                double elevation1, double distance, double elevation2, const CPointRecord& design);
-CMeasureRecord MakeRecordWithElevationsAndStation(const CString& name, double elevation1, double elevation2,
-                                                  const MEASURED_POSITION& measured, const CLocation& position,
-                                                  double station, double offset);
-CMeasureRecord MakeDesignRecordWithStations(const CLocation& position, const MEASURED_POSITION& measured,
-                                            bool inTolerance, double elevation1, double distance, double elevation2,
-                                            const CPointRecord& design, double station1, double offset1,
-                                            double station2, double offset2);
-CMeasureRecord MakeRecordWithElevationsStationDistance(const CString& name, double elevation1, double elevation2,
-                                                       const MEASURED_POSITION& measured, const CLocation& position,
-                                                       double station, double offset, double distance);
 CMeasureRecord MakeReferenceRecord(const MEASURED_POSITION& measured, double height, const CString& name,
                                    const CString& code, const CLocation& secondPosition);
 CMeasureRecord MakePositionRecord(const CString& name, const CString& code, const CLocation& position,
@@ -185,7 +171,9 @@ bool LogRecordWithRaw(const CString& kind, const CString& description, CFSMeasur
 bool LogRecordWithRawByIds(CFSMeasurementFile& file, unsigned kindId, unsigned descriptionId,
                            const CMeasureRecord& record, const RawShotList& shots);
 
-// The stake record of a design point and its stake report.
+// The stake record of a design point and its stake report: every kind of stake (point, line,
+// surface, plane, side slope, road) writes its line through these, its columns filled as the
+// report's plan target gives them.
 CMeasureRecord BuildStakeRecord(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report,
                                 const MEASURED_POSITION& measured);
 bool WriteStakeRecordLine(const CPointRecord& design, const marvek::sitedata::StakeReportSource& report, CFSMeasurementFile& file,

@@ -11,6 +11,13 @@ namespace marvek::sitedata {
 
 class StakeReportSource {
  public:
+  // What a stake is set out against in plan. A design position: the plan miss, the tolerance
+  // state and the design station and offset belong to it. A line, anywhere along it: the stake
+  // takes its station where it stands, so it has a position across the line but no design
+  // station and no miss along it. The design under the rover (a surface, a plane): the design is
+  // where the rover stands, so there is no design position in plan and nothing to miss.
+  enum class PlanTarget { kPosition, kAlongLine, kUnderRover };
+
   virtual ~StakeReportSource();
 
   virtual CLocation DesignPosition() const = 0;
@@ -36,6 +43,7 @@ class StakeReportSource {
   virtual bool IsWithinHorzTolerance() const = 0;
   // The grade-mark text, empty when the report has no mark.
   virtual CString GetMarkText() const = 0;
+  virtual PlanTarget GetPlanTarget() const { return PlanTarget::kPosition; }
 };
 
 // Measured minus design elevation; null when either is null.

@@ -44,6 +44,7 @@ class FakeStakeoutServices : public StakeoutServices {
     if (measure) {
       InitMeasuredPosition(measured);
       measured.stTime = measuredAt;
+      if (completeMeasurement) completeMeasurement(measured);
       grid = position;
     }
     return true;
@@ -100,6 +101,8 @@ class FakeStakeoutServices : public StakeoutServices {
   CLocation position{1035.01, 5065.0, 101.9};
   // The local time a measurement carries, as the receiver's and the instrument's do.
   SYSTEMTIME measuredAt{2026, 5, 4, 14, 10, 20, 30, 450};
+  // Fills in what else a measurement carries (precisions, GNSS position, attributes).
+  std::function<void(MEASURED_POSITION&)> completeMeasurement;
   ZtRefPtr<CAlignment> line;
   std::vector<int> alignmentOptions;
   std::vector<StationAnswer> stationAnswers;

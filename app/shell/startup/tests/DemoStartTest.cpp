@@ -366,7 +366,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   ASSERT_GE(stake.size(), 15u);
   EXPECT_EQ(stake[1], "Points");
   EXPECT_EQ(stake[2], "S1");
-  EXPECT_EQ(stake[3], "PAD") << "the design point's code as the second name";
+  EXPECT_EQ(stake[3], "") << "a point stake belongs to no alignment";
+  EXPECT_EQ(stake[4], "PAD") << "the design point's code";
   EXPECT_NEAR(std::stod(stake[5]), staked.north, 0.001);
   EXPECT_NEAR(std::stod(stake[6]), staked.east, 0.001);
   EXPECT_NEAR(std::stod(stake[7]), staked.elevation, 0.001);
@@ -377,8 +378,9 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // the line's elevation), within the tolerance; the road's at its centre line's station 20.000
   // with the rover off it (0.6 m ahead on the centre line and 0.22 m above the profile: in cut,
   // outside the tolerance), its design position and stations as the demo site gives them. Each
-  // with its design station and offset and the measured ones, the road's under its alignment's
-  // name ("---", a road's alignment has none of its own); the cut/fill measured minus design.
+  // with its design station and offset and the measured ones, the line's under its name, the
+  // road's under none (a road's alignment has no name of its own); the cut/fill measured minus
+  // design.
   std::vector<double> roadDesign;
   {
     std::istringstream cells(marvek::testing::ReadFile(day / "simulators/field-day-road-stake.csv"));
@@ -395,7 +397,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   std::snprintf(roadStation, sizeof roadStation, "%.3f", roadDesign[4]);
   const StakeCase staking[] = {
       {"Line at station", "EP", lineStaked, lineStaked, "10.000", "10.000", "Within tolerance"},
-      {"Road feature staked", "---", roadStaked, {roadDesign[1], roadDesign[0], roadDesign[2]}, "20.000", roadStation,
+      {"Road feature staked", "", roadStaked, {roadDesign[1], roadDesign[0], roadDesign[2]}, "20.000", roadStation,
        "Outside tolerance"}};
   for (std::size_t i = 0; i < std::size(staking); ++i) {
     const StakeCase& c = staking[i];
