@@ -120,7 +120,10 @@ bool WriteRecords(sqlite3* db, const Database& database) {
     BindText(provenance.get(), 2, text);
     if (!Step(provenance.get())) return false;
   }
-  // The database's records, then those they refer to outside it (attached), each once.
+  // The database's records, then those they refer to outside it (attached), each once. A record
+  // referred to that equals the database's record of its key (a caller's copy of a listed datum or
+  // ellipsoid) is written as a reference to the listed one, so that a save keeps the records as
+  // they were read.
   std::map<const Record*, int> ids;
   std::vector<std::pair<const Record*, bool>> rows;
   for (const auto& item : database.Records()) {
@@ -130,7 +133,14 @@ bool WriteRecords(sqlite3* db, const Database& database) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (const auto& [role, target] : rows[i].first->References()) {
       const Record* t = RecordOf(target.Get());
-      if (t && ids.emplace(t, static_cast<int>(rows.size()) + 1).second) rows.emplace_back(t, true);
+      if (!t || ids.count(t)) continue;
+      const Record* listed = database.FindByKey(t->Key());
+      if (listed && listed->SameValues(*t)) {
+        ids.emplace(t, ids.at(listed));
+      } else {
+        ids.emplace(t, static_cast<int>(rows.size()) + 1);
+        rows.emplace_back(t, true);
+      }
     }
   }
   for (const auto& [recordPtr, attached] : rows) {

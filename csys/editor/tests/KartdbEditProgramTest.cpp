@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +132,98 @@ TEST_F(KartdbEditProgramTest, SetupAndUpgradeKeepTheProvenanceAndTheFilesMode) {
     EXPECT_EQ(fs::status(c.file).permissions(), c.mode);
     EXPECT_EQ(ProvenanceOf(c.file), seeded);
   }
+}
+
+// What a database file holds as Python's own SQLite reader sees it: its count of records, of
+// attached records (those written for references to records it does not list) and of attached
+// records that repeat a listed one, then a line for each zone: its group, its name and the
+// datum it refers to, with that datum's attached flag.
+std::string StructureOf(const fs::path& file, const fs::path& folder) {
+  const fs::path script = marvek::testing::WriteFile(folder / "structure.py", R"(import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+one = lambda q: c.execute(q).fetchone()[0]
+print("records", one("SELECT count(*) FROM records"))
+print("attached", one("SELECT count(*) FROM records WHERE attached"))
+print("copies", one("SELECT count(*) FROM records a JOIN records l ON a.attached AND NOT l.attached"
+                    " AND a.class_word = l.class_word AND a.name = l.name AND a.export_name = l.export_name"))
+for row in c.execute("SELECT g.name, z.name, d.name, d.attached FROM records z"
+                     " JOIN record_references rg ON rg.record_id = z.id AND rg.role = 'ZoneGroup'"
+                     " JOIN records g ON g.id = rg.target_id"
+                     " JOIN record_references rd ON rd.record_id = z.id AND rd.role = 'Datum'"
+                     " JOIN records d ON d.id = rd.target_id ORDER BY 1, 2"):
+    print("zone", *row, sep="\t")
+)");
+  int status = 0;
+  const std::string output = RunCommand("/usr/bin/python3 " + Quote(script) + " " + Quote(file) + " 2>&1", status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  return output;
+}
+
+// Empty when both texts are the same, else where they first differ, line by line.
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  std::istringstream a(actual), e(expected);
+  std::string la, le;
+  for (int line = 1;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(a, la)), moreE = static_cast<bool>(std::getline(e, le));
+    if (!moreA && !moreE) return {};
+    if (!moreA || !moreE || la != le)
+      return "line " + std::to_string(line) + ": \"" + (moreA ? la : "(end)") + "\", expected \"" +
+             (moreE ? le : "(end)") + "\"";
+  }
+}
+
+// A save keeps the records as they were read: an upgrade of the system database writes the same
+// records, every zone referring to its listed datum (none copied beside the database as an
+// attached record), and an edit adds only what it made: the duplicated group and its zones, on
+// the same listed datum.
+TEST_F(KartdbEditProgramTest, ASaveKeepsEachRecordAsItWasRead) {
+  const std::string seeded = StructureOf(bin / "template.cst", folder);
+  ASSERT_NE(seeded.find("\nattached 0\n"), std::string::npos) << seeded.substr(0, 200);
+  const fs::path upgraded = folder / "upgraded.cst";
+  fs::copy_file(bin / "template.cst", upgraded);
+  int status = 0;
+  std::string output = RunCommand(command + " /UPGRADE " + Quote(upgraded) + " --headless 2>&1", status);
+  ASSERT_EQ(ExitCode(status), 0) << output;
+  EXPECT_EQ(FirstDifference(StructureOf(upgraded, folder), seeded), "");
+
+  // The group "Adindan" duplicated as "Adindan copy" and the database saved at the close.
+  const fs::path edited = folder / "edited.cst";
+  fs::copy_file(bin / "template.cst", edited);
+  const fs::path script = marvek::testing::WriteFile(folder / "duplicate.txt",
+                                                     "tap 372 87\n"   // Coordinate Systems
+                                                     "tap 58 145\n"   // the group "Adindan"
+                                                     "tap 242 721\n"  // Duplicate
+                                                     "until Duplicate Record\n"
+                                                     "text Adindan copy\n"
+                                                     "key ENTER\n"
+                                                     "tap 973 721\n"  // Close: save the change (Yes)
+                                                     "until Save the changes to\n"
+                                                     "key ENTER\n");
+  fs::create_directories(folder / "geodata");
+  output = RunCommand(command + " " + Quote(edited) + " /DATA=" + Quote(folder / "geodata") + " --headless --script " +
+                          Quote(script) + " 2>&1",
+                      status);
+  ASSERT_EQ(ExitCode(status), 0) << output;
+  EXPECT_EQ(output.find("KartdbEdit: line "), std::string::npos) << output;
+  // Expected: the seeded file's lines, the group's zones once more under the copy's name.
+  std::istringstream lines(seeded);
+  std::vector<std::string> zones;
+  int records = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("records ", 0) == 0) records = std::stoi(line.substr(8));
+    if (line.rfind("zone\t", 0) == 0) zones.push_back(line);
+  }
+  int added = 1;  // the group
+  for (std::size_t i = 0, n = zones.size(); i < n; ++i)
+    if (zones[i].rfind("zone\tAdindan\t", 0) == 0) {
+      zones.push_back("zone\tAdindan copy\t" + zones[i].substr(13));
+      ++added;
+    }
+  ASSERT_GT(added, 1) << "the seeded group has zones";
+  std::sort(zones.begin(), zones.end());
+  std::string expected = "records " + std::to_string(records + added) + "\nattached 0\ncopies 0\n";
+  for (const std::string& zone : zones) expected += zone + "\n";
+  EXPECT_EQ(FirstDifference(StructureOf(edited, folder), expected), "");
 }
 
 // A database that cannot be read (cut short) is said so, and the window then holds a new

@@ -231,6 +231,47 @@ TEST_F(StorageTest, CalibrationPointsAndRecordsOutsideTheDatabaseAreKept) {
   EXPECT_EQ(copyBack->Reference(u"Geoid")->Kind().typeCode, kConstantSeparationCode);
 }
 
+// A caller that hands the database a zone on copies of the listed datum and ellipsoid (as one
+// that builds every record afresh does) gets the listed ones back after a save: a copy equal to
+// the record of its key is no record of its own. A referred record that differs from the listed
+// one of its key stays a record of its own.
+TEST_F(StorageTest, ACopyOfAListedRecordIsSavedAsTheListedRecord) {
+  ComPtr<IWorkAreaDatabase> saved = NewDatabase();
+  Database& db = *DatabaseOf(saved.Get());
+  auto ellipsoid = Make(u"EllipsoidRecord", u"Clarke 1880");
+  RecordOf(ellipsoid.Get())->Values()[u"Semi-Major Axis"] = Variant(6378249.145);
+  auto datum = Make(u"SevenParameterDatumRecord", u"Adindan");
+  RecordOf(datum.Get())->SetReference(u"Ellipsoid", ellipsoid.Get());
+  ComPtr<IDatabaseRecord> ellipsoidCopy, datumCopy, changedEllipsoid;
+  ASSERT_EQ(ellipsoid->Copy(ellipsoidCopy.Put()), S_OK);
+  ASSERT_EQ(datum->Copy(datumCopy.Put()), S_OK);
+  RecordOf(datumCopy.Get())->SetReference(u"Ellipsoid", ellipsoidCopy.Get());
+  ASSERT_EQ(ellipsoid->Copy(changedEllipsoid.Put()), S_OK);
+  RecordOf(changedEllipsoid.Get())->Values()[u"Semi-Major Axis"] = Variant(6378249.2);
+  auto other = Make(u"SevenParameterDatumRecord", u"Arc 1950");
+  RecordOf(other.Get())->SetReference(u"Ellipsoid", changedEllipsoid.Get());
+  auto group = Make(u"ZoneGroupRecord", u"Adindan");
+  auto zone = Make(u"TransverseMercatorZoneRecord", u"Adindan / UTM zone 35N");
+  RecordOf(zone.Get())->SetZoneGroup(group.Get());
+  RecordOf(zone.Get())->SetReference(u"Datum", datumCopy.Get());
+  for (const auto& r : {ellipsoid, datum, other, group, zone}) db.AppendLoaded(r.Get());
+  const fs::path file = m_folder / "shared.csd";
+  ASSERT_EQ(SaveDatabaseFile(db, file), S_OK);
+
+  ComPtr<IWorkAreaDatabase> loaded = NewDatabase();
+  Database& back = *DatabaseOf(loaded.Get());
+  ASSERT_EQ(LoadDatabaseFile(file, back), S_OK);
+  ASSERT_EQ(back.Records().size(), 5u);
+  const Record* listedEllipsoid = RecordOf(back.Records()[0].Get());
+  const Record* listedDatum = RecordOf(back.Records()[1].Get());
+  EXPECT_EQ(listedDatum->Reference(u"Ellipsoid"), listedEllipsoid);
+  EXPECT_EQ(RecordOf(back.Records()[4].Get())->Reference(u"Datum"), listedDatum);
+  const Record* changed = RecordOf(back.Records()[2].Get())->Reference(u"Ellipsoid");
+  ASSERT_TRUE(changed);
+  EXPECT_NE(changed, listedEllipsoid);
+  EXPECT_TRUE(changed->SameValues(*RecordOf(changedEllipsoid.Get())));
+}
+
 // A system number names one record whatever its family. Files of earlier versions gave the
 // WGS 1984 datum's own ellipsoid the datum's number; read, that ellipsoid takes a number of its
 // own, and every other record keeps its number.
