@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
+  marvek::fuzz::Reached();
   std::string walked(reinterpret_cast<const char*>(data), size);
   std::string indexed = walked;
   const int length = static_cast<int>(size);

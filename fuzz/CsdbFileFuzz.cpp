@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(db.Records().empty());
     return 0;
   }
+  marvek::fuzz::Reached();
   for (const auto& item : db.Records()) {
     for (const auto& [role, target] : RecordOf(item.Get())->References()) Require(RecordOf(target.Get()) != nullptr);
   }

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!marvek::fuzz::WriteScratch(JobPath(), data, size)) return 0;
   CDcFile file;
   if (!file.OpenForAppend(CString(JobPath().string()))) return 0;
+  marvek::fuzz::Reached();
   Require(file.SeekToBegin());
   for (CString line; file.ReadLine(line);) {
     const int type = CDcFile::GetRecordType(line);

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.SetLimits(2000, 2000, 2000);
   int skipped = 0;
   if (ProjectIo::Read(bytes, context, skipped, {}) != Result::Ok) return 0;
+  marvek::fuzz::Reached();
   const std::string written = ProjectIo::Write(context);
   Context again;
   again.SetLimits(2000, 2000, 2000);

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   TemplateFileData read;
   if (!ReadTemplateFile(bytes, 2000, read)) return 0;
+  marvek::fuzz::Reached();
   const std::string written = WriteTemplateFile(read);
   TemplateFileData again;
   marvek::fuzz::Require(ReadTemplateFile(written, 2000, again));

@@ -14,6 +14,7 @@
 #include "csys/database/KartlibDatabase.h"
 #include "csys/editor/program/DragImages.h"
 #include "csys/editor/program/KartdbDoc2.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/ui/DragDrop.h"
 
 namespace {
@@ -25,6 +26,7 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  marvek::fuzz::Reached();
   const std::vector<uint8_t> bytes(data, data + size);
   CDragImages images;
   marvek::ui::DataObject own;

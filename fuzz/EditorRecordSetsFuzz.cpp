@@ -12,6 +12,7 @@
 
 #include "csys/database/ComponentAccess.h"
 #include "csys/editor/program/RecordSets.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/ui/Clipboard.h"
 
 namespace {
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
   try {
     CSimpleRecordSet* simple = new CSimpleRecordSet(bytes, nullptr);
+    marvek::fuzz::Reached();
     simple->Release();
   } catch (const RecordSetReadError&) {
   }
@@ -56,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const RecordSetReadError&) {
     return 0;
   }
+  marvek::fuzz::Reached();
   const int count = CountAndCheck(*set);
   std::vector<uint8_t> again;
   if (set->RenderData(::RegisterClipboardFormat(u"KARTDBZone"), again)) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "platform/ui/FormatBlocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!blocks.empty()) std::abort();
     return 0;
   }
+  marvek::fuzz::Reached();
   std::size_t carried = 0;
   for (const auto& [format, block] : blocks) carried += block.size();
   if (carried > size) std::abort();

@@ -1,5 +1,6 @@
 #pragma once
-// What the fuzz targets share: a check that stops the run on a broken promise, scratch files
+// What the fuzz targets share: a check that stops the run on a broken promise, the mark of an
+// input that passed the format's first checks, scratch files
 // in a folder of the process's own, into which a target writes its input before a reader opens it,
 // and file operations without syncs for targets that write through the program's file layer.
 
@@ -19,6 +20,16 @@ namespace marvek::fuzz {
 inline void Require(bool condition) {
   if (!condition) std::abort();
 }
+
+// How many inputs so far passed the format's first checks and reached the code behind them. A
+// target calls Reached() at that point (for a target whose every input goes to the code, at its
+// start), and the corpus replay checks each seed with it: a seed that the first checks refuse
+// tests only the refusal, so a format change that refuses the seeds blinds the target.
+inline int& ReachedCount() {
+  static int count = 0;
+  return count;
+}
+inline void Reached() { ++ReachedCount(); }
 
 // A file of that name in the process's scratch folder (made on first use).
 inline std::filesystem::path ScratchPath(const char* name) {

@@ -11,6 +11,7 @@
 #include "csys/geodetic/base/AngleConverter.h"
 #include "csys/geodetic/base/LengthConverter.h"
 #include "csys/geodetic/base/String.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void Exercise(tRealConverter& converter, tNumberConverter& number, const tString
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3 || size > 4096) return 0;
+  marvek::fuzz::Reached();
   const uint8_t kind = data[0];
   const uint8_t unit = data[1];
   const uint8_t settings = data[2];

@@ -10,6 +10,7 @@
 
 #include "csys/geodetic/lib/CsibBlock.h"
 #include "csys/geodetic/lib/GeodeticLib.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(AllSystemsFree());
     return 0;
   }
+  marvek::fuzz::Reached();
   const uint8_t external = static_cast<uint8_t>(GeodeticLibGetExternalGrids(system));
   std::vector<uint8_t> written(GeodeticLibCSIBSize(system, external));
   if (!written.empty() && GeodeticLibWriteCSIB(system, written.data(), external) == 0) {

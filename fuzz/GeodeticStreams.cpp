@@ -13,6 +13,7 @@
 #include "csys/geodetic/base/SiteAdjustmentParameters.h"
 #include "csys/geodetic/base/SiteTransformationParameters.h"
 #include "csys/geodetic/base/Stream.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void RoundTrip(const Value& value, WriteFn write, ReadFn read) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;
+  marvek::fuzz::Reached();
   tMemoryInputStream in(data, static_cast<uint32_t>(size));
   while (!in.HasError() && in.GetOffset() < in.GetSize()) {
     uint8_t op = 0;

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(std::memcmp(&device, &before, sizeof(device)) == 0);
     return 0;
   }
+  marvek::fuzz::Reached();
   bool terminated = false;
   for (char16_t c : device.name) terminated = terminated || c == u'\0';
   Require(terminated);

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!marvek::fuzz::WriteScratch(path, data, size)) return 0;
   const marvek::healthlog::ElfVersionEntry entry = marvek::healthlog::ReadElfVersionEntry(path);
   Require(entry.error == 0);
+  if (entry.isElf) marvek::fuzz::Reached();
   if (entry.text) {
     Require(entry.isElf);
     Require(entry.text->size() <= 256 && entry.text->find('\0') == std::string::npos);

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CIniFile ini;
   if (!ini.Open(false, marvek::PathToCString(path))) return 0;
+  marvek::fuzz::Reached();
   const CString kept = ini.GetString(u"A", u"x", u"<none>");
   (void)ini.GetInt(u"Units", u"Distance", 0);
   (void)ini.GetDouble(u"Display", u"Scale", 1.0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzSupport.h"
 #include "platform/core/lang/LanguageFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.empty()) std::abort();
     return 0;
   }
+  marvek::fuzz::Reached();
   for (std::uint32_t id : {0u, 1u, 5319u, 13000u, 30028u, 0xFFFFFFFFu}) {
     const std::u16string* text = file->FindText(id);
     if ((text != nullptr ? *text : std::u16string()) != file->Text(id)) std::abort();

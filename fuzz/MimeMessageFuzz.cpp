@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!marvek::fuzz::WriteScratch(path, data, size)) return 0;
   std::string carry;
   CString text, attachment;
-  (void)marvek::comms::ParseMessageFile(carry, path, text, attachment);
+  if (marvek::comms::ParseMessageFile(carry, path, text, attachment)) marvek::fuzz::Reached();
   const std::filesystem::path folder = marvek::fuzz::ScratchPath("inbox");
   std::filesystem::path saved;
   if (marvek::comms::SaveAttachment(carry, path, folder, nullptr, saved) && !saved.empty()) {

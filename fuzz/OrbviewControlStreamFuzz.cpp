@@ -38,6 +38,7 @@ std::vector<uint8_t> Save(IPersistStreamInit* globe) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto globe = NewGlobe();
   if (FAILED(Load(globe.Get(), std::vector<uint8_t>(data, data + size)))) return 0;
+  marvek::fuzz::Reached();
   const std::vector<uint8_t> saved = Save(globe.Get());
   auto again = NewGlobe();
   Require(SUCCEEDED(Load(again.Get(), saved)));

@@ -25,6 +25,7 @@ const char16_t* Symbol(uint8_t byte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
+  marvek::fuzz::Reached();
   quantix::AngleEngine engine;
   engine.put_Unit(static_cast<LONG>(data[0] % 7) - 1);
   engine.put_DegreesFormat(data[1] % 3);

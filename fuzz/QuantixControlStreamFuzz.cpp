@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const quantix::EditKind& kind = quantix::EditKinds()[data[0] % quantix::EditKinds().size()];
   auto control = NewControl(kind);
   if (FAILED(Load(control.Get(), std::vector<uint8_t>(data + 1, data + size)))) return 0;
+  marvek::fuzz::Reached();
   const std::vector<uint8_t> saved = Save(control.Get());
   auto again = NewControl(kind);
   Require(SUCCEEDED(Load(again.Get(), saved)));

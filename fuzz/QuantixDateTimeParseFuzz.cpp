@@ -23,6 +23,7 @@ const char16_t* MaskOf(uint8_t byte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
+  marvek::fuzz::Reached();
   quantix::DateTimeEngine engine;
   engine.put_CustomMask(MaskOf(data[0]));
   engine.put_LenientParsing(data[1] & 1 ? VARIANT_TRUE : VARIANT_FALSE);

@@ -25,6 +25,7 @@ const char16_t* MaskOf(uint8_t byte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
+  marvek::fuzz::Reached();
   quantix::DurationEngine engine;
   engine.put_CustomMask(MaskOf(data[0]));
   engine.put_LenientParsing(data[1] & 1 ? VARIANT_TRUE : VARIANT_FALSE);

@@ -25,6 +25,7 @@ std::u16string Wide(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
+  marvek::fuzz::Reached();
   quantix::LengthEngine engine;
   engine.put_Unit(static_cast<LONG>(data[0] % 15) - 1);
   engine.put_LenientParsing(data[1] & 1 ? VARIANT_TRUE : VARIANT_FALSE);

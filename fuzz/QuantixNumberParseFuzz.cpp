@@ -39,6 +39,7 @@ std::u16string Format(quantix::RealEngine& engine, double value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
+  marvek::fuzz::Reached();
   quantix::RealEngine real;
   real.put_DecimalSeparator(Pick(data[0]));
   real.put_GroupingSeparator(Pick(data[1]));

@@ -19,6 +19,7 @@ using marvek::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
+  marvek::fuzz::Reached();
   quantix::StationingEngine engine;
   engine.put_OutputFormat(static_cast<LONG>(data[0] % 7));
   engine.put_Unit(static_cast<LONG>(data[1] % 13));

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/FuzzSupport.h"
 #include "libs/roverlink/CorvaneMessage.h"
 #include "libs/roverlink/RtkRecords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
+  marvek::fuzz::Reached();
   const uint8_t control = data[0];
   const uint8_t type = data[1];
   const size_t n = size - 2 > 255 ? 255 : size - 2;

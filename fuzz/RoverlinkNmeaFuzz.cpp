@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/values/RtkPosition.h"
+#include "fuzz/FuzzSupport.h"
 #include "libs/roverlink/NmeaReceiver.h"
 #include "libs/roverlink/NmeaSentences.h"
 #include "libs/roverlink/RtkRecords.h"
@@ -26,6 +27,7 @@ class StoreOnlyReceiver : public CCorvaneNMEAReceiver {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   NmeaParsed parsed;
+  marvek::fuzz::Reached();
   auto* receiver = new StoreOnlyReceiver(size > 0 ? 2 + data[0] % 3 : 2);
   receiver->AddRef();
   receiver->StartAsyncUpdate(kRtkAsyncPosition | kRtkAsyncStatus | kRtkAsyncSatellites);

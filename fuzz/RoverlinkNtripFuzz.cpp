@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "libs/roverlink/NtripConnection.h"
 
 namespace {
@@ -27,6 +28,7 @@ void Check(const std::u16string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  marvek::fuzz::Reached();
   std::u16string text;
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == '\n') {

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "common/values/RefCount.h"
+#include "fuzz/FuzzSupport.h"
 #include "libs/roverlink/Corvane.h"
 #include "libs/roverlink/Rs232Device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  marvek::fuzz::Reached();
   ZtRefPtr<CCorvane> receiver = new CCorvane();
   RTK_ANTENNA antenna;
   InitAntennaRecord(&antenna);

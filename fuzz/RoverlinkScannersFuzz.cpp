@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  marvek::fuzz::Reached();
   const int mode = data[0];
   CStreamBuffer packets, rtcm3, rtcm2;
   rtcm2.stationFilter = (mode & 0x80) ? static_cast<int16_t>(mode & 0x3F) : -1;

@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   blob.bytes = bytes;
   blob.size = static_cast<uint32_t>(size);
   CAttributeBuffer buffer;
+  marvek::fuzz::Reached();
   if (buffer.FromBlob(blob)) {
     Require(buffer.GetUsedSize() == size);
     WalkItems(buffer);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFeatureFile file;
   CString message;
   uint16_t crc = 0;
-  file.Read(CString(LibraryPath().string()), message, crc);
+  if (file.Read(CString(LibraryPath().string()), message, crc)) marvek::fuzz::Reached();
   const CFeatureCodeData& read = file.GetData();
   Require(static_cast<std::size_t>(read.GetFeatureCount()) <= read.GetCodes().size());
   for (std::size_t i = 0; i < read.GetCodes().size(); ++i) Require(read.GetFeatureByIndex(static_cast<int>(i)) != nullptr);

@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CJobFileDoc doc;
     if (!doc.OpenJob(path)) return 0;
+    marvek::fuzz::Reached();
     before = doc.GetPointDatabase().GetCount();
     // Attribute positions come from the file: reading them must stay inside it.
     for (auto pos = doc.GetPointDatabase().GetHeadPosition(); pos != nullptr;) {

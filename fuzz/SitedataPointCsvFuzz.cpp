@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!marvek::fuzz::WriteScratch(path, data, size)) return 0;
   const CString text = marvek::PathToCString(path);
   marvek::testing::FakeSiteDocument doc;
+  marvek::fuzz::Reached();
   for (int use = 0; use < 3; ++use) {
     const bool elevationOnly = use == 0, reference = use == 2;
     CPointList list;

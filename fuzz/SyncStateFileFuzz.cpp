@@ -14,6 +14,7 @@ using marvek::fuzz::Require;
 namespace comms = marvek::comms;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  marvek::fuzz::Reached();
   comms::SyncFileList records, none, kept;
   comms::ReadSyncStateText(std::string_view(reinterpret_cast<const char*>(data), size), records);
   for (std::intptr_t i = 0; i < records.GetSize(); ++i) {

@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(!tin.IsLoaded());
       continue;
     }
+    marvek::fuzz::Reached();
     ReadEverything(tin);
     CTinFile copy;
     Require(copy.LoadFromCopy(tin));

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!entry->name.IsEmpty());
   }
   if (list.entries.empty()) return 0;
+  marvek::fuzz::Reached();
   CRadioNetworkList again;
   ParseNetworkListText(NetworkListText(list), again);
   Require(again.current == list.current);

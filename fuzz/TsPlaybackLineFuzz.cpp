@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(x == 7 && y == 8 && z == 9);
     return 0;
   }
+  marvek::fuzz::Reached();
   Require(std::isfinite(x) && std::isfinite(y));
   Require(IsNullValue(z) || std::isfinite(z));
   char text[96];

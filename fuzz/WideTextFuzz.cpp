@@ -85,6 +85,7 @@ void CheckFormatting(const std::u16string& wide) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  marvek::fuzz::Reached();
   const int bases[] = {0, 2, 8, 10, 16, 36};
   const int base = bases[data[0] % 6];
   std::u16string wide;

@@ -10,6 +10,7 @@
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/formats/dxf/DxfReader.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool swap : {false, true}) {
     CDxfFile file;
     CDxfReader reader(swap);
-    reader.Read(file, CString(path));
+    if (reader.Read(file, CString(path)) == 0) marvek::fuzz::Reached();
     Extents2D box;
     file.GetVisibleExtents(box);
   }

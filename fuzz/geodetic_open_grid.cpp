@@ -13,6 +13,7 @@
 
 #include "csys/geodetic/lib/GeodeticLib.h"
 #include "csys/geodetic/lib/GridFile.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   int16_t grid = open_grid(system, block.data(), block.size(), nullptr);
   if (grid >= 0) {
+    marvek::fuzz::Reached();
     const GridSlot* g = GridSlotAt(grid);
     const double points[][2] = {{0, 0}, {0.3, 0.2}, {-1.2, 2.5}, {1.5707963267948966, 3.14}};
     for (auto& p : points) {

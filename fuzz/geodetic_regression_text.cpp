@@ -11,6 +11,7 @@
 
 #include "csys/geodetic/lib/GeodeticContext.h"
 #include "csys/geodetic/lib/GeodeticLib.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t system = GeodeticLibCreateSystem(1, 6378388.0, 6356911.946);
   const uint8_t name[] = "TERMS.MRE";
   if (GeodeticLibSetDatum(system, 2, name, sizeof name) == 0) {
+    marvek::fuzz::Reached();
     const SystemSlot& s = geodetic::Context().systems[system];
     for (double lat : {0.9, -0.3, 1.5}) {
       GeodeticPosition p{lat, -0.1, 100, 0, 1, 0}, q{}, r{};

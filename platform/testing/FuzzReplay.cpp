@@ -1,6 +1,7 @@
 // Replays the seed corpus of every fuzz target through its entry point under the normal test
-// build, so that every seed is checked with the sanitizers on each test run. One case per target:
-// FuzzTargets/FuzzCorpusReplay.EverySeedRunsCleanly/<target>.
+// build, so that every seed is checked with the sanitizers on each test run, and passes the
+// format's first checks (but a seed named "refused-..." that shows a refusal). One case per
+// target: FuzzTargets/FuzzCorpusReplay.EverySeedRunsCleanly/<target>.
 
 #include "platform/testing/FuzzReplay.h"
 
@@ -35,8 +36,15 @@ TEST_P(FuzzCorpusReplay, EverySeedRunsCleanly) {
   for (const auto& entry : fs::directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
     const std::string bytes = marvek::testing::ReadFile(entry.path());
-    SCOPED_TRACE(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    const int before = target.reached();
     target.entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // A seed passes the format's first checks unless its name says that it shows a refusal.
+    if (name.starts_with("refused-"))
+      EXPECT_EQ(target.reached(), before) << "a seed named as refused passed the first checks";
+    else
+      EXPECT_GT(target.reached(), before) << "the first checks refused the seed: it reaches nothing behind them";
     ++seeds;
   }
   EXPECT_GT(seeds, 0) << "the seed corpus is empty";
