@@ -204,4 +204,48 @@ TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_Own
   for (const auto& [name, texts] : shows) EXPECT_TRUE(fs::exists(day / (name + ".png"))) << name;
 }
 
+// Without a folder that only the operator may write for its lock against a second start, the
+// program does not start, and says why and what to change: in a box on the screen and on the
+// error output. Cases: no XDG_RUNTIME_DIR and a home folder its group may write to (the lock
+// would go into the home folder), and a runtime folder whose "marvek" is a link.
+TEST(ProgramRun, WithoutAPrivateLockFolderTheProgramSaysWhatToChange) {
+  const fs::path bin = fs::path(MARVEK_PROGRAM).parent_path();
+  const fs::path home = marvek::testing::MakeTempSubdir("home-shared");
+  const fs::path runtime = marvek::testing::MakeTempSubdir("runtime-linked");
+  fs::create_directories(home / "elsewhere");
+  fs::create_directory_symlink(home / "elsewhere", runtime / "marvek");
+  const struct {
+    const char* what;
+    std::string runtime;  // the environment's XDG_RUNTIME_DIR setting
+    fs::perms homeMode;
+    fs::path refused;
+  } cases[] = {
+      {"a home folder its group may write to", "-u XDG_RUNTIME_DIR", fs::perms(0775), home},
+      {"a runtime folder that is a link", "XDG_RUNTIME_DIR=" + Quote(runtime), fs::perms(0700), runtime / "marvek"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::permissions(home, c.homeMode);
+    const fs::path shots = marvek::testing::MakeTempSubdir("shots-lock-folder");
+    const fs::path log = marvek::testing::TempDir() / "lock-folder.log";
+    const fs::path script = marvek::testing::WriteFile(
+        marvek::testing::TempDir() / "lock-folder.txt",
+        "until chmod go-w " + c.refused.string() + "\nscreenshot no-lock-folder\nkey ENTER\n");
+    const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u "
+                                    "XDG_STATE_HOME -u XDG_CACHE_HOME " + c.runtime +
+                                    " ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " ";
+    const int rc = RunShell(environment + "timeout 60 " + Quote(bin / "Marvek") + " --headless --until-limit 10 --script " +
+                            Quote(script) + " --screenshots " + Quote(shots) + " >" + Quote(log) + " 2>&1");
+    const std::string text = marvek::testing::ReadFile(log);
+    EXPECT_EQ(rc, 1) << text;
+    EXPECT_EQ(text.find("Marvek: line "), std::string::npos) << "the box did not show: " << text;
+    EXPECT_TRUE(fs::exists(shots / "no-lock-folder.png"));
+    EXPECT_NE(text.find("Marvek: The program cannot start: the folder " + c.refused.string() + ", where it keeps the lock"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("(chmod go-w " + c.refused.string() + "), or set XDG_RUNTIME_DIR"), std::string::npos) << text;
+  }
+  fs::permissions(home, fs::perms(0700));
+}
+
 }  // namespace

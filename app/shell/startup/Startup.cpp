@@ -38,6 +38,8 @@ namespace marvek::shell {
 namespace {
 
 constexpr int kOtherProgramText = 5029;
+constexpr unsigned kNoRuntimeFolderText = 60520;
+constexpr unsigned kGuardFailedText = 60521;
 constexpr unsigned kFirstRunTitleText = 7001;
 constexpr unsigned kFirstRunHelpText = 5030;
 constexpr unsigned kNextText = 5031;
@@ -272,7 +274,7 @@ bool CFSProgram::InitInstance() {
     LogStartup(outcome.result == InstanceGuard::Result::AlreadyRunning
                    ? (outcome.raised ? "another instance runs: raised" : "another instance runs: it did not answer")
                    : "instance guard failed: " + outcome.error);
-    return false;
+    if (outcome.result == InstanceGuard::Result::AlreadyRunning) return false;
   }
 
   // 4, 5. The user-interface thread and the language file (before the other program's test,
@@ -287,6 +289,16 @@ bool CFSProgram::InitInstance() {
   m_language = std::shared_ptr<const LanguageFile>(std::move(language));
   SetCurrentLanguageFile(m_language);
   ui::SetDialogResources(m_language.get());
+  if (!m_guard) {
+    // Without its lock the program does not start; the operator is told what to change, on the
+    // screen and on the error output.
+    const CString refused = CString::FromUtf8(outcome.refused);
+    const CString message = !refused.IsEmpty() ? Formatted(kNoRuntimeFolderText, refused, refused)
+                                               : Formatted(kGuardFailedText, CString::FromUtf8(outcome.error));
+    LogStartup(message.ToUtf8());
+    ui::ShowMessageBox(nullptr, MessageRequest{message, CString(), MB_OK | MB_ICONSTOP, {}, {}});
+    return false;
+  }
 
   // The application's objects behind the hooks of the layers below.
   m_previousAppServices = SetAppServices(&m_appServices);

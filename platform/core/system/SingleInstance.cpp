@@ -36,8 +36,9 @@ std::string FileBase(std::string_view name) {
 }
 
 // The user's home: $HOME when absolute, else the password entry's; only a folder that is the
-// user's own and that neither its group nor other users may write to (empty otherwise).
-std::string OwnHome() {
+// user's own and that neither its group nor other users may write to (empty otherwise);
+// `candidate` takes the folder looked at.
+std::string OwnHome(std::string* candidate) {
   std::string home;
   if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
     home = env;
@@ -50,6 +51,7 @@ std::string OwnHome() {
       home = found->pw_dir;
   }
   while (home.size() > 1 && home.back() == '/') home.pop_back();
+  *candidate = home;
   struct stat st {};
   if (home.empty() || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
       (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
@@ -124,18 +126,24 @@ bool EnsurePrivateFolder(const std::string& path) {
 }
 
 
-std::string RuntimeFolder() {
+std::string RuntimeFolder(std::string* refused) {
+  auto privateOrRefused = [&](const std::string& folder) {
+    if (EnsurePrivateFolder(folder)) return folder;
+    if (refused) *refused = folder;
+    return std::string();
+  };
+  if (refused) refused->clear();
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') {
-    const std::string folder = std::string(runtime) + "/marvek";
-    return EnsurePrivateFolder(folder) ? folder : std::string();
-  }
+  if (runtime != nullptr && runtime[0] == '/') return privateOrRefused(std::string(runtime) + "/marvek");
   // Without a runtime folder, one in the user's own home: a shared folder such as /tmp would let
   // another user take the name first.
-  const std::string home = OwnHome();
-  if (home.empty()) return std::string();
-  const std::string folder = home + "/.marvek-runtime";
-  return EnsurePrivateFolder(folder) ? folder : std::string();
+  std::string candidate;
+  const std::string home = OwnHome(&candidate);
+  if (home.empty()) {
+    if (refused) *refused = candidate;
+    return std::string();
+  }
+  return privateOrRefused(home + "/.marvek-runtime");
 }
 
 struct InstanceGuard::State {
@@ -196,7 +204,7 @@ const std::string& InstanceGuard::socketPath() const { return m_state->socketPat
 std::unique_ptr<InstanceGuard> InstanceGuard::Acquire(std::string_view name, RaiseHandler onRaise, Outcome& outcome,
                                                       const Options& options) {
   outcome = Outcome{};
-  const std::string folder = options.folder.empty() ? RuntimeFolder() : options.folder;
+  const std::string folder = options.folder.empty() ? RuntimeFolder(&outcome.refused) : options.folder;
   if (folder.empty()) {
     outcome.error = "no private runtime folder";
     return nullptr;

@@ -17,8 +17,9 @@ namespace marvek {
 // the user's home (never a shared folder, where another user could take the name first); a home
 // that is not the user's own or that others may write to gives none. Created on first use,
 // private to the user (0700); a folder that is not ours or is a symbolic link is refused (empty
-// result).
-std::string RuntimeFolder();
+// result). With an empty result, `refused` (when given) names the folder that could not be used
+// (the home folder, or the folder in it or in $XDG_RUNTIME_DIR), or is empty when there is no home.
+std::string RuntimeFolder(std::string* refused = nullptr);
 
 // A folder private to the user: created 0700 when missing, made 0700 when others may use it,
 // refused (false) when it is a symbolic link, not a folder or not the user's own.
@@ -47,6 +48,7 @@ class InstanceGuard {
     Result result = Result::Error;
     bool raised = false;  // AlreadyRunning: the running process answered the request in time
     std::string error;    // Error: what failed
+    std::string refused;  // Error without a private runtime folder: the folder refused (RuntimeFolder())
   };
 
   // Takes the guard `name`; null unless the outcome is First. When another process holds the

@@ -89,11 +89,18 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardLivesInTheUsersOwnHome) 
     ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
     ScopedEnv tmp("TMPDIR", temp.c_str());
     ScopedEnv ownHome("HOME", home.c_str());
-    const std::string folder = RuntimeFolder();
+    std::string refused = "unset";
+    const std::string folder = RuntimeFolder(&refused);
     if (!c.found) {
       EXPECT_EQ(folder, "");
+      EXPECT_EQ(fs::path(refused), home) << "the folder refused is named";
+      InstanceGuard::Outcome outcome;
+      EXPECT_EQ(InstanceGuard::Acquire("Marvek is Running", [] {}, outcome), nullptr);
+      EXPECT_EQ(outcome.result, Result::Error);
+      EXPECT_EQ(fs::path(outcome.refused), home);
       continue;
     }
+    EXPECT_EQ(refused, "");
     ASSERT_EQ(fs::path(folder), home / ".marvek-runtime");
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
