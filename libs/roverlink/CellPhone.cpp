@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/text/ModemCommands.h"
 #include "libs/roverlink/RtkTick.h"
 #include "libs/roverlink/TraceLog.h"
 #include "platform/core/Clock.h"
@@ -29,45 +30,19 @@ CString WithAtPrefix(const CString& command) {
   return command;
 }
 
-// Extended commands whose arguments carry secrets: SIM PINs and PUKs, facility passwords and
-// their changes, packet-data user names and passwords, the charge meter's password, and raw SIM
-// commands (which can carry a PIN). Commands whose names begin with one of these count too.
-constexpr const char16_t* kSecretCommands[] = {u"+CPIN", u"+CPWD", u"+CLCK", u"+CGAUTH", u"+CACM",
-                                               u"+CAMM", u"+CPUC",  u"+CSIM", u"+CRSM"};
-
-bool IsSecretCommand(std::u16string_view name) {
-  for (const char16_t* secret : kSecretCommands)
-    if (name.starts_with(secret)) return true;
-  return false;
-}
-
-bool IsNameCharacter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
-
-// The command line as the trace shows it: the arguments of every secret-carrying command are
-// masked up to the next ";" outside quotes (the next command of the line).
+// The command line as the trace shows it: the arguments of every secret-carrying command
+// (common/text/ModemCommands.h) are masked up to the next ";" outside quotes (the next command of
+// the line).
 CString TraceText(const CString& command) {
-  CString upper = command;
-  upper.MakeUpper();
   const std::u16string_view text = command.view();
-  const std::u16string_view names = upper.view();
   std::u16string shown;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == u'"') quoted = !quoted;
-    if (!quoted && text[i] == u'+') {
-      size_t end = i + 1;
-      while (end < text.size() && IsNameCharacter(names[end])) ++end;
-      if (end < text.size() && text[end] == u'=' && IsSecretCommand(names.substr(i, end - i))) {
-        shown.append(text.substr(i, end + 1 - i));
-        shown.append(u"****");
-        bool inArgument = false;
-        for (i = end + 1; i < text.size() && (inArgument || text[i] != u';'); ++i)
-          if (text[i] == u'"') inArgument = !inArgument;
-        continue;
-      }
-    }
-    shown.push_back(text[i++]);
+  std::size_t at = 0;
+  for (const ModemSecretArgument& argument : FindModemSecretArguments(text)) {
+    shown.append(text.substr(at, argument.begin - at));
+    shown.append(u"****");
+    at = argument.end;
   }
+  shown.append(text.substr(at));
   return CString(std::move(shown));
 }
 

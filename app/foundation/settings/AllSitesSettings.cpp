@@ -14,6 +14,7 @@
 #include "app/foundation/values/Location.h"
 #include "app/foundation/values/Units.h"
 #include "common/files/IniFile.h"
+#include "common/text/ModemCommands.h"
 #include "platform/core/settings/Registry.h"
 
 AllSitesSettings gAllSites;
@@ -107,7 +108,9 @@ void LoadIfSetupValid(CIniFile& ini, const KeyDef& key) {
 
 void LoadCellPhones(CIniFile& ini, const KeyDef&) {
   LoadCellPhoneSettings(ini, u"Base", S.BaseCellPhone);
+  LoadInitCommandSecrets(ini, u"Base", S.BaseCellPhone);
   LoadCellPhoneSettings(ini, u"Rover", S.RoverCellPhone);
+  LoadInitCommandSecrets(ini, u"Rover", S.RoverCellPhone);
 }
 
 void LoadServers(CIniFile& ini, const KeyDef& key) {
@@ -643,9 +646,35 @@ void LoadCellPhoneSettings(CIniFile& ini, const CString& prefix, CellPhoneSettin
   record.baudRate = ini.GetInt(kCellPhones, prefix + u"BaudRate", record.baudRate);
 }
 
-bool SaveCellPhoneSettings(CIniFile& ini, const CString& prefix, const CellPhoneSettings& record) {
+namespace {
+
+// The init command without its secret arguments, and with kScrambledBeside the whole command
+// scrambled beside it (written first: a command text still holding a secret is moved again at
+// the next start).
+bool WriteInitCommand(CIniFile& ini, const CString& prefix, const CString& command, ModemSecrets secrets) {
+  const CString without = WithoutModemSecrets(command);
+  const CString scrambledKey = prefix + kScrambledInitCommandKey;
+  bool ok = true;
+  if (secrets == ModemSecrets::kScrambledBeside && (HasModemSecrets(command) || ini.HasKey(kCellPhones, scrambledKey)))
+    ok = WriteCStringIfChanged(ini, kCellPhones, scrambledKey,
+                               HasModemSecrets(command) ? ScramblePassword(command) : CString());
+  return ok && WriteCStringIfChanged(ini, kCellPhones, prefix + u"InitCommand", without);
+}
+
+}  // namespace
+
+void LoadInitCommandSecrets(CIniFile& ini, const CString& prefix, CellPhoneSettings& record) {
+  const CString stored = record.initCommand;
+  CString scrambled;
+  if (ini.Lookup(kCellPhones, prefix + kScrambledInitCommandKey, scrambled))
+    record.initCommand =
+        FitField(WithModemSecretsOf(stored, UnscramblePassword(scrambled)), CellPhoneSettings::kCommandSize);
+  if (HasModemSecrets(stored)) WriteInitCommand(ini, prefix, record.initCommand, ModemSecrets::kScrambledBeside);
+}
+
+bool SaveCellPhoneSettings(CIniFile& ini, const CString& prefix, const CellPhoneSettings& record, ModemSecrets secrets) {
   bool ok = WriteCStringIfChanged(ini, kCellPhones, prefix + u"PhoneNumber", record.phoneNumber);
-  ok = WriteCStringIfChanged(ini, kCellPhones, prefix + u"InitCommand", record.initCommand) && ok;
+  ok = WriteInitCommand(ini, prefix, record.initCommand, secrets) && ok;
   ok = WriteCStringIfChanged(ini, kCellPhones, prefix + u"AnswerCommand", record.answerCommand) && ok;
   ok = WriteCStringIfChanged(ini, kCellPhones, prefix + u"DialCommand", record.dialCommand) && ok;
   return ini.WriteInt(kCellPhones, prefix + u"BaudRate", record.baudRate) && ok;
@@ -655,7 +684,7 @@ namespace {
 
 bool SetCellPhone(CellPhoneSettings& target, const CString& prefix, const CellPhoneSettings& record) {
   target = FitCellPhoneFields(record);
-  return SaveCellPhoneSettings(AllSitesIniFile(), prefix, target);
+  return SaveCellPhoneSettings(AllSitesIniFile(), prefix, target, ModemSecrets::kScrambledBeside);
 }
 
 }  // namespace

@@ -250,8 +250,17 @@ bool SetTsSetupInfo(const CLocation& station, const CLocation& backsight, const 
                     const CString& backsightName, const CString& serialNumber);
 bool SetVrsServers(const CStringArray& servers);
 void GetVrsServers(CStringArray& servers);
+// A modem record's keys in a settings file, read over the fresh record (the init command as the
+// file holds it) and written. The init command's secret arguments (a SIM PIN,
+// common/text/ModemCommands.h) never stand in the file's command text: the installation's file
+// keeps the whole command scrambled beside it (kScrambledBeside), a site's file leaves them out.
+enum class ModemSecrets { kScrambledBeside, kLeftOut };
 void LoadCellPhoneSettings(CIniFile& ini, const CString& prefix, CellPhoneSettings& record);
-bool SaveCellPhoneSettings(CIniFile& ini, const CString& prefix, const CellPhoneSettings& record);
+bool SaveCellPhoneSettings(CIniFile& ini, const CString& prefix, const CellPhoneSettings& record, ModemSecrets secrets);
+// The init command as it was stored under `prefix` with its secrets: the file's command with its
+// empty secret arguments filled from the scrambled whole command beside it. An older file's
+// secret in the command text moves out of it.
+void LoadInitCommandSecrets(CIniFile& ini, const CString& prefix, CellPhoneSettings& record);
 // The record with its strings cut to their fields (the terminator keeps one place).
 CellPhoneSettings FitCellPhoneFields(const CellPhoneSettings& record);
 bool SetBaseCellPhone(const CellPhoneSettings& record);

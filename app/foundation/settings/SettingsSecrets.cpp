@@ -4,15 +4,17 @@
 
 #include "app/foundation/settings/ConnectionSettingsText.h"
 #include "common/files/IniFile.h"
+#include "common/text/ModemCommands.h"
 #include "platform/core/files/File.h"
 
 using namespace marvek::settings;
 
 namespace {
 
-// How a secret sits in its file: a key's value, every value of a section, or the caster password
-// entry inside a stream's settings text (ConnectionSettingsText.h).
-enum class Form { kValue, kSection, kStreamEntry };
+// How a secret sits in its file: a key's value, every value of a section, the caster password
+// entry inside a stream's settings text (ConnectionSettingsText.h), or the secret arguments of a
+// modem's command line (common/text/ModemCommands.h).
+enum class Form { kValue, kSection, kStreamEntry, kModemCommand };
 
 struct SecretKey {
   const char16_t* file;
@@ -29,9 +31,13 @@ constexpr SecretKey kSecretKeys[] = {
     {u"Site.ini", u"ZORL", u"Password", Form::kValue},
     {u"Site.ini", u"TotalStation", kPlainPinKey, Form::kValue},
     {u"Site.ini", u"VRS", u"LastStreamSettings", Form::kStreamEntry},
+    // The SIM PIN a modem's init command held in a site's file of an earlier version.
+    {u"Site.ini", u"CellPhones", u"BaseInitCommand", Form::kModemCommand},
+    {u"Site.ini", u"CellPhones", u"RoverInitCommand", Form::kModemCommand},
     // The installation's file: every site's data-link password, the web file service's and both
-    // e-mail log-ins' passwords, the instrument's PIN and the caster password, and the plain forms
-    // an earlier version kept (moved to the scrambled ones when the file is read).
+    // e-mail log-ins' passwords, the instrument's PIN, the caster password and the modems' SIM
+    // PINs, and the plain forms an earlier version kept (moved to the scrambled ones when the file
+    // is read).
     {u"AllSites.ini", kSitePasswordsSection, nullptr, Form::kSection},
     {u"AllSites.ini", u"ZORL", u"Password", Form::kValue},
     {u"AllSites.ini", u"VLT", u"VLTPassword", Form::kValue},
@@ -41,6 +47,10 @@ constexpr SecretKey kSecretKeys[] = {
     {u"AllSites.ini", u"TotalStation", kPlainPinKey, Form::kValue},
     {u"AllSites.ini", u"VRS", kScrambledStreamPasswordKey, Form::kValue},
     {u"AllSites.ini", u"VRS", u"LastStreamSettings", Form::kStreamEntry},
+    {u"AllSites.ini", u"CellPhones", u"BaseInitCommandScrambled", Form::kValue},
+    {u"AllSites.ini", u"CellPhones", u"RoverInitCommandScrambled", Form::kValue},
+    {u"AllSites.ini", u"CellPhones", u"BaseInitCommand", Form::kModemCommand},
+    {u"AllSites.ini", u"CellPhones", u"RoverInitCommand", Form::kModemCommand},
 };
 
 // The stream text with its caster password emptied; false when it holds none.
@@ -130,6 +140,10 @@ bool CopySettingsWithoutSecrets(const std::filesystem::path& source, const std::
         return !WithoutStreamPassword(ini.GetString(s.section, s.key, CString()), without) ||
                ini.WriteString(s.section, s.key, without);
       }
+      case Form::kModemCommand: {
+        const CString command = ini.GetString(s.section, s.key, CString());
+        return !HasModemSecrets(command) || ini.WriteString(s.section, s.key, WithoutModemSecrets(command));
+      }
     }
     return false;
   });
@@ -153,7 +167,8 @@ bool CopySettingsKeepingSecrets(const std::filesystem::path& received, const std
   CIniFile old;
   const bool haveOld = old.Open(true, CString::FromUtf8(existing.string()));
   // A value the received file has empty or not at all takes the device's own. (A stream text's
-  // password is never kept there by this program: it has nothing to take back.)
+  // password and a command's SIM PIN are never kept there by this program: it has nothing to take
+  // back; the PIN comes back from the scrambled command beside it.)
   auto keep = [&](CIniFile& ini, const char16_t* section, const CString& key) {
     if (!ini.GetString(section, key, CString()).IsEmpty()) return true;
     const CString kept = old.GetString(section, key, CString());
@@ -168,7 +183,7 @@ bool CopySettingsKeepingSecrets(const std::filesystem::path& received, const std
         for (const CString& key : old.Keys(s.section)) kept = kept && keep(ini, s.section, key);
         return kept;
       }
-      case Form::kStreamEntry: return true;
+      case Form::kStreamEntry: case Form::kModemCommand: return true;
     }
     return false;
   });

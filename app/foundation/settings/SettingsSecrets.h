@@ -12,12 +12,15 @@ namespace marvek::settings {
 
 // Where "AllSites.ini" keeps the secrets that the other files once held, scrambled (Crc16.h):
 // every site's data-link password, each under its site's key, in a section of their own; the
-// instrument's Bluetooth PIN ("TotalStation") and the last correction stream's caster password
-// ("VRS") beside the plain keys they replace.
+// instrument's Bluetooth PIN ("TotalStation"), the last correction stream's caster password
+// ("VRS") and the modems' SIM PINs ("CellPhones") beside the plain keys they replace.
 inline constexpr char16_t kSitePasswordsSection[] = u"ZORLSitePasswords";
 inline constexpr char16_t kScrambledPinKey[] = u"BluetoothDevicePinScrambled";
 inline constexpr char16_t kPlainPinKey[] = u"BluetoothDevicePin";
 inline constexpr char16_t kScrambledStreamPasswordKey[] = u"LastStreamPasswordScrambled";
+// A modem's init command with its secret arguments (a SIM PIN), scrambled, after the modem's
+// prefix ("BaseInitCommandScrambled") in "CellPhones" beside the command text without them.
+inline constexpr char16_t kScrambledInitCommandKey[] = u"InitCommandScrambled";
 
 // The key of a site's data-link password: its folder's name as the hex digits of its UTF-8 bytes,
 // so that any name makes a key and no two names the same one.

@@ -84,7 +84,7 @@ bool SetSiteMoveBase(const CLocation& p, const CString& pointName, const CString
 bool SetSiteCellPhone(bool base, const CellPhoneSettings& record) {
   CellPhoneSettings& site = base ? S.BaseCellPhone : S.RoverCellPhone;
   site = FitCellPhoneFields(record);
-  const bool written = SaveCellPhoneSettings(SiteIniFile(), base ? u"Base" : u"Rover", site);
+  const bool written = SaveCellPhoneSettings(SiteIniFile(), base ? u"Base" : u"Rover", site, ModemSecrets::kLeftOut);
   const bool installation = base ? SetBaseCellPhone(record) : SetRoverCellPhone(record);
   return written && installation;
 }

@@ -17,6 +17,7 @@
 #include "app/foundation/values/Crc16.h"
 #include "app/foundation/values/Units.h"
 #include "common/files/IniFile.h"
+#include "common/text/ModemCommands.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
 
@@ -56,6 +57,7 @@ constexpr char16_t kUnits[] = u"Units";
 constexpr char16_t kDisplay[] = u"Display";
 constexpr char16_t kGps[] = u"GPS";
 constexpr char16_t kTotalStation[] = u"TotalStation";
+constexpr char16_t kCellPhones[] = u"CellPhones";
 constexpr char16_t kMisc[] = u"Misc";
 constexpr char16_t kPointName[] = u"PointName";
 constexpr char16_t kComPort[] = u"ComPortOutput";
@@ -214,12 +216,35 @@ void MigrateLastStream(CIniFile& ini, const KeyDef&) {
   ini.WriteString(u"VRS", u"LastStreamSettings", WriteConnectionSettings(entries));
 }
 
-// The site's modems start from the installation's phone numbers.
+// The site's modems start from the installation's phone numbers. The secret arguments of an init
+// command (a SIM PIN) are the installation's, which the site's file never holds: an older site's
+// move to the installation when it has none, and leave the site's file once it holds one.
 void LoadSiteCellPhones(CIniFile& ini, const KeyDef&) {
   S.BaseCellPhone.phoneNumber = A.BaseCellPhone.phoneNumber;
   S.RoverCellPhone.phoneNumber = A.RoverCellPhone.phoneNumber;
-  LoadCellPhoneSettings(ini, u"Base", S.BaseCellPhone);
-  LoadCellPhoneSettings(ini, u"Rover", S.RoverCellPhone);
+  const struct {
+    const char16_t* prefix;
+    CellPhoneSettings& site;
+    const CellPhoneSettings& installation;
+    bool (*setInstallation)(const CellPhoneSettings&);
+  } modems[] = {{u"Base", S.BaseCellPhone, A.BaseCellPhone, SetBaseCellPhone},
+                {u"Rover", S.RoverCellPhone, A.RoverCellPhone, SetRoverCellPhone}};
+  for (const auto& modem : modems) {
+    LoadCellPhoneSettings(ini, modem.prefix, modem.site);
+    const CString stored = modem.site.initCommand;
+    if (HasModemSecrets(stored)) {
+      if (!HasModemSecrets(modem.installation.initCommand)) {
+        CellPhoneSettings moved = modem.installation;
+        moved.initCommand = stored;
+        modem.setInstallation(moved);
+      }
+      if (HasModemSecrets(modem.installation.initCommand))
+        ini.WriteString(kCellPhones, CString(modem.prefix) + u"InitCommand", WithoutModemSecrets(stored));
+    }
+    const CString& secrets = HasModemSecrets(modem.installation.initCommand) ? modem.installation.initCommand : stored;
+    modem.site.initCommand = WithModemSecretsOf(WithoutModemSecrets(stored), secrets);
+    modem.site = FitCellPhoneFields(modem.site);
+  }
 }
 
 void LoadCorrectionMethod(CIniFile& ini, const KeyDef& key) {
@@ -363,7 +388,7 @@ std::vector<KeyDef> MakeKeys() {
       BoolKey(kTotalStation, u"CorrecitonOptionsSet", T.CorrecitonOptionsSet, false),
 
       CustomKey(u"VRS", u"LastStreamSettings", nullptr, MigrateLastStream),
-      CustomKey(u"CellPhones", u"", &S.BaseCellPhone, LoadSiteCellPhones),
+      CustomKey(kCellPhones, u"", &S.BaseCellPhone, LoadSiteCellPhones),
 
       BoolKey(kComPort, u"EnableOutput", S.ComPortOutput.EnableOutput, false),
       IntKey(kComPort, u"Mode", S.ComPortOutput.Mode, 0),

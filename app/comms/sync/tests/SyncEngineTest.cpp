@@ -18,6 +18,7 @@
 #include "app/foundation/settings/AccountSettings.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsSecrets.h"
+#include "app/foundation/settings/SiteGnssSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
 #include "app/foundation/values/Crc16.h"
@@ -783,9 +784,11 @@ TEST_F(SyncEngineTest, NoSecretOfAnySettingsFileTravels) {
   MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("zipfile"), "Python's zipfile module is needed");
   Write("Older/Site.ini",
         "[ZORL]\r\nAPN=older.apn\r\nPassword=older-link-7\r\n[TotalStation]\r\nBluetoothDevicePin=older-pin-8\r\n"
-        "[VRS]\r\nLastStreamSettings=Type=1;Server=older.caster;Port=2101;User=u;Pwd=older-caster-9;Stream=M\r\n");
+        "[VRS]\r\nLastStreamSettings=Type=1;Server=older.caster;Port=2101;User=u;Pwd=older-caster-9;Stream=M\r\n"
+        "[CellPhones]\r\nRoverInitCommand=AT+CPIN=older-sim-13;+CFUN=1\r\n");
   Write("Quarry/plan.dxf", "p");
-  Write("AllSites.ini", "[ZORL]\r\nPassword=earlier-link-10\r\n[TotalStation]\r\nBluetoothDevicePin=earlier-pin-11\r\n");
+  Write("AllSites.ini", "[ZORL]\r\nPassword=earlier-link-10\r\n[TotalStation]\r\nBluetoothDevicePin=earlier-pin-11\r\n"
+                        "[CellPhones]\r\nBaseInitCommand=AT+CPIN=\"earlier-sim-14\"\r\n");
   ResetAllSitesSettings();
   ASSERT_TRUE(LoadAllSitesSettings(Native(dataRoot / "AllSites.ini")));
   ASSERT_TRUE(LoadSiteSettings(Native(dataRoot / "Quarry" / "Site.ini")));
@@ -800,15 +803,19 @@ TEST_F(SyncEngineTest, NoSecretOfAnySettingsFileTravels) {
   ASSERT_TRUE(SetCloudSettings(cloud));
   ASSERT_TRUE(SetPopAccount(EmailAccount{u"pop-user", u"pop-secret-5", true}));
   ASSERT_TRUE(SetSmtpAccount(EmailAccount{u"smtp-user", u"smtp-secret-6", true}));
+  CellPhoneSettings modem = gSite.RoverCellPhone;
+  modem.initCommand = u"AT+CPIN=\"sim-secret-12\";+CGDCONT=1,\"IP\",\"quarry.apn\"";
+  ASSERT_TRUE(SetSiteCellPhone(false, modem));
   CloseSiteSettings();
   CloseAllSitesFile();
-  const std::vector<CString> secrets = {u"link-secret-1",  u"pin-secret-2", u"caster-secret-3", u"cloud-secret-4",
-                                        u"pop-secret-5",   u"smtp-secret-6", u"older-link-7",   u"older-pin-8",
-                                        u"older-caster-9", u"earlier-link-10", u"earlier-pin-11"};
+  const std::vector<CString> secrets = {u"link-secret-1",  u"pin-secret-2",    u"caster-secret-3", u"cloud-secret-4",
+                                        u"pop-secret-5",   u"smtp-secret-6",   u"older-link-7",    u"older-pin-8",
+                                        u"older-caster-9", u"earlier-link-10", u"earlier-pin-11",  u"sim-secret-12",
+                                        u"older-sim-13",   u"earlier-sim-14"};
   // The device keeps them: the program's own scrambled, the older site's as it was.
   const std::string installation = marvek::testing::ReadFile(dataRoot / "AllSites.ini");
   for (const char16_t* kept : {u"link-secret-1", u"pin-secret-2", u"caster-secret-3", u"cloud-secret-4",
-                               u"pop-secret-5", u"smtp-secret-6"})
+                               u"pop-secret-5", u"smtp-secret-6", u"sim-secret-12", u"earlier-sim-14"})
     EXPECT_NE(installation.find(ScramblePassword(kept).ToUtf8()), std::string::npos) << installation;
   EXPECT_NE(marvek::testing::ReadFile(dataRoot / "Older" / "Site.ini").find("older-link-7"), std::string::npos);
   auto noSecret = [&](const std::string& where, const std::string& content) {
@@ -827,6 +834,9 @@ TEST_F(SyncEngineTest, NoSecretOfAnySettingsFileTravels) {
   for (const auto& [name, content] : uploaded) noSecret("uploaded " + name, content);
   EXPECT_NE(uploaded.at("Site Data/Older/Site.ini").find("APN=older.apn"), std::string::npos);
   EXPECT_NE(uploaded.at("Site Data/AllSites.ini").find("Server=quarry.caster"), std::string::npos);
+  EXPECT_NE(uploaded.at("Site Data/Quarry/Site.ini").find("RoverInitCommand=AT+CPIN=;+CGDCONT=1,\"IP\",\"quarry.apn\""),
+            std::string::npos);
+  EXPECT_NE(uploaded.at("Site Data/Older/Site.ini").find("RoverInitCommand=AT+CPIN=;+CFUN=1"), std::string::npos);
 
   // The sites' e-mail attachments, every entry of each archive.
   const CString previousRoot = marvek::PublishedDataRootFolder();

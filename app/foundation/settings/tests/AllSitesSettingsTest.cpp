@@ -237,6 +237,48 @@ TEST_F(AllSites, TheCasterPasswordAndThePinAreKeptScrambled) {
   }
 }
 
+// A SIM PIN in a modem's init command is kept out of the command text the file holds: the file
+// keeps the command with an empty PIN and, beside it, the whole command scrambled (the expected
+// form by Python: each byte rotated left by two bits, as hex); memory holds the command the modem
+// takes. An earlier version's plain command moves out when the file is read.
+TEST_F(AllSites, TheModemsSimPinIsKeptScrambled) {
+  const CString command = u"AT+CPIN=\"2468\";+CFUN=1";
+  struct Case {
+    const char* what;
+    std::string file;
+  } const cases[] = {
+      {"set by the program", ""},
+      {"an earlier version's plain command", "[CellPhones]\r\nRoverInitCommand=AT+CPIN=\"2468\";+CFUN=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAllSitesSettings();
+    ASSERT_TRUE(Load(c.file));
+    if (c.file.empty()) {
+      CellPhoneSettings rover = gAllSites.RoverCellPhone;
+      rover.initCommand = command;
+      ASSERT_TRUE(SetRoverCellPhone(rover));
+    }
+    EXPECT_EQ(gAllSites.RoverCellPhone.initCommand, command);
+    const std::string text = marvek::testing::ReadFile(path);
+    EXPECT_EQ(text.find("2468"), std::string::npos) << text;
+    EXPECT_EQ(Stored(u"CellPhones", u"RoverInitCommand"), CString(u"AT+CPIN=;+CFUN=1"));
+    EXPECT_EQ(Stored(u"CellPhones", u"RoverInitCommandScrambled"),
+              CString(u"0551AC0D412539F488C8D0D8E088ECAC0D195539F4C4"));
+    CloseAllSitesFile();
+    ResetAllSitesSettings();
+    ASSERT_TRUE(LoadAllSitesSettings(Text(path)));
+    EXPECT_EQ(gAllSites.RoverCellPhone.initCommand, command);
+    // A command without a PIN leaves nothing scrambled behind.
+    CellPhoneSettings plain = gAllSites.RoverCellPhone;
+    plain.initCommand = u"AT&F";
+    ASSERT_TRUE(SetRoverCellPhone(plain));
+    EXPECT_EQ(Stored(u"CellPhones", u"RoverInitCommand"), CString(u"AT&F"));
+    EXPECT_EQ(Stored(u"CellPhones", u"RoverInitCommandScrambled"), CString());
+    CloseAllSitesFile();
+  }
+}
+
 TEST_F(AllSites, EqualStringWritesNothing) {
   ASSERT_TRUE(Load("[General]\r\nLastOpenSite=North\r\n"));
   FaultInjectingFileOps ops;

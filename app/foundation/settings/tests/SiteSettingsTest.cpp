@@ -359,6 +359,46 @@ TEST_F(Site, SecretsMoveOutOfTheSiteFileWhenItOpens) {
   ResetAllSitesSettings();
 }
 
+// A modem's SIM PIN belongs to the installation (the controller's modem): a site's file never
+// holds it. An older site's PIN moves into an installation without one and leaves the site's
+// file; the site's command takes the installation's PIN for the commands it shares with it.
+TEST_F(Site, AModemsSimPinIsTheInstallationsAndLeavesTheSiteFile) {
+  struct Case {
+    const char* what;
+    const char* installation;  // the installation's rover init command
+    const char* site;          // the site's
+    const char16_t* inForce;   // the site's command afterwards
+    const char16_t* kept;      // the installation's command afterwards
+  } const cases[] = {
+      {"an installation without one", "ATZ", "AT+CPIN=1234;+CFUN=1", u"AT+CPIN=1234;+CFUN=1", u"AT+CPIN=1234;+CFUN=1"},
+      {"an installation with its own", "AT+CPIN=9999", "AT+CPIN=1234;+CFUN=1", u"AT+CPIN=9999;+CFUN=1",
+       u"AT+CPIN=9999"},
+      {"a site of this version", "AT+CPIN=9999", "AT+CPIN=;+CFUN=1", u"AT+CPIN=9999;+CFUN=1", u"AT+CPIN=9999"},
+      {"a site without a PIN command", "AT+CPIN=9999", "AT&F", u"AT&F", u"AT+CPIN=9999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAllSitesSettings();
+    OpenInstallation(std::string("[Units]\r\nDefaultDistance=0\r\nDefaultAngle=0\r\n[CellPhones]\r\nRoverInitCommand=") +
+                     c.installation + "\r\n");
+    ASSERT_TRUE(Load(std::string("[CellPhones]\r\nRoverInitCommand=") + c.site + "\r\n"));
+    EXPECT_EQ(gSite.RoverCellPhone.initCommand, CString(c.inForce));
+    EXPECT_EQ(gAllSites.RoverCellPhone.initCommand, CString(c.kept));
+    for (const std::string& file : {File(), AllSitesFile()})
+      for (const char* pin : {"1234", "9999"}) EXPECT_EQ(file.find(pin), std::string::npos) << file;
+    CloseSiteSettings();
+    CloseAllSitesFile();
+    ResetAllSitesSettings();
+    ASSERT_TRUE(LoadAllSitesSettings(CString(allSitesPath.string())));
+    ASSERT_TRUE(LoadSiteSettings(CString(path.string())));
+    EXPECT_EQ(gSite.RoverCellPhone.initCommand, CString(c.inForce));
+    EXPECT_EQ(gAllSites.RoverCellPhone.initCommand, CString(c.kept));
+    CloseSiteSettings();
+    CloseAllSitesFile();
+  }
+  ResetAllSitesSettings();
+}
+
 // Each site keeps a data-link password of its own: opening A, then B, then A again puts A's in
 // force, also for a site whose own file still held its password (an older site) and one with
 // none; no site's file holds one afterwards, and the installation's only scrambled.
