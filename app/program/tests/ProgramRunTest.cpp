@@ -240,7 +240,8 @@ TEST(ProgramRun, WithoutAPrivateLockFolderTheProgramSaysWhatToChange) {
     EXPECT_EQ(rc, 1) << text;
     EXPECT_EQ(text.find("Marvek: line "), std::string::npos) << "the box did not show: " << text;
     EXPECT_TRUE(fs::exists(shots / "no-lock-folder.png"));
-    EXPECT_NE(text.find("Marvek: The program cannot start: the folder " + c.refused.string() + ", where it keeps the lock"),
+    EXPECT_NE(text.find("Marvek: The program cannot start: it keeps its lock against running twice in the folder " +
+                        c.refused.string() + ", which must be yours alone"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("(chmod go-w " + c.refused.string() + "), or set XDG_RUNTIME_DIR"), std::string::npos) << text;
