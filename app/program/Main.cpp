@@ -10,8 +10,10 @@
 //
 // With MARVEK_DEFAULTS_RAN=1 in the environment the program notes the hook and service defaults
 // that ran and lists them on its error output at the exit ("Marvek: default ran: NAME"), for the
-// tests that hold them against the program's own-default list.
+// tests that hold them against the program's own-default list. Every text number the run loaded
+// that the language file has no text for is named there too ("Marvek: no text NUMBER").
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "app/program/ProgramServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/shell/startup/StartupLog.h"
+#include "platform/core/lang/LanguageFile.h"
 #include "platform/ui/ProgramDisplay.h"
 
 namespace {
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
   if (noteDefaults)
     for (const std::string& method : marvek::DefaultsRan())
       std::fprintf(stderr, "Marvek: default ran: %s\n", method.c_str());
+  for (std::uint32_t number : marvek::MissingTextsMet())
+    std::fprintf(stderr, "Marvek: no text %u\n", static_cast<unsigned>(number));
   if (code == 0 && display.ScriptFailed()) code = ProgramDisplay::kScriptFailedStatus;
   display.Close();
   return code;

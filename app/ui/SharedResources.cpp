@@ -32,7 +32,7 @@ constexpr std::pair<unsigned, bool> kBitmaps[] = {
 
 constexpr unsigned kPreloadedTexts[] = {
     5301, 5302, 5614, 12014, 5613, 5043, 5047, 5045, 5049, 5044, 5050, 5046, 5048, 5042, 5051, 12011, 12010,
-    12009, 5923, 5924, 5925, 5304, 6164, 5200, 7144, 15202, 6544, 6582, 5032, 6575, 6576, 15078, 15077, 6540,
+    12009, 5304, 6164, 5200, 7144, 6582, 5032, 6575, 6576, 15078, 15077, 6540,
     7112, 5628, 12013, 5629, 5630, 7009, 5631, 5632, 5805, 12022, 5151, 66, 67, 68, 69, 70, 71, 72, 73, 74,
     75, 76, 77, 78, 82, 83, 79, 81, 80, 8093, 86, 87, 84, 85};
 
@@ -158,30 +158,27 @@ CString FormatIntervalText(int seconds) {
   return text;
 }
 
-CString GetDesignEngineErrorText(int code) {
-  unsigned id = 7921;
-  if (code >= 1 && code <= 12) {
-    id = 7900 + static_cast<unsigned>(code);
-  } else {
-    switch (code) {
-      case 15: id = 7913; break;
-      case 16: id = 7914; break;
-      case 18: id = 7915; break;
-      case 19: id = 7916; break;
-      case 20: id = 7917; break;
-      case 21: id = 7918; break;
-      case 22: id = 7919; break;
-      case 23: id = 7920; break;
-      case 30: id = 7929; break;
-      case 31: id = 7930; break;
-      case 32: id = 7931; break;
-      case 33: id = 7932; break;
-      case 34: id = 7933; break;
-      default: break;
-    }
+unsigned DesignEngineErrorTextId(int code) {
+  switch (code) {
+    case 1: return 7901;
+    case 2: return 7902;
+    case 3: return 7903;
+    case 7: return 7907;
+    case 9: return 7909;
+    case 10: return 7910;
+    case 11: return 7911;
+    case 12: return 7912;
+    case 18: return 7915;
+    case 30: return 7929;
+    case 31: return 7930;
+    case 32: return 7931;
+    case 33: return 7932;
+    case 34: return 7933;
+    default: return 7921;
   }
-  return LoadResString(id);
 }
+
+CString GetDesignEngineErrorText(int code) { return LoadResString(DesignEngineErrorTextId(code)); }
 
 void ShowDesignEngineError(int code) {
   CString text;

@@ -38,8 +38,10 @@ CString GetGridDirectionText(int direction);
 // value: text 5676 with the seconds.
 CString FormatIntervalText(int seconds);
 
-// The design engine's error code (the second field of its error record) as a text, and shown in
-// a message box with the error icon.
+// The design engine's error code (the second field of its error record) as a text number, as a
+// text, and shown in a message box with the error icon. A code without a message of its own
+// (none of the program's surfaces gives one) has the general one, 7921.
+unsigned DesignEngineErrorTextId(int code);
 CString GetDesignEngineErrorText(int code);
 void ShowDesignEngineError(int code);
 

@@ -1,5 +1,7 @@
 #include "app/geometry/surface/Surface.h"
 
+#include "app/ui/SharedResources.h"
+
 CFSSurface::~CFSSurface() = default;
 
 bool CFSSurface::AddBoundary(const CTriVertexArray&) { return false; }
@@ -12,14 +14,7 @@ bool CFSSurface::GetSlopeAt(const CTriVertex&, double&) const { return false; }
 
 int CFSSurface::AddPoint(double, double, double) { return 0; }
 
-int SurfaceErrorTextId(int code) {
-  if (code >= 1 && code <= 12) return 7900 + code;
-  if (code == 15) return 7913;
-  if (code == 16) return 7914;
-  if (code >= 18 && code <= 23) return 7915 + (code - 18);
-  if (code >= 30 && code <= 34) return 7929 + (code - 30);
-  return 7921;
-}
+int SurfaceErrorTextId(int code) { return static_cast<int>(marvek::ui::DesignEngineErrorTextId(code)); }
 
 CFSPolylinePool::CFSPolylinePool() { m_slots.SetSize(kGrowBy, kGrowBy); }
 

@@ -28,8 +28,8 @@ class CFSSurface {
   int m_error = 0;
 };
 
-// The message text of a surface error code: 1-12 -> 7901-7912, 15 -> 7913, 16 -> 7914,
-// 18-23 -> 7915-7920, 30-34 -> 7929-7933, any other -> 7921.
+// The message text of a surface error code, as the design engine's codes have them
+// (marvek::ui::DesignEngineErrorTextId).
 int SurfaceErrorTextId(int code);
 
 // Polylines by slot. A new pool has 32 empty slots; storing copies a polyline into the first

@@ -113,7 +113,7 @@ TEST(SettingTexts, IntervalsDistanceUnitsAndDesignErrors) {
   EXPECT_EQ(GetGridDirectionText(4), CString(u"Y reversed"));
   EXPECT_EQ(GetGridDirectionText(5), CString());
   EXPECT_EQ(GetDesignEngineErrorText(1), CString(u"One"));
-  EXPECT_EQ(GetDesignEngineErrorText(15), CString(u"Fifteen"));
+  EXPECT_EQ(GetDesignEngineErrorText(15), CString(u"Other")) << "a code without a message of its own";
   EXPECT_EQ(GetDesignEngineErrorText(34), CString(u"Thirty-four"));
   EXPECT_EQ(GetDesignEngineErrorText(13), CString(u"Other"));
   EXPECT_EQ(GetCompassPointText(1), CString(u"NE"));

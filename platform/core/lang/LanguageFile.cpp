@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace marvek {
@@ -474,10 +475,32 @@ std::shared_ptr<const LanguageFile>& CurrentStorage() {
 
 namespace {
 
+std::mutex& MissingMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::set<std::uint32_t>& Missing() {
+  static std::set<std::uint32_t> missing;
+  return missing;
+}
+
+void NoteMissingText(std::uint32_t id) {
+  std::lock_guard lock(MissingMutex());
+  Missing().insert(id);
+}
+
+// The text of a number that the code loads to show: a number the current file lacks is noted.
+const std::u16string* LoadedText(const std::shared_ptr<const LanguageFile>& file, std::uint32_t id) {
+  if (!file) return nullptr;
+  const std::u16string* text = file->FindText(id);
+  if (!text) NoteMissingText(id);
+  return text;
+}
+
 // The text source of CString::LoadString while a language file is current.
 bool CurrentFileText(unsigned id, std::u16string& out) {
-  const auto file = CurrentLanguageFile();
-  const std::u16string* text = file ? file->FindText(id) : nullptr;
+  const std::u16string* text = LoadedText(CurrentLanguageFile(), id);
   if (!text) return false;
   out = *text;
   return true;
@@ -520,6 +543,19 @@ std::optional<std::u16string> FindResText(std::uint32_t id) {
   return *text;
 }
 
-std::u16string LoadResText(std::uint32_t id) { return FindResText(id).value_or(std::u16string()); }
+std::u16string LoadResText(std::uint32_t id) {
+  const std::u16string* text = LoadedText(CurrentLanguageFile(), id);
+  return text ? *text : std::u16string();
+}
+
+std::vector<std::uint32_t> MissingTextsMet() {
+  std::lock_guard lock(MissingMutex());
+  return std::vector<std::uint32_t>(Missing().begin(), Missing().end());
+}
+
+void ClearMissingTextsMet() {
+  std::lock_guard lock(MissingMutex());
+  Missing().clear();
+}
 
 }  // namespace marvek

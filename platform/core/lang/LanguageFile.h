@@ -176,4 +176,10 @@ std::optional<std::u16string> FindResText(std::uint32_t id);
 // The same, empty when missing.
 std::u16string LoadResText(std::uint32_t id);
 
+// The numbers that LoadResText and CString::LoadString were asked for while a language file was
+// current and that it has no text for: the code's texts that show empty. Each number once, in
+// order of number; any thread. The program names them at its exit, its tests fail on them.
+std::vector<std::uint32_t> MissingTextsMet();
+void ClearMissingTextsMet();
+
 }  // namespace marvek

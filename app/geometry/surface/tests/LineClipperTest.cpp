@@ -57,8 +57,10 @@ TEST(SurfaceBase, TakesNothingAndMapsErrorsToTexts) {
 
   const struct {
     int code, text;
-  } cases[] = {{1, 7901}, {12, 7912}, {13, 7921}, {14, 7921}, {15, 7913}, {16, 7914}, {17, 7921},
-               {18, 7915}, {23, 7920}, {24, 7921}, {30, 7929}, {34, 7933}, {0, 7921}, {-1, 7921}};
+  } cases[] = {{1, 7901}, {12, 7912}, {13, 7921}, {14, 7921}, {17, 7921}, {18, 7915}, {24, 7921}, {30, 7929},
+               {34, 7933}, {0, 7921}, {-1, 7921},
+               // Codes none of the program's surfaces gives have no message of their own.
+               {4, 7921}, {8, 7921}, {15, 7921}, {16, 7921}, {19, 7921}, {23, 7921}};
   for (const auto& c : cases) EXPECT_EQ(SurfaceErrorTextId(c.code), c.text) << c.code;
 }
 

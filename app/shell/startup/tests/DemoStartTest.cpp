@@ -203,11 +203,13 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   }
   // A step of the script that failed (a screen that did not show its text in time, a key
   // unknown) is named by its line in the program's log, a text a screenshot's screen cut off
-  // (the text-fit check of a scripted run) with the screenshot.
+  // (the text-fit check of a scripted run) with the screenshot, a text number loaded that the
+  // language file has no text for by its number.
   std::istringstream logLines(marvek::testing::ReadFile(log));
   for (std::string line; std::getline(logLines, line);) {
     EXPECT_NE(line.rfind("Marvek: line ", 0), 0u) << line;
     EXPECT_NE(line.rfind("Marvek: text cut off", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Marvek: no text ", 0), 0u) << line;
   }
   for (const char* shot :
        {"01-operator.png", "02-receiver-connected.png", "03-site-calibration.png", "04-static-recording.png",

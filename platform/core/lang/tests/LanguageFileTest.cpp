@@ -305,6 +305,24 @@ TEST(LanguageFileLookupTest, CurrentFileServesTextsByNumber) {
   EXPECT_FALSE(text.LoadString(5035));
 }
 
+// A number the code loads and the current file lacks is noted, by either loader, each once; a
+// probe (FindResText), a number the file has and a load without a file are not.
+TEST(LanguageFileLookupTest, TheNumbersLoadedWithoutATextAreNoted) {
+  ClearMissingTextsMet();
+  EXPECT_TRUE(LoadResText(5037).empty());  // no file
+  SetCurrentLanguageFile(ParseOk(kHeader + "5035\tOK\n"));
+  EXPECT_EQ(FindResText(5038), std::nullopt);
+  EXPECT_EQ(LoadResText(5035), u"OK");
+  EXPECT_TRUE(LoadResText(5039).empty());
+  EXPECT_TRUE(LoadResText(5039).empty());
+  CString text;
+  EXPECT_FALSE(text.LoadString(5036));
+  SetCurrentLanguageFile(nullptr);
+  EXPECT_EQ(MissingTextsMet(), (std::vector<std::uint32_t>{5036, 5039}));
+  ClearMissingTextsMet();
+  EXPECT_TRUE(MissingTextsMet().empty());
+}
+
 TEST(LanguageFileVersionTest, FileBesideTheProgramMustFitItsVersion) {
   struct Case {
     const char* name;
