@@ -50,8 +50,9 @@ bool StartGpsRoverSession(bool reconnectOnly, int flag, void* receiver) {
   MarkGpsRoverConnection(false);
   rtkSetMessageCallback(&ShowLibraryMessage);
   RTK_HRECEIVER connected = nullptr;
-  if (receiver != nullptr) {
-    connected = static_cast<RTK_HRECEIVER>(receiver);
+  if (receiver != nullptr || GnssReceiver() != nullptr) {
+    // The receiver given, else the one connected already (the menus' rover set-up).
+    connected = receiver != nullptr ? static_cast<RTK_HRECEIVER>(receiver) : GnssReceiver();
     rtkUseObject(connected);  // the program's own reference
   } else {
     connected = ConnectRememberedReceiver();

@@ -10,8 +10,8 @@
 namespace marvek::gnss {
 
 // Connects `receiver` (a receiver handle, the caller keeping its own reference), or with none
-// the receiver of the site's last rover connection, as the program's receiver; false when none
-// connects. The connection state becomes 11 for a receiver delivering NMEA, else 5; the rover
+// the program's receiver connected already, else the receiver of the site's last rover
+// connection, as the program's receiver; false when none connects. The connection state becomes 11 for a receiver delivering NMEA, else 5; the rover
 // mark is set for correction method 10. With `reconnectOnly` message 7084 follows and the result
 // is true; otherwise the site's calibration class is checked against the solution (text 7339),
 // the solution's criteria applied and the position service started.

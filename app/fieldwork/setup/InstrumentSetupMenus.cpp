@@ -107,6 +107,8 @@ enum Text : int {
   kGoOnItem = 31856,
   kPowerOffFailedText = 31857,
   kMeasureUpNeedsText = 31858,
+  kRoverStartedText = 31859,
+  kNoReceiverText = 31860,
 };
 
 constexpr int kCloseText = 5027;
@@ -156,6 +158,18 @@ class DetectorsPaused {
   DetectorsPaused(const DetectorsPaused&) = delete;
   DetectorsPaused& operator=(const DetectorsPaused&) = delete;
 };
+
+// The rover started from a menu (the GNSS set-up menu's rover set-up, the basic screens' receiver
+// connection), the detectors paused: the connected receiver, else the site's last one, becomes
+// the rover, and the operator is told which way it went.
+void StartRoverFromMenu() {
+  bool started = false;
+  {
+    DetectorsPaused paused;
+    started = marvek::gnss::StartGpsRoverSession(false, 0, nullptr);
+  }
+  ShowMessageById(started ? kRoverStartedText : kNoReceiverText, MB_OK);
+}
 
 // The application's wait dialog with one text, closed with the scope or by Close.
 class WaitText {
@@ -398,11 +412,7 @@ bool RunSiteSetupCommand(int command) {
       about.DoModal();
       return true;
     }
-    case 12290: {
-      DetectorsPaused paused;
-      marvek::gnss::StartGpsRoverSession(false, 0, nullptr);
-      return true;
-    }
+    case 12290: StartRoverFromMenu(); return true;
     case 12291: CheckSitePointPosition(); return true;
     case 12292: marvek::gnss::RunBenchingDialog(); return true;
     case 12296: RunMeasureControlPoints(); return true;
@@ -590,10 +600,7 @@ bool CFSGpsSetupMenuDlg::OnItem(int item) {
   switch (item) {
     case 1: marvek::gnss::SetUpGpsBase(); return true;
     case 2: {
-      {
-        DetectorsPaused paused;
-        marvek::gnss::StartGpsRoverSession(false, 0, nullptr);
-      }
+      StartRoverFromMenu();
       EndDialog(IDOK);
       OpenGpsSetupMenu(nullptr);
       return true;

@@ -415,6 +415,26 @@ TEST_F(RoverSessionTest, AFoundReceiverBecomesTheRoverWithThePositionServiceAndI
   EXPECT_EQ(dialup.hangUps, 1);
 }
 
+// The menus' rover set-up names no receiver: the one connected already (the site remembering
+// none) is set up as the rover again, with the position service.
+TEST_F(RoverSessionTest, WithoutAReceiverNamedTheConnectedOneBecomesTheRoverAgain) {
+  PtyRover rover;
+  ASSERT_NO_FATAL_FAILURE(rover.Connect(7));
+  RTK_HRECEIVER receiver = rover.receiver;
+  SetGnssReceiver(nullptr);
+  ASSERT_TRUE(marvek::gnss::StartGpsRoverSession(false, 1, receiver));
+  StopGpsPositionService();
+  SetInstrumentKind(1);
+  ASSERT_TRUE(gSite.LastRoverSetup.ConnectionInfo.IsEmpty());
+  ASSERT_TRUE(marvek::gnss::StartGpsRoverSession(false, 0, nullptr));
+  EXPECT_EQ(GnssReceiver(), receiver);
+  EXPECT_EQ(InstrumentKind(), 0);
+  EXPECT_TRUE(IsGpsPositionServiceRunning());
+  marvek::gnss::DisconnectGpsReceiver(false, false);
+  EXPECT_EQ(GnssReceiver(), nullptr);
+  EXPECT_GE(rtkGetReceiverModel(receiver), 0) << "the test's own reference stays good";
+}
+
 TEST_F(RoverSessionTest, WithoutAReceiverOrARememberedConnectionTheSessionFails) {
   EXPECT_FALSE(marvek::gnss::StartGpsRoverSession(false, 0, nullptr));
   EXPECT_EQ(GnssReceiver(), nullptr);

@@ -41,8 +41,9 @@ TEST(ProgramRun, TheExportMenusCardExportsRunInTheProgram) {
                                                      "key 1\nkey 5\nkey 2\nkey 2\n"
                                                      "screenshot no-card\nkey ENTER\n"
                                                      "key ESC\nkey ESC\nkey ESC\nkey ESC\nkey 2\n");
+  // A settings store of the run's own: the demo's data root goes into no other test's.
   const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME ASAN_OPTIONS=detect_leaks=0 "
-                                  "MARVEK_MEDIA_DIR=" + Quote(cards) + " ";
+                                  "MARVEK_MEDIA_DIR=" + Quote(cards) + " MARVEK_CONFIG_DIR=" + Quote(work / "settings") + " ";
   ASSERT_EQ(RunShell(environment + "sh -c 'root=\"$(\"$0\"/MarvekDemoSetup)\" && /usr/bin/python3 \"$1\" \"$root\"' " +
                 Quote(bin) + " " + Quote(marvek::testing::SourceDir() / "scripts/demo_site.py") + " >" +
                 Quote(log) + " 2>&1"),
@@ -86,7 +87,7 @@ TEST(ProgramRun, AScriptThatEndsOnAnyScreenEndsTheProgram) {
     const fs::path script = marvek::testing::WriteFile(home / "script.txt", start + c.script + "screenshot end\n");
     const std::string environment =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
-        "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " ";
+        "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " MARVEK_CONFIG_DIR=" + Quote(home / "settings") + " ";
     ASSERT_EQ(RunShell(environment + "sh -c 'root=\"$(\"$0\"/MarvekDemoSetup)\" && mkdir -p \"$root/Plain\"' " +
                        Quote(bin) + " >" + Quote(log) + " 2>&1"),
               0)
@@ -113,7 +114,7 @@ TEST(ProgramRun, AFailedStepEndsTheRunWithAStatusNamingIt) {
       home / "script.txt", "key ENTER\nkey ENTER\nkey ENTER\nkey ENTER\nuntil No such screen\nscreenshot after\n");
   const std::string environment =
       "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
-      "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " ";
+      "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " MARVEK_CONFIG_DIR=" + Quote(home / "settings") + " ";
   ASSERT_EQ(RunShell(environment + Quote(bin / "MarvekDemoSetup") + " >" + Quote(log) + " 2>&1"), 0)
       << marvek::testing::ReadFile(log);
   const int rc = RunShell(environment + "timeout 60 " + Quote(bin / "Marvek") + " --headless --until-limit 2 --script " +
@@ -123,6 +124,38 @@ TEST(ProgramRun, AFailedStepEndsTheRunWithAStatusNamingIt) {
   EXPECT_NE(text.find("Marvek: line 5: no window showed \"No such screen\" within 2 s"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(shots / "after.png"));
 }
+
+// The field day's set-up (scripts/demo-start --field-day) running the script `steps` in place
+// of the day's: the demo site, the simulated receiver on the field day's path (on CP1 until a
+// "signal" step names the next point) and the total station switched off until
+// "signal station:on"; a settings store of the run's own, so that the demo's data root goes
+// nowhere else; the screenshots in TempDir()/<name>. False when the program did not run the
+// script to its end, with the run's output and the script, numbered, in `failure` (a failed step
+// names its line and what the screen showed).
+bool RunOverTheSimulators(const std::string& name, const std::string& steps, std::string& failure) {
+  const fs::path shots = marvek::testing::MakeTempSubdir(name);
+  const fs::path script = marvek::testing::WriteFile(shots.parent_path() / (name + ".txt"), steps);
+  const fs::path log = shots.parent_path() / (name + ".log");
+  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME ASAN_OPTIONS=detect_leaks=0 "
+                                  "MARVEK_CONFIG_DIR=" + Quote(shots.parent_path() / (name + "-settings")) +
+                                  " MARVEK_FIELD_DAY=" + Quote(shots) + " MARVEK_FIELD_DAY_SCRIPT=" + Quote(script) + " ";
+  const int rc = RunShell(environment + Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
+                          Quote(fs::path(MARVEK_PROGRAM).parent_path()) + " --field-day >" + Quote(log) + " 2>&1");
+  const std::string text = marvek::testing::ReadFile(log);
+  if (rc == 0 && text.find("Marvek: line ") == std::string::npos) return true;
+  failure = text + "\nthe script:\n";
+  std::istringstream lines(steps);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) failure += std::to_string(++number) + ": " + line + "\n";
+  return false;
+}
+
+// The standard operator's start on the demo site: the first run's help, units and stored settings,
+// the operator "Demo", the work order "Demo / Day 1" opened from the work-order menu, and the
+// receiver found on its port (its fixed solution in the key bar).
+const std::string kWorkOrderWithTheRover =
+    "key ENTER\nkey ENTER\nkey ENTER\nuntil Operator name:\ntext Demo\nkey ENTER\n"
+    "key 1\nkey 2\nkey ENTER\nkey ENTER\nuntil Top grade: Plan\nkey ENTER\nuntil Fixed\n";
 
 // The basic operator's way in, as the operator goes: the main frame's menu, "Change operator" in
 // the exit menu, the basic mode in the operator dialog, the site, and the basic work order's
@@ -184,23 +217,9 @@ TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_Own
       "text " + plane + "\nkey ENTER\n" +
       reads("plane.CP3") + "signal CP4\n" + reads("plane.CP4") +
       "key ESC\nuntil Choose an action.\nkey 2\n";  // the exit menu: exit the program
-  const fs::path day = marvek::testing::MakeTempSubdir("basic-operator");
-  const fs::path scriptFile = marvek::testing::WriteFile(day.parent_path() / "basic-operator.txt", steps);
-  const fs::path log = day.parent_path() / "basic-operator.log";
-  // The settings store of the run's own, so that the demo's data root goes nowhere else.
-  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME ASAN_OPTIONS=detect_leaks=0 "
-                                  "MARVEK_CONFIG_DIR=" + Quote(day.parent_path() / "basic-operator-settings") +
-                                  " MARVEK_FIELD_DAY=" + Quote(day) + " MARVEK_FIELD_DAY_SCRIPT=" + Quote(scriptFile) + " ";
-  const int rc = RunShell(environment + Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
-                          Quote(fs::path(MARVEK_PROGRAM).parent_path()) + " --field-day >" + Quote(log) + " 2>&1");
-  const std::string text = marvek::testing::ReadFile(log);
-  // A failed step names its line: the script, numbered, follows the log.
-  std::string numbered;
-  std::istringstream lines(steps);
-  int number = 0;
-  for (std::string line; std::getline(lines, line);) numbered += std::to_string(++number) + ": " + line + "\n";
-  ASSERT_EQ(rc, 0) << text << "\nthe script:\n" << numbered;
-  EXPECT_EQ(text.find("Marvek: line "), std::string::npos) << text << "\nthe script:\n" << numbered;
+  std::string failure;
+  ASSERT_TRUE(RunOverTheSimulators("basic-operator", steps, failure)) << failure;
+  const fs::path day = marvek::testing::TempDir() / "basic-operator";
   for (const auto& [name, texts] : shows) EXPECT_TRUE(fs::exists(day / (name + ".png"))) << name;
 }
 
@@ -247,6 +266,21 @@ TEST(ProgramRun, WithoutAPrivateLockFolderTheProgramSaysWhatToChange) {
     EXPECT_NE(text.find("(chmod go-w " + c.refused.string() + "), or set XDG_RUNTIME_DIR"), std::string::npos) << text;
   }
   fs::permissions(home, fs::perms(0700));
+}
+
+// The GNSS set-up menu's rover set-up, by its number key and by a tap on its button, with the
+// receiver connected: the receiver is set up as the rover again and the operator is told so;
+// then a fresh GNSS set-up menu.
+TEST(ProgramRun, TheRoverSetUpSetsTheConnectedReceiverUpAndSaysSo_OwnProcess) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  const std::string told = "until The receiver is set up as the rover\n";
+  std::string failure;
+  ASSERT_TRUE(RunOverTheSimulators("rover-setup",
+                                   kWorkOrderWithTheRover + "key 6\nuntil Rover set-up\nkey 2\n" + told +
+                                       "screenshot by-key\nkey ENTER\nuntil Rover set-up\n"
+                                       "tap 170 72\n" + told + "screenshot by-tap\nkey ENTER\nuntil Rover set-up\n",
+                                   failure))
+      << failure;
 }
 
 }  // namespace
