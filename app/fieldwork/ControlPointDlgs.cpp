@@ -65,6 +65,13 @@ RawShotList AveragingShots() {
 
 // ---- the title bar ----
 
+CFSMeasureCtrlPtsTitleBar::CFSMeasureCtrlPtsTitleBar() : m_gap(kNameGap) { AddItem(&m_gap, 3); }
+
+CFSMeasureCtrlPtsTitleBar::~CFSMeasureCtrlPtsTitleBar() {
+  if (GetSafeHwnd()) DestroyWindow();
+  RemoveItem(&m_gap);
+}
+
 void CFSMeasureCtrlPtsTitleBar::SetNextPoint(const CString& name, const CString& code) {
   m_name = name;
   m_code = code;
@@ -82,6 +89,12 @@ CFSMeasureCtrlPtsDlgBase::CFSMeasureCtrlPtsDlgBase(unsigned titleId, bool check)
       m_turnButton(LoadResString(kTurnText), kCmdTurnToPoint, kTurnButtonWidth) {
   SetTitleBar(&m_titleBar);
   m_titleBar.RemoveMapButton();
+  // The dialogs' remembered bars (the rover's position among them at first), as the measure
+  // dialog shows them: without a choice both bars would show the steering bar, blank here.
+  int first = 0, second = 0;
+  GetRememberedValueBars(first, second);
+  FirstToolbar().ShowEntry(first);
+  SecondToolbar().ShowEntry(second);
 }
 
 CFSMeasureCtrlPtsDlgBase::~CFSMeasureCtrlPtsDlgBase() {

@@ -20,12 +20,18 @@ class CPointRecord;
 // The measure dialogs' title bar with the name and code of the next point as its text.
 class CFSMeasureCtrlPtsTitleBar : public CFSMeasureTitleBar {
  public:
+  // The room between the next point's name and the title, in pixels.
+  static constexpr int kNameGap = 8;
+
+  CFSMeasureCtrlPtsTitleBar();
+  ~CFSMeasureCtrlPtsTitleBar() override;
   void SetNextPoint(const CString& name, const CString& code);
   const CString& NextName() const { return m_name; }
   const CString& NextCode() const { return m_code; }
 
  private:
   CString m_name, m_code;
+  CFSTextItem m_gap;  // empty: the name, right-aligned, ends short of the title
 };
 
 // What the two dialogs share: the title bar, store and check modes, the check point chosen on

@@ -332,6 +332,22 @@ TEST_F(ControlPointDlgsTest, TheGnssDialogStoresWithTheAntennaHeight) {
   EXPECT_THAT(ControlNames(), ElementsAre("Control1"));
 }
 
+// The next point's name ends at the right of its item, the title begins at the left of its
+// button beside it: room lies between them, so that the two do not read as one ("Control1Measure
+// control points").
+TEST_F(ControlPointDlgsTest, TheNextPointsNameStandsApartFromTheTitle) {
+  ::SetInstrumentKind(0);
+  ::SetMeasurementMode(0);
+  TestGpsDlg dialog(false, false);
+  Run(dialog, [&](DialogDriver& d) {
+    d.Pump();
+    CFSMeasureCtrlPtsTitleBar& bar = dialog.TitleBar();
+    EXPECT_EQ(bar.m_textItem.GetText(), CString(u"Control1"));
+    EXPECT_TRUE(bar.m_textItem.m_rightAlign);
+    EXPECT_GE(bar.m_titleButton.m_rect.left - bar.m_textItem.m_rect.right, 4) << "at least a blank's width";
+  });
+}
+
 TEST_F(ControlPointDlgsTest, ControlPointDialogsScreenshot) {
   ui::SetTestFontMode(false);
   const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");

@@ -150,6 +150,33 @@ bool RunOverTheSimulators(const std::string& name, const std::string& steps, std
   return false;
 }
 
+// What the screens show over the field day's rover, as basic_mode_values.py (beside this test)
+// works out from the demo site's data: the texts of each case, the point to navigate to and the
+// plane to check.
+std::map<std::string, std::vector<std::string>> RoverScreenTexts(std::string& target, std::string& plane) {
+  std::map<std::string, std::vector<std::string>> shows;
+  for (const std::string& line : ScriptLines("basic_mode_values.py")) {
+    std::istringstream words(line);
+    std::string kind, name;
+    words >> kind;
+    if (kind == "TARGET" || kind == "PLANE") {
+      std::getline(words >> std::ws, kind == "TARGET" ? target : plane);
+    } else if (kind == "TEXT" && words >> name) {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      shows[name].push_back(text);
+    }
+  }
+  return shows;
+}
+
+// Steps that wait for every text of `texts`.
+std::string UntilEach(const std::vector<std::string>& texts) {
+  std::string steps;
+  for (const std::string& text : texts) steps += "until " + text + "\n";
+  return steps;
+}
+
 // The standard operator's start on the demo site: the first run's help, units and stored settings,
 // the operator "Demo", the work order "Demo / Day 1" opened from the work-order menu, and the
 // receiver found on its port (its fixed solution in the key bar).
@@ -169,19 +196,7 @@ const std::string kWorkOrderWithTheRover =
 TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_OwnProcess) {
   MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
   std::string target, plane;
-  std::map<std::string, std::vector<std::string>> shows;
-  for (const std::string& line : ScriptLines("basic_mode_values.py")) {
-    std::istringstream words(line);
-    std::string kind, name;
-    words >> kind;
-    if (kind == "TARGET" || kind == "PLANE") {
-      std::getline(words >> std::ws, kind == "TARGET" ? target : plane);
-    } else if (kind == "TEXT" && words >> name) {
-      std::string text;
-      std::getline(words >> std::ws, text);
-      shows[name].push_back(text);
-    }
-  }
+  std::map<std::string, std::vector<std::string>> shows = RoverScreenTexts(target, plane);
   std::istringstream targetWords(target);
   std::string north, east, elevation;
   ASSERT_TRUE(targetWords >> north >> east >> elevation) << target;
@@ -189,9 +204,7 @@ TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_Own
   // Waits for every text of the case, then takes the screen's picture.
   auto reads = [&](const std::string& c) {
     EXPECT_FALSE(shows[c].empty()) << c;
-    std::string steps;
-    for (const std::string& text : shows[c]) steps += "until " + text + "\n";
-    return steps + "screenshot " + c + "\n";
+    return UntilEach(shows[c]) + "screenshot " + c + "\n";
   };
   const std::string steps =
       "key ENTER\nkey ENTER\nkey ENTER\n"          // the first run's help, units and stored settings
@@ -279,6 +292,23 @@ TEST(ProgramRun, TheRoverSetUpSetsTheConnectedReceiverUpAndSaysSo_OwnProcess) {
                                    kWorkOrderWithTheRover + "key 6\nuntil Rover set-up\nkey 2\n" + told +
                                        "screenshot by-key\nkey ENTER\nuntil Rover set-up\n"
                                        "tap 170 72\n" + told + "screenshot by-tap\nkey ENTER\nuntil Rover set-up\n",
+                                   failure))
+      << failure;
+}
+
+// Measure control points from the GNSS set-up menu's control points, the rover fixed on CP1: the
+// value bars show its position (the site not yet calibrated: the zone's grid and the ellipsoidal
+// height, as basic_mode_values.py works them out) under the next point's name.
+TEST(ProgramRun, MeasuringControlPointsShowsTheRoversPosition_OwnProcess) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  std::string target, plane;
+  const auto shows = RoverScreenTexts(target, plane);
+  ASSERT_TRUE(shows.count("measure.CP1"));
+  std::string failure;
+  ASSERT_TRUE(RunOverTheSimulators("control-points",
+                                   kWorkOrderWithTheRover + "key 6\nuntil Control points\nkey 5\n"
+                                       "until Measure control points\nkey 2\nuntil Control1\n" +
+                                       UntilEach(shows.at("measure.CP1")) + "screenshot measure-control-points\n",
                                    failure))
       << failure;
 }
