@@ -146,13 +146,6 @@ class CTsAveragingReportDlg : public CFSReportTextDlg {
   TsAveragingResults m_results;
 };
 
-// A reading to the position-output port, as a standard shot goes.
-void OutputReading(const TSOBSERVATION& o) {
-  const auto& output = gSite.ComPortOutput;
-  if (output.EnableOutput && output.Mode == 0 && output.Format == 0)
-    marvek::shell::ShellHooksInUse().OutputAnglesToPort(o.dRawHorzAngle, o.dRawVertAngle, o.dRawSlopeDist);
-}
-
 enum class ReadingEnd { kFinished, kFailed, kCancelled };
 
 // Waits up to 30 s for a reading's operation, asking `stop` at every poll (a stop cancels it);
@@ -244,7 +237,7 @@ bool TakeAveragingFaceShot(TsRepShotData& reading, bool face1, bool& cancelled, 
   const bool finished = end == ReadingEnd::kFinished;
   // A shot that cannot be read counts as a failed reading: a null reading would wreck the mean.
   if (finished && TsReadLastShot(reading.observation, true, true)) {
-    OutputReading(reading.observation);
+    OutputShotToPort(reading.observation);  // as a standard shot goes
     return true;
   }
   if (finished && connection->HasTrackerLimitedRange() && connection->IsTrackerOutOfLimitedRange()) {
@@ -592,7 +585,7 @@ bool TakeMonitoringFaceShot(TsRepShotData& reading, bool face1, bool& cancelled,
   const bool finished = end == ReadingEnd::kFinished;
   if (finished && TsReadLastShot(reading.observation, true, true)) {
     const TSOBSERVATION shot = reading.observation;
-    page.RunOnUserInterfaceThread([&] { OutputReading(shot); });
+    page.RunOnUserInterfaceThread([&] { OutputShotToPort(shot); });
     return true;
   }
   if (finished && connection->HasTrackerLimitedRange() && connection->IsTrackerOutOfLimitedRange()) return false;

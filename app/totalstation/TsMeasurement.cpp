@@ -131,7 +131,24 @@ void PublishCurrentTsPosition() {
   if (!TsReadLastShot(observation, false, true)) return;
   CLocation grid;
   TsObservationToGrid(observation, kNullValue, kNullValue, CTsManager::Station(), grid);
-  if (grid.IsValid()) PublishTsPosition(observation, grid);
+  if (!grid.IsValid()) return;
+  const auto& output = gSite.ComPortOutput;
+  if (output.EnableOutput && output.Mode == 1 && output.Format == 1)
+    marvek::shell::ShellHooksInUse().OutputGridPositionToPort(grid.y, grid.x, grid.z);
+  PublishTsPosition(observation, grid);
+}
+
+void OutputShotToPort(const TSOBSERVATION& observation) {
+  const auto& output = gSite.ComPortOutput;
+  if (!output.EnableOutput || output.Mode != 0) return;
+  if (output.Format == 0) {
+    marvek::shell::ShellHooksInUse().OutputAnglesToPort(observation.dRawHorzAngle, observation.dRawVertAngle,
+                                                        observation.dRawSlopeDist);
+    return;
+  }
+  CLocation grid;
+  TsObservationToGrid(observation, kNullValue, kNullValue, CTsManager::Station(), grid);
+  if (grid.IsValid()) marvek::shell::ShellHooksInUse().OutputGridPositionToPort(grid.y, grid.x, grid.z);
 }
 
 // ---- taking a shot ----
@@ -246,10 +263,7 @@ bool TakeStandardTsShot(TSOBSERVATION& observation, int& sound, bool successSoun
     return false;
   }
   if (successSound || mode != kEdmTracking) sound = kSuccessSound;
-  const auto& output = gSite.ComPortOutput;
-  if (output.EnableOutput && output.Mode == 0 && output.Format == 0)
-    marvek::shell::ShellHooksInUse().OutputAnglesToPort(observation.dRawHorzAngle, observation.dRawVertAngle,
-                                                        observation.dRawSlopeDist);
+  OutputShotToPort(observation);
   return true;
 }
 

@@ -34,8 +34,14 @@ CLocation& TsObservationToGrid(const TSOBSERVATION& observation, double targetHe
 bool PointToTsObservation(const CLocation& point, double& horizontal, double& zenith, double& slope);
 
 // The manager's reaction to a new observation: with an oriented station, the last shot (corrected,
-// out-of-range reflectorless shots rejected) as the current position.
+// out-of-range reflectorless shots rejected) as the current position, and with continuous
+// position output in the grid format written to the output port.
 void PublishCurrentTsPosition();
+
+// A measured shot to the position-output port when the output is on for each measurement: its raw
+// angles and distance in the angles format, else its grid point from the station (manager
+// heights), only when that point has north and east.
+void OutputShotToPort(const TSOBSERVATION& observation);
 
 // ---- taking a shot ----
 // The sound left for the caller: none.

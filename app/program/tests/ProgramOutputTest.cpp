@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/comms/output/PositionLogger.h"
 #include "app/comms/output/PositionOutput.h"
@@ -23,6 +25,7 @@
 #include "app/shell/startup/Startup.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsMeasurement.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
@@ -107,6 +110,85 @@ TEST_F(ProgramOutputTest, AStoredPointsGridPositionGoesOutNorthFirst) {
   marvek::shell::ShellHooksInUse().OutputGridPositionToPort(5000.25, 300.5, 101.125);
   const std::string record = "0\r\n37=5000.250000\r\n38=300.500000\r\n39=101.125000\r\n>";
   EXPECT_EQ(marvek::testing::ReadFromPeer(pair.Peer(), record.size()), record);
+  assembly.StartupServices().CloseSerialPositionOutput();
+}
+
+// The grid point of a shot from the station, worked out here from the instrument's raw reading
+// (circle reading clockwise from north, the backsight due north, zenith angle, slope distance)
+// and the set-up's heights.
+struct Grid {
+  double north, east, elevation;
+};
+Grid GridOfShot(double horizontal, double zenith, double slope, double stationEast, double stationNorth,
+                double stationZ, double instrumentHeight, double targetHeight) {
+  const double plan = slope * std::sin(zenith);
+  return {stationNorth + plan * std::cos(horizontal), stationEast + plan * std::sin(horizontal),
+          stationZ + instrumentHeight + slope * std::cos(zenith) - targetHeight};
+}
+
+// The three numbers of a grid position record: north, east, elevation.
+std::vector<double> GridRecordValues(const std::string& record) {
+  std::vector<double> values;
+  for (const char* field : {"\r\n37=", "\r\n38=", "\r\n39="}) {
+    const std::size_t at = record.find(field);
+    if (at == std::string::npos) return {};
+    values.push_back(std::stod(record.substr(at + 5)));
+  }
+  return values;
+}
+
+// With an oriented station, a tracked position the instrument reports (its event 7) goes out as a grid position record in the continuous mode with the grid format, and a measured
+// shot as the settings choose for each measurement: the grid point of the shot, or its angles.
+TEST_F(ProgramOutputTest, TrackedPositionsAndMeasuredShotsGoOutInTheChosenFormat) {
+  marvek::testing::SocatPtyPair pair;
+  std::string problem;
+  const bool started = pair.Start(kPort, problem);
+  MARVEK_REQUIRE_PEER(started, problem);
+  auto& output = gSite.ComPortOutput;
+  output.EnableOutput = true;
+  output.Port = kPort;
+  auto* connection = new TSDebugConnection(4, true, true);
+  CTsManager::AddConnection(connection);
+  CTsManager::SetCurrentConnection(connection);
+  CTsManager::SetStationPoint(CLocation(1000.0, 5000.0, 100.0), u"CP1");
+  CTsManager::SetBacksightPoint(CLocation(1000.0, 5120.0, 101.25), u"CP2");  // due north
+  CTsManager::SetInstrumentHeight(1.55);
+  CTsManager::SetTargetHeight(1.8);
+  connection->SetSimulatedShot(30.0 * kPi / 180.0, 88.0 * kPi / 180.0, 14.25);
+  // The reading as the program takes it (the target's corrections applied to the distance).
+  double horizontal = 0.0, zenith = 0.0, slope = 0.0;
+  ASSERT_TRUE(marvek::shell::ShellHooksInUse().TsReadLastShot(horizontal, zenith, slope));
+  const Grid expected = GridOfShot(horizontal, zenith, slope, 1000.0, 5000.0, 100.0, 1.55, 1.8);
+
+  output.Mode = 1;  // continuously, the grid format
+  output.Format = 1;
+  CTsManager::BroadcastEvent(0, kTsEventObservation);  // the instrument reports a tracked position
+  const std::string tracked = marvek::testing::ReadFromPeer(pair.Peer(), 51);
+  EXPECT_EQ(tracked.rfind("0\r\n37=", 0), 0u) << tracked;
+  EXPECT_EQ(tracked.rfind('>'), 50u) << tracked;
+  const std::vector<double> values = GridRecordValues(tracked);
+  ASSERT_EQ(values.size(), 3u) << tracked;
+  EXPECT_NEAR(values[0], expected.north, 0.0005);
+  EXPECT_NEAR(values[1], expected.east, 0.0005);
+  EXPECT_NEAR(values[2], expected.elevation, 0.0005);
+
+  // A shot measured for each measurement: the grid format gives its grid point, the angles
+  // format its reading; in the continuous mode a measured shot writes nothing.
+  TSOBSERVATION shot;
+  ASSERT_TRUE(TsReadLastShot(shot, true, true));
+  output.Mode = 0;
+  OutputShotToPort(shot);
+  EXPECT_EQ(GridRecordValues(marvek::testing::ReadFromPeer(pair.Peer(), 51)), values);
+  output.Mode = 1;
+  OutputShotToPort(shot);
+  output.Mode = 0;
+  output.Format = 0;
+  OutputShotToPort(shot);
+  char distance[32];
+  std::snprintf(distance, sizeof distance, "%f", slope);
+  const std::string record = "0\r\n7=30.0000\r\n8=88.0000\r\n9=" + std::string(distance) + "\r\n>";
+  EXPECT_EQ(marvek::testing::ReadFromPeer(pair.Peer(), record.size()), record)
+      << "the angles record comes next: the continuous mode wrote nothing";
   assembly.StartupServices().CloseSerialPositionOutput();
 }
 
