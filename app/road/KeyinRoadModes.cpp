@@ -14,6 +14,7 @@
 #include "app/road/TemplateNameDlgs.h"
 #include "app/foundation/values/Units.h"
 #include "app/road/VexlibRoad.h"
+#include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/ui/ScreenGeometry.h"
 #include "app/ui/dialogs/TextViewers.h"
@@ -32,6 +33,18 @@ constexpr UINT kTextClose = 5027, kTextNext = 5031;
 constexpr UINT kTextInitialTitle = 15268, kTextPrompt = 7331;
 constexpr unsigned kCmdAux = 20488;
 constexpr unsigned kModeCodeClose = 2;
+constexpr COLORREF kFirstTieColour = 0x0000FF, kSecondTieColour = 0xFF0000;
+
+// The ties of a cross-section into the map objects: each tie's first segment red, its second
+// blue, an open end drawn as an infinite line.
+void AddSectionTies(CMapObjectList& objects, CRoadXSection* section) {
+  if (!section) return;
+  ZtRefPtrArray<CRoadTie>& ties = section->GetTies();
+  for (std::intptr_t i = 0; i < ties.GetSize(); ++i) {
+    if (const auto first = ties[i]->GetFirstLink()) AddTieSegmentMapObjects(objects, *first, kFirstTieColour, 1, false, false);
+    if (const auto second = ties[i]->GetSecondLink()) AddTieSegmentMapObjects(objects, *second, kSecondTieColour, 1, false, false);
+  }
+}
 
 }  // namespace
 
@@ -388,6 +401,7 @@ void CFSKeyinRoadViewPositionTemplate::ShowPosition(double length, double tolera
     shown.section = dynamic_cast<CMapCrossSection*>(m_crossSection.Get());
     shown.station = direction;
     HostShowPosition(&shown);
+    if (HostIsCrossSectionViewActive()) HostZoomExtents();  // the section at the position, whole
   }
   ClearMapObjects();
   PublishMapObjects();
@@ -396,6 +410,11 @@ void CFSKeyinRoadViewPositionTemplate::ShowPosition(double length, double tolera
 void CFSKeyinRoadViewPositionTemplate::OnPublishPlanObjects() {
   m_objects->RemoveAll();
   if (m_point.IsValid()) AddMapMarker(m_point, 3);
+}
+
+void CFSKeyinRoadViewPositionTemplate::OnPublishSectionObjects() {
+  m_objects->RemoveAll();
+  AddSectionTies(*m_objects, m_crossSection.Get());
 }
 
 bool CFSKeyinRoadViewPositionTemplate::OnMapTap(const CLocation& point) {
@@ -491,6 +510,9 @@ void CFSKeyinRoadViewPositionTemplate::ChooseRoad() {
   road->GetRoadIndex(chosen);
   if (chosen != remembered && gSite.Display.DrawRoadwayXSectionLines) GetGlobalMap().RebuildCrossSectionLayer(0);
   ShowPosition(road->GetStartLength());
+  Extents2D box;
+  if (road->GetExtents(box)) GetGlobalMap().ZoomViewToBox(0, &box, kPlanView);
+  marvek::DocumentServicesInUse().RedrawMap();
 }
 
 bool CFSKeyinRoadViewPositionTemplate::OnModeCommand(unsigned code, std::intptr_t argument) {
@@ -507,6 +529,14 @@ bool CFSKeyinRoadViewPositionTemplate::OnModeCommand(unsigned code, std::intptr_
     case kCmdEditTemplate:
       if (m_editBoxes.EndEditAll(TRUE)) PostModeMessage(kModeCodeRequestPush, kKeyinRoadEditTemplateMode);
       return true;
+    case kModeCodeViewType:
+    case kModeCodeCrossSectionActive:
+    case kModeCodeOtherViewActive: {
+      // The view changed: the position is shown again in it.
+      const bool handled = CFSKeyinRoadBaseMode::OnModeCommand(code, argument);
+      ShowPosition(m_stationBar.GetStation());
+      return handled;
+    }
     default: break;
   }
   return CFSKeyinRoadBaseMode::OnModeCommand(code, argument);
@@ -524,8 +554,7 @@ constexpr UINT kBitmapImport = 20747, kBitmapExport = 20748;
 constexpr UINT kRoadTextWriteFailed = 15345;
 constexpr int kPickPixels = 24;
 constexpr double kSamePlace = 0.0001;
-constexpr COLORREF kSideColour = 0x000000, kOtherSideColour = 0xC0C0C0, kSelectedColour = 0x00FF00,
-                   kFirstTieColour = 0x0000FF, kSecondTieColour = 0xFF0000;
+constexpr COLORREF kSideColour = 0x000000, kOtherSideColour = 0xC0C0C0, kSelectedColour = 0x00FF00;
 
 bool SidesExchanged() {
   const int direction = GetCurrentUnitContext().GetGridDirection();
@@ -709,14 +738,7 @@ void CFSKeyinRoadEditTemplate::OnPublishSectionObjects() {
       AddMapLine(CLocation(from.x, from.y), CLocation(at.x, at.y), colour, 1, false, false);
     }
   }
-  if (m_crossSection) {
-    ZtRefPtrArray<CRoadTie>& ties = m_crossSection->GetTies();
-    for (std::intptr_t i = 0; i < ties.GetSize(); ++i) {
-      if (const auto first = ties[i]->GetFirstLink()) AddTieSegmentMapObjects(*m_objects, *first, kFirstTieColour, 1, false, false);
-      if (const auto second = ties[i]->GetSecondLink())
-        AddTieSegmentMapObjects(*m_objects, *second, kSecondTieColour, 1, false, false);
-    }
-  }
+  AddSectionTies(*m_objects, m_crossSection.Get());
   if (BelongsToSide(m_selectedNode)) {
     const CRoadXSectionNode& node = *m_nodes[m_selectedNode];
     if (auto marker = CreateMapPointObj(CLocation(node.sectionPos.x, node.sectionPos.y), *m_objects, kSelectedColour,

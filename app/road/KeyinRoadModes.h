@@ -166,6 +166,8 @@ class CFSKeyinRoadViewPositionTemplate : public CFSKeyinRoadBaseMode {
   bool OnMapTap(const CLocation& point) override;
   bool OnInputComplete() override;
   void OnPublishPlanObjects() override;
+  // The ties of the cross-section at the position.
+  void OnPublishSectionObjects() override;
   virtual void ChooseRoad();
   virtual void DeleteTemplateAt();
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "app/foundation/settings/SiteSettings.h"
@@ -406,6 +407,32 @@ TEST_F(ProgramKeyinRoadTest, TemplatePositionsKeepTheirViewAndComeBackAtTheEdite
   EXPECT_EQ(positions->GetLabel(), CString(u"B"));
   EXPECT_TRUE(positions->Exit());
   view = shown;
+}
+
+// In the cross-section view the template positions show the section's ties at the position (the
+// first tie segment red, the second blue) and the whole section; a change of view shows the
+// position again in the view chosen.
+TEST_F(ProgramKeyinRoadTest, TemplatePositionsDrawTheSectionsTiesInTheCrossSectionView) {
+  MakeSite("KeyTies");
+  WriteLaneRoadProject(Site("KeyTies") / "Designs" / "Road" / "road.pro", "Key", 500, {{"A", 100}, {"B", 300}}, true,
+                       true);
+  ASSERT_TRUE(Open("KeyTies", u"Road"));
+  std::unique_ptr<CFSBaseMode> madePositions = marvek::modes::MakeMode(kKeyinRoadTemplatePositionsMode);
+  auto* positions = dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(madePositions.get());
+  ASSERT_TRUE(positions && positions->Create() && positions->Enter(nullptr));
+  positions->ShowPosition(200);
+  ASSERT_TRUE(positions->GetCrossSection()) << "a section between the templates";
+  // The operator turns to the cross-section view: the position is shown again in it.
+  positions->OnModeCommand(marvek::modes::kModeCodeViewType, 1);
+  std::map<COLORREF, int> drawn;
+  for (std::intptr_t i = 0; i < positions->MapObjects().GetSize(); ++i) ++drawn[positions->MapObjects()[i]->color];
+  EXPECT_GE(drawn[0x0000FF], 1) << "a tie's first segment, red";
+  EXPECT_GE(drawn[0xFF0000], 1) << "a tie's second segment, blue";
+  EXPECT_EQ(drawn.size(), 2u) << "only the ties' two colours";
+  // Back to the plan: the position's marker, no ties.
+  positions->OnModeCommand(marvek::modes::kModeCodeViewType, 0);
+  EXPECT_EQ(positions->MapObjects().GetSize(), 1);
+  EXPECT_TRUE(positions->Exit());
 }
 
 TEST_F(ProgramKeyinRoadTest, AFailedWriteIsToldAndLeavesTheRoadAsChosen) {

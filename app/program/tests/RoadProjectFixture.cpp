@@ -13,7 +13,7 @@
 namespace fs = std::filesystem;
 
 void WriteLaneRoadProject(const fs::path& path, const char* name, double length,
-                          const std::vector<std::pair<const char*, double>>& templates, bool programs) {
+                          const std::vector<std::pair<const char*, double>>& templates, bool programs, bool ties) {
   namespace de = marvek::designengine::testing;
   int context = 0;
   ASSERT_EQ(GM_ContextCreate(&context), 0);
@@ -28,8 +28,11 @@ void WriteLaneRoadProject(const fs::path& path, const char* name, double length,
   ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, vertical, name, &roadway), 0);
   ASSERT_EQ(GM_NewShapeGroup(5, "MarvekSimpleRoad", &group, nullptr), 0);
   const int lanes = de::MakeShape(group, 0, {{0, 0, "CL"}, {3.0, -0.06, "EOP"}}, "Lanes");
+  // With ties: a cut rising 1 in 2 on the right and a fill falling 1 in 3 on the left.
+  const int cut = ties ? de::MakeShape(group, 1, {{0, 0, ""}, {2, 1, "CUT"}}, "Cut") : -1;
+  const int fill = ties ? de::MakeShape(group, 2, {{0, 0, ""}, {3, -1, "FILL"}}, "Fill") : -1;
   for (const auto& [templateName, at] : templates)
-    ASSERT_GE(de::MakeTemplate(road, roadway, group, at, lanes, lanes, -1, -1, templateName), 0);
+    ASSERT_GE(de::MakeTemplate(road, roadway, group, at, lanes, lanes, cut, fill, templateName), 0);
   fs::create_directories(path.parent_path());
   int out = 0;
   if (programs)

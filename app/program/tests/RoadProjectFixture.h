@@ -9,4 +9,5 @@
 // at -2 % (name and length each), written to `path` (as the program writes its own projects when
 // `programs`).
 void WriteLaneRoadProject(const std::filesystem::path& path, const char* name, double length,
-                          const std::vector<std::pair<const char*, double>>& templates, bool programs = false);
+                          const std::vector<std::pair<const char*, double>>& templates, bool programs = false,
+                          bool ties = false);
