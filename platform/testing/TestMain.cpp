@@ -1,6 +1,8 @@
 // main() of every test program: one private temporary folder per process, used as HOME,
 // TMPDIR and the XDG folders, so that test programs run in parallel without touching each other
 // or the user's own files. The cases of one program share it: each removes what it leaves there.
+// A test program reads no component list (the build's lies beside it): its cases register what
+// they use in their own settings; a case that starts a program of the set lets it read its list.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
   setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+  setenv("MARVEK_COMPONENT_LIST", "", 1);
 
   ::testing::InitGoogleMock(&argc, argv);
   const int result = RUN_ALL_TESTS();

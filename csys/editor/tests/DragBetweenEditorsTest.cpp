@@ -28,7 +28,7 @@ class DragBetweenEditorsTest : public EditorTest {
   DragBetweenEditorsTest()
       : folder(marvek::testing::MakeTempSubdir("kartdb-drag")),
         bin(fs::path(MARVEK_KARTDB_EDIT).parent_path()),
-        command(RegisteredProgramCommand(MARVEK_KARTDB_EDIT, folder)) {
+        command(ProgramCommand(MARVEK_KARTDB_EDIT, folder)) {
     RegisterComponent();
     fs::create_directories(folder / "geodata");
   }

@@ -73,16 +73,8 @@ void ProgramScreenshots::KeepForALook() const {
   }
 }
 
-std::string RegisteredProgramCommand(const std::filesystem::path& program, const std::filesystem::path& folder) {
-  const std::filesystem::path bin = program.parent_path();
-  const std::string config = "MARVEK_CONFIG_DIR=" + Quote(folder / "config");
-  int status = 0;
-  const std::string output =
-      marvek::testing::RunCommand("env " + config + " ASAN_OPTIONS=detect_leaks=0 " + Quote(bin / "ComRegister") + " " +
-                                      Quote(bin / "liboutside_csdb.so") + " " + Quote(bin / "liboutside_grids.so"),
-                                  status);
-  EXPECT_EQ(ExitCode(status), 0) << output;
-  return "cd " + Quote(bin) + " && env " + config + " " + Quote(program);
+std::string ProgramCommand(const std::filesystem::path& program, const std::filesystem::path& folder) {
+  return "cd " + Quote(program.parent_path()) + " && env -u MARVEK_COMPONENT_LIST MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(program);
 }
 
 EditorTest::EditorTest() : before_(marvek::CurrentLanguageFile()), layoutsBefore_(marvek::ui::DialogResources()) {

@@ -34,9 +34,9 @@ std::string Quote(const std::filesystem::path& path);
 // A finished command's exit code; -1 when it did not exit.
 int ExitCode(int status);
 // The command that starts the built `program` in its own folder (where its system database lies)
-// with the database and grid components registered, now, in a configuration folder under
-// `folder`; a test failure when the registration fails.
-std::string RegisteredProgramCommand(const std::filesystem::path& program, const std::filesystem::path& folder);
+// with a configuration folder under `folder`; nothing is registered: the program finds the
+// database and grid components through the component list beside it.
+std::string ProgramCommand(const std::filesystem::path& program, const std::filesystem::path& folder);
 
 // The pictures of a program case: written in a folder of this test process (`under`/screenshots,
 // emptied first), so that copies of the test program running at once never clear or overwrite

@@ -36,7 +36,7 @@ class KartdbEditProgramTest : public ::testing::Test {
       : folder(MakeTempSubdir("kartdb-edit")),
         bin(fs::path(MARVEK_KARTDB_EDIT).parent_path()),
         // Started in its own folder, where its system database "template.cst" lies.
-        command(kartdb_editor_test::RegisteredProgramCommand(MARVEK_KARTDB_EDIT, folder)) {}
+        command(kartdb_editor_test::ProgramCommand(MARVEK_KARTDB_EDIT, folder)) {}
 
   fs::path folder;
   fs::path bin;
@@ -280,17 +280,17 @@ TEST_F(KartdbEditProgramTest, SetupAndUpgradeInAFolderThatCannotBeWrittenEndWith
     if (!nobody || !fs::exists("/usr/bin/setpriv"))
       GTEST_SKIP() << "as root, a read-only folder needs the user nobody and /usr/bin/setpriv to stop the program";
     // Where the build folder is out of nobody's reach (a checkout in a private folder), a copy of
-    // the program in the test's folder runs, its components registered from there.
+    // the program in the test's folder runs, with the set's component list, which names the
+    // components beside it there.
     fs::path program = MARVEK_KARTDB_EDIT;
     if (!marvek::testing::OthersCanReach(program)) {
       std::string error;
       program = marvek::testing::CopyProgramBeside(program, folder / "program",
-                                                   {"ComRegister", "liboutside_csdb.so", "liboutside_grids.so",
+                                                   {"components.settings", "liboutside_csdb.so", "liboutside_grids.so",
                                                     "Kartdb_PC.ltk", "template.cst", "wgs84.csd", "cp1252.txt"},
                                                    &error);
       ASSERT_FALSE(program.empty()) << error;
       fs::permissions(program.parent_path(), fs::perms(0755));
-      kartdb_editor_test::RegisteredProgramCommand(program, folder);
     }
     for (fs::path at = folder; !at.empty() && at != at.root_path(); at = at.parent_path()) {
       const fs::perms perms = fs::status(at).permissions();
@@ -298,13 +298,14 @@ TEST_F(KartdbEditProgramTest, SetupAndUpgradeInAFolderThatCannotBeWrittenEndWith
       opened.emplace_back(at, perms);
       fs::permissions(at, fs::perms::others_exec, fs::perm_options::add);
     }
+    fs::create_directories(folder / "config");
     for (const auto& entry : fs::recursive_directory_iterator(folder / "config"))
       ASSERT_EQ(::chown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chown((folder / "config").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     run = "cd " + Quote(program.parent_path()) + " && /usr/bin/setpriv --reuid=" + std::to_string(nobody->pw_uid) +
-          " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups env HOME=" + Quote(folder / "config") +
+          " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups env -u MARVEK_COMPONENT_LIST HOME=" + Quote(folder / "config") +
           " MARVEK_CONFIG_DIR=" + Quote(folder / "config") + " " + Quote(program);
   } else {
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);

@@ -27,32 +27,37 @@ std::map<UINT_PTR, OpenKey> g_open;
 UINT_PTR g_next = 0x100;
 
 // Where a key named by a parent handle and a sub-key may be, in the order to look: one place,
-// or for the classes root the current user's classes, then the machine's.
+// or for the classes root the current user's classes, then the machine's. A key read through the
+// machine's hive or the classes root is looked for first in the set's component list; one opened
+// to change or delete is the settings store's.
 struct Place {
   SettingsHive hive;
   std::u16string path;
 };
 
-bool Places(HKEY parent, const char16_t* subKey, std::vector<Place>& places) {
+bool Places(HKEY parent, const char16_t* subKey, bool changing, std::vector<Place>& places) {
   const auto handle = reinterpret_cast<UINT_PTR>(parent);
   std::u16string sub = subKey ? std::u16string(subKey) : std::u16string();
   if (parent == HKEY_CLASSES_ROOT) {
     const std::u16string path = sub.empty() ? u"Software\\Classes" : u"Software\\Classes\\" + sub;
     places = {{SettingsHive::kCurrentUser, path}, {SettingsHive::kLocalMachine, path}};
-    return true;
-  }
-  if (parent == HKEY_CURRENT_USER || parent == HKEY_LOCAL_MACHINE) {
+  } else if (parent == HKEY_CURRENT_USER || parent == HKEY_LOCAL_MACHINE) {
     places = {{parent == HKEY_CURRENT_USER ? SettingsHive::kCurrentUser : SettingsHive::kLocalMachine, sub}};
+  } else {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_open.find(handle);
+    if (it == g_open.end()) return false;
+    std::u16string path = it->second.key.Path();
+    if (!sub.empty()) path += u"\\" + sub;
+    places = {{it->second.key.Hive(), path}};
     return true;
   }
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = g_open.find(handle);
-  if (it == g_open.end()) return false;
-  std::u16string path = it->second.key.Path();
-  if (!sub.empty()) path += u"\\" + sub;
-  places = {{it->second.key.Hive(), path}};
+  if (!changing && parent != HKEY_CURRENT_USER) places.insert(places.begin(), {SettingsHive::kComponents, places.back().path});
   return true;
 }
+
+// Whether a key opened with `access` may be changed through its handle.
+bool Changes(REGSAM access) { return (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) != 0; }
 
 // The first place where the key exists; ENOENT in `error` when none.
 std::optional<Place> Existing(const std::vector<Place>& places, int& error) {
@@ -85,7 +90,7 @@ LSTATUS OpenOrCreate(HKEY parent, const char16_t* subKey, REGSAM access, bool cr
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   std::vector<Place> places;
-  if (!Places(parent, subKey, places)) return ERROR_INVALID_HANDLE;
+  if (!Places(parent, subKey, create || Changes(access), places)) return ERROR_INVALID_HANDLE;
   int error = 0;
   std::optional<SettingsKey> key;
   for (const Place& p : places) {
@@ -255,7 +260,7 @@ LSTATUS RegDeleteValueW(HKEY key, const char16_t* name) {
 LSTATUS RegDeleteKeyW(HKEY parent, const char16_t* subKey) {
   if (!subKey || !*subKey) return ERROR_INVALID_PARAMETER;
   std::vector<Place> places;
-  if (!Places(parent, subKey, places)) return ERROR_INVALID_HANDLE;
+  if (!Places(parent, subKey, true, places)) return ERROR_INVALID_HANDLE;
   int error = 0;
   const std::optional<Place> place = Existing(places, error);
   if (!place) return FromErrno(error);
@@ -265,7 +270,7 @@ LSTATUS RegDeleteKeyW(HKEY parent, const char16_t* subKey) {
 
 LSTATUS RegDeleteTreeW(HKEY key, const char16_t* subKey) {
   std::vector<Place> places;
-  if (!Places(key, subKey, places)) return ERROR_INVALID_HANDLE;
+  if (!Places(key, subKey, true, places)) return ERROR_INVALID_HANDLE;
   int error = 0;
   const std::optional<Place> place = Existing(places, error);
   if (!place) return FromErrno(error);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <mutex>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -244,12 +245,33 @@ const char* HiveFileName(SettingsHive hive) {
   return hive == SettingsHive::kCurrentUser ? "current-user.settings" : "local-machine.settings";
 }
 
+// What stands for the component list's folder at the start of its texts.
+constexpr std::u16string_view kListFolder = u"$ORIGIN";
+
+// Each text value that begins with `from` begins with `to` instead.
+void ReplaceLeadingFolder(HiveData& hive, std::u16string_view from, std::u16string_view to) {
+  for (Key& key : hive.keys) {
+    for (SettingsValue& v : key.values) {
+      if (v.type != SettingsType::kString && v.type != SettingsType::kExpandString) continue;
+      if (v.text.size() < from.size() || v.text.compare(0, from.size(), from) != 0) continue;
+      if (v.text.size() > from.size() && v.text[from.size()] != u'/') continue;
+      v.text.replace(0, from.size(), to);
+    }
+  }
+}
+
 // Holds the hive's lock file locked: shared for reading, exclusive for changing. Also serialises
 // the threads of this process, since flock locks of one process's descriptors on one file
 // conflict only between different open files.
 class HiveLock {
  public:
   HiveLock(SettingsHive hive, bool exclusive) : guard_(Mutex()) {
+    if (hive == SettingsHive::kComponents) {
+      // Only read, and replaced whole by its writer: no lock and no settings folder.
+      if (exclusive) error_ = EROFS;
+      readOnly_ = !exclusive;
+      return;
+    }
     const fs::path folder = SettingsStoreFolder();
     if (!CreateFolders(folder, &error_)) return;
     ::chmod(folder.c_str(), 0700);
@@ -274,7 +296,7 @@ class HiveLock {
   }
   HiveLock(const HiveLock&) = delete;
   HiveLock& operator=(const HiveLock&) = delete;
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return fd_ >= 0 || readOnly_; }
   int error() const { return error_; }
 
  private:
@@ -285,29 +307,34 @@ class HiveLock {
   std::lock_guard<std::mutex> guard_;
   int fd_ = -1;
   int error_ = 0;
+  bool readOnly_ = false;
 };
 
 // Reads the hive file's text; a file that is not there reads as empty text.
 bool ReadHiveText(SettingsHive which, std::string& text, int* error) {
   int e = 0;
-  if (ReadWholeFile(SettingsHiveFile(which), text, &e)) return true;
+  const fs::path file = SettingsHiveFile(which);
+  if (!file.empty() && ReadWholeFile(file, text, &e)) return true;
   text.clear();
-  if (e == ENOENT) return true;
+  if (file.empty() || e == ENOENT) return true;
   if (error) *error = e;
   return false;
 }
 
-// The hive of a file's text; a damaged one keeps the text for its numbered copy.
-HiveData ParseHive(const std::string& text) {
+// The hive of a file's text; a damaged one keeps the text for its numbered copy. The component
+// list's texts name its own folder.
+HiveData ParseHive(SettingsHive which, const std::string& text) {
   HiveData hive = Parse(text);
   if (hive.damaged) hive.damagedText = text;
+  if (which == SettingsHive::kComponents)
+    ReplaceLeadingFolder(hive, kListFolder, Utf8ToUtf16(SettingsHiveFile(which).parent_path().string()));
   return hive;
 }
 
 bool Load(SettingsHive which, HiveData& hive, int* error) {
   std::string text;
   if (!ReadHiveText(which, text, error)) return false;
-  hive = ParseHive(text);
+  hive = ParseHive(which, text);
   return true;
 }
 
@@ -442,7 +469,7 @@ std::shared_ptr<const HiveData> ReadShared(SettingsHive which, int* error = null
     return nullptr;
   }
   const fs::path file = SettingsHiveFile(which);
-  const std::optional<FileIdentity> identity = FileOpsReplaced() ? std::nullopt : Identify(file);
+  const std::optional<FileIdentity> identity = FileOpsReplaced() || file.empty() ? std::nullopt : Identify(file);
   if (!identity) {
     auto hive = std::make_shared<HiveData>();
     if (!Load(which, *hive, error)) return nullptr;
@@ -456,7 +483,7 @@ std::shared_ptr<const HiveData> ReadShared(SettingsHive which, int* error = null
     if (settled) TheParsedHives().Keep(file, *identity, true, std::move(text), same);
     return same;
   }
-  auto hive = std::make_shared<HiveData>(ParseHive(text));
+  auto hive = std::make_shared<HiveData>(ParseHive(which, text));
   if (hive->damaged || text.empty()) return hive;  // a file gone since its identity was taken
   TheParsedHives().Keep(file, *identity, settled, std::move(text), hive);
   return hive;
@@ -466,7 +493,43 @@ std::shared_ptr<const HiveData> ReadShared(SettingsHive which, int* error = null
 
 fs::path SettingsStoreFolder() { return UserConfigFolder() / "settings"; }
 
-fs::path SettingsHiveFile(SettingsHive hive) { return SettingsStoreFolder() / HiveFileName(hive); }
+fs::path SettingsHiveFile(SettingsHive hive) {
+  if (hive == SettingsHive::kComponents) return ComponentListFile();
+  return SettingsStoreFolder() / HiveFileName(hive);
+}
+
+fs::path ComponentListFile() {
+  if (const char* named = std::getenv("MARVEK_COMPONENT_LIST")) return fs::path(named);
+  static const fs::path beside = [] {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&ComponentListFile), &info) == 0 || info.dli_fname == nullptr)
+      return fs::path();
+    std::error_code ec;
+    const fs::path library = fs::canonical(info.dli_fname, ec);
+    return ec ? fs::path() : library.parent_path() / "components.settings";
+  }();
+  return beside;
+}
+
+bool WriteComponentList(const fs::path& list, int* error) {
+  HiveData hive;
+  {
+    HiveLock lock(SettingsHive::kLocalMachine, false);
+    if (!lock.ok()) {
+      if (error) *error = lock.error();
+      return false;
+    }
+    if (!Load(SettingsHive::kLocalMachine, hive, error)) return false;
+  }
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(list), ec).parent_path();
+  if (ec) {
+    if (error) *error = ec.value();
+    return false;
+  }
+  ReplaceLeadingFolder(hive, Utf8ToUtf16(folder.string()), kListFolder);
+  return ReplaceFileAtomically(list, fs::path(list.string() + "~tmp"), Serialize(hive), 0644, error);
+}
 
 std::optional<SettingsKey> SettingsKey::Open(SettingsHive hive, std::u16string_view path, bool create, int* error) {
   const std::u16string normal = NormalizePath(path);

@@ -18,6 +18,12 @@
 // "<hive>.damaged.1" (older copies move to ".2" and ".3", the oldest beyond goes), then replaces
 // the hive with what could be read of it and the change. The hive file stays in place, readable
 // as before, until its replacement is whole.
+//
+// A third hive, read only, is the set's component list (`ComponentListFile()`): the classes and
+// programs of the set, as their registration writes them, in a file beside the programs
+// (`ComRegister --list`). The registry calls read it before the machine's hive
+// (platform/core/settings/Registry.h), so the set's programs find the components that lie beside
+// them without any registration in the user's settings.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,7 +36,7 @@
 
 namespace marvek {
 
-enum class SettingsHive { kCurrentUser, kLocalMachine };
+enum class SettingsHive { kCurrentUser, kLocalMachine, kComponents };
 enum class SettingsType { kDword, kString, kBinary, kExpandString, kMultiString, kQword };
 
 struct SettingsValue {
@@ -46,6 +52,15 @@ struct SettingsValue {
 std::filesystem::path SettingsStoreFolder();
 // The file of a hive.
 std::filesystem::path SettingsHiveFile(SettingsHive hive);
+
+// The component list: $MARVEK_COMPONENT_LIST when it is set (empty: no list), else
+// "components.settings" in the folder of the platform's own library, where the programs lie. In
+// the file "$ORIGIN" at the start of a text stands for its folder, so an installed set's folder
+// may move.
+std::filesystem::path ComponentListFile();
+// Writes the machine hive as a component list: every text that begins with the list's folder
+// begins with "$ORIGIN" instead. The file is replaced atomically and readable by everyone.
+bool WriteComponentList(const std::filesystem::path& list, int* error = nullptr);
 
 class SettingsKey {
  public:

@@ -5,12 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/core/CString.h"
+#include "platform/core/files/File.h"
 #include "platform/core/settings/Registry.h"
 #include "platform/core/settings/SettingsStore.h"
 #include "platform/core/settings/tests/FreshSettingsStore.h"
+#include "platform/testing/ScopedEnv.h"
+#include "platform/testing/TestSupport.h"
 
 namespace {
 
@@ -178,6 +183,84 @@ TEST_F(RegistryTree, TheClassesRootViewsTheUserFirstThenTheMachine) {
                                         u"Software\\Classes\\CLSID\\{ED9B5CC1-1045-11D0-9DAD-0000C0BFB2D1}"));
   EXPECT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, u"CLSID\\{ED9B5CC1-1045-11D0-9DAD-0000C0BFB2D1}"), ERROR_SUCCESS);
   EXPECT_EQ(read(u"CLSID\\{ED9B5CC1-1045-11D0-9DAD-0000C0BFB2D1}"), u"(none)");
+}
+
+// The set's component list beside the programs, as `ComRegister --list` writes it: read before the
+// settings store through the classes root and the machine's hive, its paths relative to its own
+// folder wherever that moves, never written; without it the settings store alone answers.
+TEST_F(RegistryTree, TheComponentListIsReadFirstWhereverItsFolderLies) {
+  namespace fs = std::filesystem;
+  const fs::path built = fs::canonical(marvek::testing::TempDir()) / "build-bin";
+  const fs::path moved = fs::canonical(marvek::testing::TempDir()) / "installed" / "lib";
+  fs::create_directories(built);
+  fs::create_directories(moved.parent_path());
+  const std::u16string library = marvek::Utf8ToUtf16((built / "libserver.so").string());
+  auto setDefault = [](HKEY parent, const char16_t* path, const std::u16string& text) {
+    HKEY key = Create(parent, path);
+    RegSetValueExW(key, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * 2));
+    RegCloseKey(key);
+  };
+  auto read = [](HKEY root, const char16_t* path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::u16string(u"(none)");
+    char16_t text[256] = {};
+    DWORD size = sizeof text - 2;
+    RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return std::u16string(text);
+  };
+  constexpr char16_t kServer[] = u"CLSID\\{6A3B0F00-0000-4F0B-9D61-7C2E4B1A0C05}\\InprocServer32";
+  constexpr char16_t kProgram[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Program";
+  {
+    // The registration the tool makes in a scratch settings store, then the list of it.
+    const marvek::testing::ScopedEnv scratch("MARVEK_CONFIG_DIR", (built / "scratch").c_str());
+    setDefault(HKEY_CLASSES_ROOT, u"Corvane.Listed\\CLSID", u"listed");
+    setDefault(HKEY_CLASSES_ROOT, kServer, library);
+    setDefault(HKEY_LOCAL_MACHINE, kProgram, marvek::Utf8ToUtf16((built / "Program").string()));
+    setDefault(HKEY_LOCAL_MACHINE, u"Software\\Corvane\\Elsewhere", marvek::Utf8ToUtf16(built.string() + "-other/lib.so"));
+    ASSERT_TRUE(marvek::WriteComponentList(built / "components.settings"));
+  }
+  std::string text;
+  ASSERT_TRUE(marvek::ReadWholeFile(built / "components.settings", text));
+  EXPECT_NE(text.find("\t$ORIGIN/libserver.so\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t$ORIGIN/Program\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(built.string() + "-other/lib.so"), std::string::npos) << "only the list's own folder is replaced";
+  fs::rename(built, moved);
+
+  // The user's own settings: the machine names another library, the user another class.
+  setDefault(HKEY_LOCAL_MACHINE, (u"Software\\Classes\\" + std::u16string(kServer)).c_str(), u"/elsewhere/libserver.so");
+  setDefault(HKEY_CURRENT_USER, u"Software\\Classes\\Corvane.Listed\\CLSID", u"the user's");
+  const std::string list = (moved / "components.settings").string();
+  {
+    const marvek::testing::ScopedEnv named("MARVEK_COMPONENT_LIST", list.c_str());
+    EXPECT_EQ(read(HKEY_CLASSES_ROOT, kServer), marvek::Utf8ToUtf16((moved / "libserver.so").string()));
+    EXPECT_EQ(read(HKEY_CLASSES_ROOT, u"corvane.listed\\CLSID"), u"listed");
+    EXPECT_EQ(read(HKEY_LOCAL_MACHINE, kProgram), marvek::Utf8ToUtf16((moved / "Program").string()));
+    EXPECT_EQ(read(HKEY_CURRENT_USER, u"Software\\Classes\\Corvane.Listed\\CLSID"), u"the user's");
+
+    // Changes go to the settings store; the list stays as it was written.
+    setDefault(HKEY_CLASSES_ROOT, u"Corvane.Listed\\CLSID", u"changed");
+    EXPECT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, kServer), ERROR_SUCCESS);
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, kServer, 0, KEY_READ, &opened), ERROR_SUCCESS);
+    const char16_t other[] = u"other";
+    EXPECT_EQ(RegSetValueExW(opened, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(other), sizeof other),
+              ERROR_ACCESS_DENIED);
+    RegCloseKey(opened);
+    std::string after;
+    ASSERT_TRUE(marvek::ReadWholeFile(moved / "components.settings", after));
+    EXPECT_EQ(after, text);
+    EXPECT_EQ(read(HKEY_CLASSES_ROOT, kServer), marvek::Utf8ToUtf16((moved / "libserver.so").string()));
+    auto own = marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"Software\\Classes\\Corvane.Listed\\CLSID");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->GetString(u""), u"changed");
+  }
+  // With no list the settings store alone answers.
+  const marvek::testing::ScopedEnv none("MARVEK_COMPONENT_LIST", "");
+  EXPECT_EQ(read(HKEY_CLASSES_ROOT, kServer), u"(none)");
+  EXPECT_EQ(read(HKEY_CLASSES_ROOT, u"Corvane.Listed\\CLSID"), u"changed");
+  EXPECT_EQ(read(HKEY_LOCAL_MACHINE, kProgram), u"(none)");
 }
 
 TEST_F(RegistryTree, TwoWritingProcessesLeaveAWholeHive) {
