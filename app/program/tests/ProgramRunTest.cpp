@@ -42,7 +42,7 @@ TEST(ProgramRun, TheExportMenusCardExportsRunInTheProgram) {
                                                      "screenshot no-card\nkey ENTER\n"
                                                      "key ESC\nkey ESC\nkey ESC\nkey ESC\nkey 2\n");
   // A settings store of the run's own: the demo's data root goes into no other test's.
-  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME ASAN_OPTIONS=detect_leaks=0 "
+  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST ASAN_OPTIONS=detect_leaks=0 "
                                   "MARVEK_MEDIA_DIR=" + Quote(cards) + " MARVEK_CONFIG_DIR=" + Quote(work / "settings") + " ";
   ASSERT_EQ(RunShell(environment + "sh -c 'root=\"$(\"$0\"/MarvekDemoSetup)\" && /usr/bin/python3 \"$1\" \"$root\"' " +
                 Quote(bin) + " " + Quote(marvek::testing::SourceDir() / "scripts/demo_site.py") + " >" +
@@ -86,7 +86,7 @@ TEST(ProgramRun, AScriptThatEndsOnAnyScreenEndsTheProgram) {
     const fs::path log = home / "run.log";
     const fs::path script = marvek::testing::WriteFile(home / "script.txt", start + c.script + "screenshot end\n");
     const std::string environment =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
         "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " MARVEK_CONFIG_DIR=" + Quote(home / "settings") + " ";
     ASSERT_EQ(RunShell(environment + "sh -c 'root=\"$(\"$0\"/MarvekDemoSetup)\" && mkdir -p \"$root/Plain\"' " +
                        Quote(bin) + " >" + Quote(log) + " 2>&1"),
@@ -113,7 +113,7 @@ TEST(ProgramRun, AFailedStepEndsTheRunWithAStatusNamingIt) {
   const fs::path script = marvek::testing::WriteFile(
       home / "script.txt", "key ENTER\nkey ENTER\nkey ENTER\nkey ENTER\nuntil No such screen\nscreenshot after\n");
   const std::string environment =
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME "
       "ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " MARVEK_CONFIG_DIR=" + Quote(home / "settings") + " ";
   ASSERT_EQ(RunShell(environment + Quote(bin / "MarvekDemoSetup") + " >" + Quote(log) + " 2>&1"), 0)
       << marvek::testing::ReadFile(log);
@@ -136,7 +136,7 @@ bool RunOverTheSimulators(const std::string& name, const std::string& steps, std
   const fs::path shots = marvek::testing::MakeTempSubdir(name);
   const fs::path script = marvek::testing::WriteFile(shots.parent_path() / (name + ".txt"), steps);
   const fs::path log = shots.parent_path() / (name + ".log");
-  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME ASAN_OPTIONS=detect_leaks=0 "
+  const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST ASAN_OPTIONS=detect_leaks=0 "
                                   "MARVEK_CONFIG_DIR=" + Quote(shots.parent_path() / (name + "-settings")) +
                                   " MARVEK_FIELD_DAY=" + Quote(shots) + " MARVEK_FIELD_DAY_SCRIPT=" + Quote(script) + " ";
   const int rc = RunShell(environment + Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
@@ -263,7 +263,7 @@ TEST(ProgramRun, WithoutAPrivateLockFolderTheProgramSaysWhatToChange) {
     const fs::path script = marvek::testing::WriteFile(
         marvek::testing::TempDir() / "lock-folder.txt",
         "until chmod go-w " + c.refused.string() + "\nscreenshot no-lock-folder\nkey ENTER\n");
-    const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u "
+    const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST -u XDG_CONFIG_HOME -u "
                                     "XDG_STATE_HOME -u XDG_CACHE_HOME " + c.runtime +
                                     " ASAN_OPTIONS=detect_leaks=0 HOME=" + Quote(home) + " ";
     const int rc = RunShell(environment + "timeout 60 " + Quote(bin / "Marvek") + " --headless --until-limit 10 --script " +

@@ -28,8 +28,7 @@ using kartdb_editor_test::ExitCode;
 using kartdb_editor_test::Quote;
 using marvek::testing::RunCommand;
 
-// The program's command with the database and grid components registered in a configuration folder of
-// the test's own.
+// The program's command with a configuration folder of the test's own.
 class KartdbEditProgramTest : public ::testing::Test {
  protected:
   KartdbEditProgramTest()
@@ -65,6 +64,36 @@ TEST_F(KartdbEditProgramTest, TheDemoScriptRunsOverACopyOfTheSystemDatabase) {
     EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
   EXPECT_EQ(ReadFile(database), ReadFile(bin / "template.cst")) << "the change was not to be saved";
   pictures.KeepForALook();
+}
+
+// `cmake --install` into a prefix: the installed program, started from its folder with a fresh
+// HOME and nothing registered, makes a database through the database component its installation's
+// component list names; without that list it cannot, and says so by its exit code.
+TEST_F(KartdbEditProgramTest, AnInstalledSetFindsItsComponentsBesideItsPrograms) {
+  const fs::path prefix = folder / "prefix";
+  int status = 0;
+  std::string output = RunCommand(Quote(MARVEK_CMAKE_COMMAND) + " --install " + Quote(MARVEK_BUILD_FOLDER) +
+                                      " --prefix " + Quote(prefix),
+                                  status);
+  ASSERT_EQ(ExitCode(status), 0) << output;
+  const fs::path installed = prefix / "lib/marvek";
+  ASSERT_TRUE(fs::is_symlink(prefix / "bin/KartdbEdit"));
+  EXPECT_EQ(fs::canonical(prefix / "bin/KartdbEdit"), fs::canonical(installed / "KartdbEdit"));
+  EXPECT_EQ(ReadFile(installed / "components.settings").find(installed.string()), std::string::npos)
+      << "the list names its folder as $ORIGIN";
+  const fs::path home = folder / "home";
+  fs::create_directories(home);
+  const std::string run = "cd " + Quote(installed) + " && env -u MARVEK_COMPONENT_LIST -u MARVEK_CONFIG_DIR -u XDG_CONFIG_HOME HOME=" +
+                          Quote(home) + " " + Quote(prefix / "bin/KartdbEdit") + " /SETUP ";
+  output = RunCommand(run + Quote(folder / "made.csd") + " --headless", status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  EXPECT_TRUE(fs::exists(folder / "made.csd"));
+  const fs::path machine = home / ".config/marvek/settings/local-machine.settings";
+  EXPECT_EQ(fs::exists(machine) ? ReadFile(machine).find("liboutside_csdb.so") : std::string::npos, std::string::npos)
+      << "no component was registered in the settings store";
+  fs::remove(installed / "components.settings");
+  output = RunCommand(run + Quote(folder / "unmade.csd") + " --headless", status);
+  EXPECT_EQ(ExitCode(status), 3) << output;
 }
 
 TEST_F(KartdbEditProgramTest, CommandLineFaults) {

@@ -64,7 +64,7 @@ class DemoStartTest : public ::testing::Test {
   // The demo's data root under the test program's own home.
   static fs::path DemoRoot() { return fs::path(std::getenv("HOME")) / ".local/share/marvek/Demo Data"; }
   static std::string Start() {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME " +
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST " +
            Quote(marvek::testing::SourceDir() / "scripts/demo-start") +
            " " + Quote(fs::path(MARVEK_PROGRAM).parent_path());
   }
@@ -234,6 +234,11 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "sync2-device-name.png", "sync3-choices.png", "sync4-report.png", "44-exit-menu.png"})
     EXPECT_TRUE(fs::exists(day / shot)) << shot;
   EXPECT_NE(marvek::testing::ReadFile(day / "Data/AllSites.ini").find("DidAppShutDownProperly=1"), std::string::npos);
+  // The closing line names the day's folders as they are, with single slashes.
+  EXPECT_NE(marvek::testing::ReadFile(log).find("its screenshots are in " + day.string() + "/, its data in " +
+                                                (day / "Data").string() + "/."),
+            std::string::npos)
+      << marvek::testing::ReadFile(log);
 
   roverlink::RtkSimScript rover;
   std::string error;
@@ -623,6 +628,50 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   }
 }
 
+// A step of the start that fails ends it with a line naming the step and what it said, never
+// with a bare exit status: the programs' folder is the build's, one program in it replaced by
+// one that fails.
+TEST_F(DemoStartTest, AFailedStepSaysWhatFailed) {
+  struct Case {
+    const char* program;
+    const char* replacement;
+    const char* said;
+  } cases[] = {
+      {"MarvekDemoSetup", "exit 3",
+       "demo-start: setting up the demo's data root and serial ports failed: exit status 3"},
+      {"roverlink-sim", "echo 'no terminal for you' >&2; exit 1",
+       "demo-start: starting roverlink-sim failed: no terminal for you"},
+      {"stationlink-sim", "echo 'the station is broken' >&2; exit 1",
+       "demo-start: starting stationlink-sim failed: the station is broken"},
+  };
+  const fs::path built = fs::path(MARVEK_PROGRAM).parent_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const fs::path bin = marvek::testing::MakeTempSubdir("failing-bin");
+    for (const fs::directory_entry& entry : fs::directory_iterator(built))
+      if (entry.path().filename() != c.program) fs::create_symlink(entry.path(), bin / entry.path().filename());
+    marvek::testing::WriteFile(bin / c.program, std::string("#!/bin/sh\n") + c.replacement + "\n");
+    fs::permissions(bin / c.program, fs::perms::owner_all);
+    const fs::path log = marvek::testing::TempDir() / "failed-step.log";
+    const int rc = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME MARVEK_DEMO_SIMULATORS=" +
+                              Quote(marvek::testing::TempDir() / "failing-simulators") + " MARVEK_DEMO_OFFICE=" +
+                              Quote(marvek::testing::TempDir() / "failing-office") + " " +
+                              Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " + Quote(bin) + " >" +
+                              Quote(log) + " 2>&1");
+    const std::string text = marvek::testing::ReadFile(log);
+    EXPECT_NE(rc, 0) << text;
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    fs::remove_all(bin);
+  }
+  // A folder without the programs is named too.
+  const fs::path log = marvek::testing::TempDir() / "no-folder.log";
+  EXPECT_NE(RunCommand(Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
+                       Quote(marvek::testing::TempDir() / "nowhere") + " >" + Quote(log) + " 2>&1"),
+            0);
+  EXPECT_NE(marvek::testing::ReadFile(log).find("demo-start: finding the programs' folder"), std::string::npos)
+      << marvek::testing::ReadFile(log);
+}
+
 TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
   MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("xvfb-run").empty(), "xvfb-run (xvfb) is not installed");
   const fs::path shots = marvek::testing::MakeTempSubdir("desktop-shots");
@@ -630,7 +679,7 @@ TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
   // The data root is new (each case removes it), so the program's first run comes first.
   const fs::path script = marvek::testing::SourceDir() / "resources/demo/demo-first-run.txt";
   // The X libraries keep caches that the leak checker would report.
-  const int rc = RunCommand("xvfb-run -a env -u XDG_DATA_HOME SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
+  const int rc = RunCommand("xvfb-run -a env -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
                             std::string("MARVEK_DEMO_OFFICE=") + Quote(marvek::testing::TempDir() / "desktop-office") +
                             " MARVEK_DEMO_SIMULATORS=" + Quote(marvek::testing::TempDir() / "desktop-simulators") + " " +
                             Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
