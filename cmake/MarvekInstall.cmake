@@ -1,9 +1,9 @@
 # The installation (`cmake --install build/<preset> --prefix PREFIX`): the set's programs, shared
-# libraries, components, language files, code pages, sounds, licence and seed databases in one
-# folder, PREFIX/lib/marvek, laid out as the build's bin/ folder (so every run path, $ORIGIN, and
-# every file the programs look for beside them holds as in the build); the programs linked into
-# PREFIX/bin; and the installation's own component list, which its programs read before the
-# settings store as a build's programs read the build's. `ComRegister` is installed too, for an
+# libraries, components, language files, code pages, sounds, licence, seed databases and the
+# resource (GeoData) directory in one folder, PREFIX/lib/marvek, laid out as the build's bin/
+# folder (so every run path, $ORIGIN, and every file the programs look for beside them holds as
+# in the build); the programs linked into PREFIX/bin; and the installation's own component list,
+# which its programs read before the settings store as a build's programs read the build's. `ComRegister` is installed too, for an
 # installation that wants its components registered in the settings store.
 set(MARVEK_INSTALL_FOLDER lib/marvek)
 set(MARVEK_INSTALLED_PROGRAMS ${MARVEK_LISTED_PROGRAMS} ComRegister)
@@ -17,7 +17,8 @@ install(CODE "
   file(GLOB beside LIST_DIRECTORIES false \"${CMAKE_BINARY_DIR}/bin/*.ltk\" \"${CMAKE_BINARY_DIR}/bin/cp*.txt\"
        \"${CMAKE_BINARY_DIR}/bin/*.wav\" \"${CMAKE_BINARY_DIR}/bin/LICENSE\" \"${CMAKE_BINARY_DIR}/bin/template.cst\"
        \"${CMAKE_BINARY_DIR}/bin/wgs84.csd\")
-  file(INSTALL \${beside} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${MARVEK_INSTALL_FOLDER}\")")
+  file(INSTALL \${beside} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${MARVEK_INSTALL_FOLDER}\")
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MARVEK_INSTALL_FOLDER}/GeoData\")")
 set(listed)
 foreach(target IN LISTS MARVEK_LISTED_COMPONENTS)
   list(APPEND listed "\${folder}/$<TARGET_FILE_NAME:${target}>")

@@ -8,6 +8,7 @@
 #include "csys/database/AppManager.h"
 #include "csys/editor/program/KartdbDoc2.h"
 #include "platform/core/app/AppServices.h"
+#include "platform/core/files/Paths.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/controls/CommonControls.h"
@@ -60,7 +61,12 @@ BOOL CEditorWindow::OnInitDialog() {
     if (CWnd* bar = GetDlgItem(kStatusBar)) bar->SetWindowText(text.GetString());
   };
   ShowDocument();
-  // Without a resource directory the options ask for one first.
+  // The first start takes the set's own resource directory, "GeoData" beside the programs (where an
+  // installation has its own too); only without it do the options ask for one first.
+  if (GetAppManager().GetResourceDirectory().IsEmpty()) {
+    const std::string own = (marvek::ProgramFolder() / "GeoData").string();
+    if (marvek::FolderExists(own)) GetAppManager().SetResourceDirectory(CString(marvek::Utf8ToUtf16(own).c_str()));
+  }
   if (GetAppManager().GetResourceDirectory().IsEmpty()) PostMessage(WM_COMMAND, MAKEWPARAM(kOptionsCommand, 0), 0);
   return TRUE;
 }

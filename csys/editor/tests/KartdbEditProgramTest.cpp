@@ -96,6 +96,37 @@ TEST_F(KartdbEditProgramTest, AnInstalledSetFindsItsComponentsBesideItsPrograms)
   EXPECT_EQ(ExitCode(status), 3) << output;
 }
 
+// The first start takes the set's own resource directory, "GeoData" beside the program, and opens
+// on its lists: the options, opened from the toolbar, show that folder, and the user's settings
+// keep it. A program without that folder beside it asks for a directory first, in the options.
+TEST_F(KartdbEditProgramTest, TheFirstStartTakesTheSetsOwnResourceDirectory) {
+  const fs::path database = folder / "first.cst";
+  fs::copy_file(bin / "template.cst", database);
+  const fs::path own = fs::canonical(bin / "GeoData");
+  const fs::path script = marvek::testing::WriteFile(
+      folder / "first-start.txt", "until Ellipsoids\ntap 828 86\nuntil " + own.string() + "\nkey ESC\nquit\n");
+  int status = 0;
+  std::string output = RunCommand(command + " " + Quote(database) + " --headless --script " + Quote(script) + " 2>&1", status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  EXPECT_EQ(output.find("KartdbEdit: line "), std::string::npos) << output;
+  const std::string settings = ReadFile(folder / "config/settings/current-user.settings");
+  EXPECT_NE(settings.find("CurrentGeoDataDirectory\t" + own.string() + "\n"), std::string::npos) << settings;
+
+  std::string error;
+  const fs::path lone = marvek::testing::CopyProgramBeside(
+      MARVEK_KARTDB_EDIT, folder / "lone",
+      {"components.settings", "liboutside_csdb.so", "liboutside_grids.so", "Kartdb_PC.ltk", "template.cst", "cp1252.txt"},
+      &error);
+  ASSERT_FALSE(lone.empty()) << error;
+  const fs::path asking = marvek::testing::WriteFile(
+      folder / "asking.txt", "until Coordinate system resource directory\nkey ESC\nquit\n");
+  output = RunCommand(kartdb_editor_test::ProgramCommand(lone, folder / "lone-config") + " " + Quote(database) +
+                          " --headless --script " + Quote(asking) + " 2>&1",
+                      status);
+  EXPECT_EQ(ExitCode(status), 0) << output;
+  EXPECT_EQ(output.find("KartdbEdit: line "), std::string::npos) << output;
+}
+
 TEST_F(KartdbEditProgramTest, CommandLineFaults) {
   struct Case {
     const char* name;
