@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/core/CString.h"
 #include "platform/core/Clock.h"
@@ -135,6 +136,35 @@ UINT VirtualKeyFromName(const std::string& rawName) {
   return 0;
 }
 
+// The keys a step of the script holds down. A key that opens a modal loop (a menu, a dialog) runs
+// the next steps inside that loop before its own step lets go of it: the next step lets go first,
+// as a hand does, so that Alt held from the menu bar does not turn a dialog's keys into system
+// keys (Esc, the letters of a typed name).
+std::vector<UINT>& HeldKeys() {
+  static std::vector<UINT> held;
+  return held;
+}
+
+void PressKey(UINT vk) {
+  InjectKey(vk, true);
+  HeldKeys().push_back(vk);
+  PumpPending();
+}
+
+// Lets go of a key the script holds; nothing when a later step has let go of it already.
+void ReleaseKey(UINT vk) {
+  std::vector<UINT>& held = HeldKeys();
+  const auto at = std::find(held.begin(), held.end(), vk);
+  if (at == held.end()) return;
+  held.erase(at);
+  InjectKey(vk, false);
+  PumpPending();
+}
+
+void ReleaseHeldKeys() {
+  while (!HeldKeys().empty()) ReleaseKey(HeldKeys().back());
+}
+
 bool PressNamedKey(const std::string& name) {
   std::vector<UINT> modifiers;
   std::string rest = name;
@@ -155,18 +185,11 @@ bool PressNamedKey(const std::string& name) {
   }
   UINT vk = VirtualKeyFromName(rest);
   if (!vk) return false;
-  for (UINT m : modifiers) {
-    InjectKey(m, true);
-    PumpPending();
-  }
-  InjectKey(vk, true);
-  PumpPending();
-  InjectKey(vk, false);
-  PumpPending();
-  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-    InjectKey(*it, false);
-    PumpPending();
-  }
+  ReleaseHeldKeys();
+  for (UINT m : modifiers) PressKey(m);
+  PressKey(vk);
+  ReleaseKey(vk);
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) ReleaseKey(*it);
   return true;
 }
 
@@ -422,24 +445,25 @@ bool ScriptRunner::RunStep(const ScriptStep& step) {
         for (const auto& mark : kMarks)
           if (mark.c == c) vk = mark.vk, shift = mark.shift;
       }
+      ReleaseHeldKeys();
+      if (!vk && u >= 0x20 && u < 0x7F) {
+        // A mark without a key of its own here (":", "\\", ...) comes as its character, as a
+        // desktop's text input brings it.
+        InjectChar(static_cast<char16_t>(u));
+        PumpPending();
+        continue;
+      }
       if (!vk) {
         StepFailed("line " + std::to_string(step.line) + ": cannot type '" + std::string(1, c) + "'");
         continue;
       }
-      if (shift) {
-        InjectKey(VK_SHIFT, true);
-        PumpPending();
-      }
-      InjectKey(vk, true);
-      PumpPending();
-      InjectKey(vk, false);
-      PumpPending();
-      if (shift) {
-        InjectKey(VK_SHIFT, false);
-        PumpPending();
-      }
+      if (shift) PressKey(VK_SHIFT);
+      PressKey(vk);
+      ReleaseKey(vk);
+      if (shift) ReleaseKey(VK_SHIFT);
     }
   } else if (step.verb == "TAP") {
+    ReleaseHeldKeys();
     InjectMouseButton(MouseButton::Left, true, num(0), num(1));
     PumpPending();
     InjectMouseButton(MouseButton::Left, false, num(0), num(1));

@@ -561,6 +561,48 @@ TEST(HealthlogProgram, RunsHeadlessAndShowsTheReport) {
   EXPECT_NE(usage.find("usage: Healthlog"), std::string::npos) << usage;
 }
 
+// The program's own script runner: the About box opened from the menu bar by its keys closes
+// with Esc, and Save As, opened the same way, takes a path typed into its file name, a Linux one
+// with "/" (a backslash counting as one) and a name with a colon, and writes the report there.
+TEST(HealthlogProgram, ScriptedKeysCloseTheAboutBoxAndTypeAPathIntoSaveAs) {
+  const fs::path root = marvek::testing::MakeTempSubdir("healthlog-save-as");
+  fs::create_directories(root / "config");
+  fs::create_directories(root / "reports" / "day");
+  struct Case {
+    std::string typed;
+    fs::path saved;
+  } cases[] = {
+      {(root / "reports" / "day" / "report.txt").string(), root / "reports" / "day" / "report.txt"},
+      {(root / "reports").string() + "\\day\\site:north.txt", root / "reports" / "day" / "site:north.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // Each step waits for what it needs: Save As opens only once the About box is gone.
+    std::ofstream(root / "script.txt") << "until Corvane Diagnostic Report (v\n"
+                                          "key ALT+H\nkey A\nuntil About Corvane Diagnostic Report\nkey ESC\n"
+                                          "key ALT+F\nkey S\nuntil File name:\ntext "
+                                       << c.typed << "\nuntil " << c.typed << "\nkey ENTER\nkey ALT+F\nkey X\n";
+    int status = -1;
+    const std::string out = marvek::testing::RunCommand("cd '" + root.string() + "' && MARVEK_CONFIG_DIR='" +
+                                                            (root / "config").string() + "' '" + (kBin / "Healthlog").string() +
+                                                            "' --headless --script '" + (root / "script.txt").string() +
+                                                            "' 2>&1",
+                                                        status);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_EQ(out.find("Healthlog: line "), std::string::npos) << out;
+    ASSERT_TRUE(fs::exists(c.saved)) << out;
+    const std::string bytes = marvek::testing::ReadFile(c.saved);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), std::string("C\0", 2)) << "the report in UTF-16LE: \"Corvane ...\"";
+  }
+  // Nothing was saved in the current folder under the path's letters.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(root)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"config", "reports", "script.txt"}));
+}
+
 // The close box at the title bar's right end closes the window as File > Exit does: the program
 // ends with the window's quit code.
 TEST(HealthlogProgram, TheCloseBoxEndsItAsExitDoes) {
