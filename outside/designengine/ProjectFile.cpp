@@ -21,6 +21,14 @@ namespace {
 constexpr char kTag[] = "MARVEK ENGINE PROJECT";
 constexpr int kVersion = 1;
 constexpr std::size_t kTagSize = 64;
+
+// The header's first text: the tag and the version.
+std::string TagText() {
+  std::string tag(kTag);
+  tag += ' ';
+  tag += std::to_string(kVersion);
+  return tag;
+}
 // Record slots a file may declare per byte of its own: deleted records leave gaps, but a file
 // cannot make the reader allocate more than this many times its size.
 constexpr std::size_t kSlotsPerByte = 8;
@@ -336,7 +344,7 @@ std::string ProjectWriter::Bytes() {
 
   // The header: the tag and version, then the sizing words.
   std::string bytes(kProjectHeaderSize, '\0');
-  const std::string tag = std::string(kTag) + " " + std::to_string(kVersion);
+  const std::string tag = TagText();
   std::memcpy(bytes.data(), tag.data(), tag.size());
   const int third = std::max(m_c.m_limits.third, m_c.SectionLineCount());
   const int others = m_c.m_liveOthers + m_c.LibraryObjects();
@@ -973,7 +981,7 @@ std::string ProjectIo::Write(const Context& context) { return ProjectWriter(cont
 
 Result ProjectIo::Read(std::string_view bytes, Context& into, int& skipped, const std::function<void(int)>& report) {
   skipped = 0;
-  const std::string tag = std::string(kTag) + " " + std::to_string(kVersion);
+  const std::string tag = TagText();
   if (bytes.size() < kProjectHeaderSize || bytes.compare(0, tag.size(), tag) != 0) return Result::Format;
   for (std::size_t i = tag.size(); i < kTagSize; ++i)
     if (bytes[i] != '\0') return Result::Format;

@@ -219,8 +219,8 @@ int GM_GetXDesign(double station, int xsection, int zone, int value1, int value2
     if (value1 != 1 || value2 != 0) return Result::Argument;
     DesignSection* section = c.GetSection(xsection);
     if (section == nullptr) return Result::NotFound;
-    double out[4];
-    int outs[6];
+    double out[4] = {};
+    int outs[6] = {};
     auto lock = marvek::sarnic::Lock();
     if (Result r = BuildSection(c, station, zone, *section, out, outs); r != Result::Ok) return r;
     Put(x, out[0]);

@@ -13,16 +13,16 @@ constexpr std::uint32_t kSlotBits = 24;
 constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr std::size_t kMaxSlots = kSlotMask;  // slot + 1 must fit the low part
 
-struct Slot {
-  void* pointer = nullptr;
-  std::uint32_t kind = 0;
-  std::uint8_t generation = 0;
-  bool live = false;
-};
-
 }  // namespace
 
 struct HandleTable::Impl {
+  struct Slot {
+    void* pointer = nullptr;
+    std::uint32_t kind = 0;
+    std::uint8_t generation = 0;
+    bool live = false;
+  };
+
   mutable std::mutex mutex;
   std::vector<Slot> slots;
   std::deque<std::uint32_t> freeSlots;  // oldest first, so that a slot is reused as late as possible
@@ -52,7 +52,7 @@ std::uint32_t HandleTable::Add(void* pointer, std::uint32_t kind) {
     index = static_cast<std::uint32_t>(m_impl->slots.size());
     m_impl->slots.emplace_back();
   }
-  Slot& slot = m_impl->slots[index];
+  Impl::Slot& slot = m_impl->slots[index];
   slot.pointer = pointer;
   slot.kind = kind;
   slot.live = true;
@@ -62,16 +62,16 @@ std::uint32_t HandleTable::Add(void* pointer, std::uint32_t kind) {
 
 void* HandleTable::Get(std::uint32_t handle, std::uint32_t kind) const {
   std::lock_guard lock(m_impl->mutex);
-  const Slot* slot = m_impl->Find(handle);
+  const Impl::Slot* slot = m_impl->Find(handle);
   return slot != nullptr && slot->kind == kind ? slot->pointer : nullptr;
 }
 
 void* HandleTable::Remove(std::uint32_t handle, std::uint32_t kind) {
   std::lock_guard lock(m_impl->mutex);
-  Slot* slot = m_impl->Find(handle);
+  Impl::Slot* slot = m_impl->Find(handle);
   if (slot == nullptr || slot->kind != kind) return nullptr;
   void* pointer = slot->pointer;
-  *slot = Slot{nullptr, 0, static_cast<std::uint8_t>(slot->generation + 1), false};
+  *slot = Impl::Slot{nullptr, 0, static_cast<std::uint8_t>(slot->generation + 1), false};
   m_impl->freeSlots.push_back((handle & kSlotMask) - 1);
   --m_impl->live;
   return pointer;

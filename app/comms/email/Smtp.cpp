@@ -18,6 +18,13 @@ namespace marvek::comms {
 
 namespace {
 
+// The pieces of a message line, joined.
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string line;
+  for (std::string_view piece : pieces) line += piece;
+  return line;
+}
+
 constexpr std::size_t kWriteBlock = 64 * 1024;
 constexpr std::size_t kBase64Chunk = 57;
 
@@ -137,7 +144,7 @@ bool ZtMimeMessageFile::Compose(const ZtRefPtr<ZtEmail>& message, HWND window, H
   m_writeFailed = false;
   CStringArray paths;
   message->GetAttachmentPaths(paths);
-  const std::string boundary = std::string("--") + kMimeBoundary;
+  const std::string boundary = Joined({"--", kMimeBoundary});
 
   WriteLine("From: " + (m_senderName.IsEmpty() ? Ansi(m_senderAddress)
                                                : Ansi(EncodeHeaderText(m_senderName)) + " <" + Ansi(m_senderAddress) + ">"));
@@ -146,7 +153,7 @@ bool ZtMimeMessageFile::Compose(const ZtRefPtr<ZtEmail>& message, HWND window, H
   WriteLine("Subject: " + Ansi(EncodeHeaderText(message->m_strSubject)));
   WriteLine("MIME-Version: 1.0");
   WriteLine("Content-Type: multipart/mixed;");
-  WriteLine(std::string("        boundary=\"") + kMimeBoundary + "\"");
+  WriteLine(Joined({"        boundary=\"", kMimeBoundary, "\""}));
   WriteLine("");
 
   WriteLine(boundary);
@@ -170,7 +177,7 @@ bool ZtMimeMessageFile::Compose(const ZtRefPtr<ZtEmail>& message, HWND window, H
   bool ok = true;
   const auto& attachments = message->Attachments();
   for (std::intptr_t i = 0; i < attachments.GetSize() && ok; ++i) ok = WriteAttachment(*attachments[i], window, cancel);
-  WriteLine(boundary + "--");
+  WriteLine(Joined({boundary, "--"}));
   ok = Flush() && ok;
   ok = m_file.Close() && ok;
   return ok;
@@ -178,13 +185,13 @@ bool ZtMimeMessageFile::Compose(const ZtRefPtr<ZtEmail>& message, HWND window, H
 
 bool ZtMimeMessageFile::WriteAttachment(const ZtAttachment& attachment, HWND window, HANDLE cancel) {
   const std::string name = Ansi(attachment.m_strName);
-  WriteLine(std::string("--") + kMimeBoundary);
+  WriteLine(Joined({"--", kMimeBoundary}));
   WriteLine("Content-Type: application/x-zip-compressed;");
-  WriteLine(std::string(14, ' ') + "name=\"" + name + "\"");
+  WriteLine(Joined({std::string(14, ' '), "name=\"", name, "\""}));
   WriteLine("Content-Transfer-Encoding: base64");
   WriteLine("Content-Description: " + name);
   WriteLine("Content-Disposition: attachment;");
-  WriteLine(std::string(21, ' ') + "filename=\"" + name + "\"");
+  WriteLine(Joined({std::string(21, ' '), "filename=\"", name, "\""}));
   const std::filesystem::path path = attachment.m_strPath.ToUtf8();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return false;

@@ -48,7 +48,7 @@ constexpr Message kMessages[] = {
 // A value of the options file in pppd's quoting; false for one that could end its line.
 bool QuoteOption(const CString& value, std::string& quoted) {
   const std::string text = value.ToUtf8();
-  quoted = "\"";
+  quoted.assign(1, '"');
   for (char c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     if (c == '"' || c == '\\') quoted += '\\';

@@ -41,7 +41,9 @@ std::string SyncConfigText(const CString& deviceName) {
           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\r\n";
   text += "\t<DeviceName>" + deviceName.ToAnsi() + "</DeviceName>\r\n";
   text += "\t<Applications>\r\n\t\t<Application>\r\n";
-  text += std::string("\t\t\t<ID>") + kSyncApplicationId + "</ID>\r\n";
+  text += "\t\t\t<ID>";
+  text += kSyncApplicationId;
+  text += "</ID>\r\n";
   text += "\t\t\t<Name>Marvek</Name>\r\n\t\t\t<Version>0</Version>\r\n";
   text += "\t\t</Application>\r\n\t</Applications>\r\n</DeviceConfig>\r\n";
   return text;

@@ -39,7 +39,8 @@ TEST_F(RefCountTest, PointerCopyAssignAndRelease) {
       EXPECT_EQ(raw->GetRefCount(), 2);
       b = raw;  // the object it already holds: stays alive, count unchanged
       EXPECT_EQ(raw->GetRefCount(), 2);
-      b = b;
+      CountedPtr& same = b;
+      b = same;  // itself
       EXPECT_EQ(raw->GetRefCount(), 2);
     }
     EXPECT_EQ(raw->GetRefCount(), 1);

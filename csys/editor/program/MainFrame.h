@@ -42,8 +42,8 @@ inline constexpr UINT kTextAllFiles = 64454;
 inline constexpr UINT kHelpContext = 1;  // a help request for a context id
 inline constexpr UINT kHelpFinder = 11;  // the help's topics
 
-// The help file: "KARTDB.CHM" where the registry's list of help files ("SOFTWARE\Microsoft\
-// Windows\HTML Help" of the local machine) names its folder, else beside the program, else the
+// The help file: "KARTDB.CHM" where the registry's list of help files (the local machine's
+// "SOFTWARE\Microsoft\Windows\HTML Help") names its folder, else beside the program, else the
 // plain "KARTDB.HLP".
 struct HelpFile {
   CString path;

@@ -163,6 +163,7 @@ CLoadGeodeticSystemBasePage* CLoadGeodeticSystemSheet::PageOf(WizardPage page) c
     case WizardPage::kPlaneAdvanced: return planeAdvancedPage_.get();
     case WizardPage::kTransverseMercator: return transverseMercatorPage_.get();
   }
+  return nullptr;  // a number outside the pages names none
 }
 
 std::size_t CLoadGeodeticSystemSheet::ActivePlace() const {

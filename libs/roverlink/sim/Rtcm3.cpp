@@ -45,7 +45,11 @@ uint32_t Rtcm3Crc(const uint8_t* bytes, std::size_t length) {
 }
 
 Bytes Rtcm3Frame(const Bytes& message) {
-  Bytes f = {0xD3, static_cast<uint8_t>((message.size() >> 8) & 0x03), static_cast<uint8_t>(message.size() & 0xFF)};
+  Bytes f;
+  f.reserve(message.size() + 6);  // header, message, check
+  f.push_back(0xD3);
+  f.push_back(static_cast<uint8_t>((message.size() >> 8) & 0x03));
+  f.push_back(static_cast<uint8_t>(message.size() & 0xFF));
   f.insert(f.end(), message.begin(), message.end());
   const uint32_t crc = Rtcm3Crc(f.data(), f.size());
   f.insert(f.end(), {static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});

@@ -437,6 +437,6 @@ TEST_F(SerialPortTest, PseudoTerminalPathsAreKnown) {
   marvek::testing::WriteFile(folder / "plain", "x");
   EXPECT_TRUE(marvek::IsPseudoTerminalPath(pty.Path()));
   EXPECT_TRUE(marvek::IsPseudoTerminalPath(link.string()));
-  for (const std::string path : {std::string("/dev/null"), (folder / "plain").string(), (folder / "none").string()})
+  for (const std::string& path : {std::string("/dev/null"), (folder / "plain").string(), (folder / "none").string()})
     EXPECT_FALSE(marvek::IsPseudoTerminalPath(path)) << path;
 }
