@@ -137,8 +137,9 @@ std::vector<double> GridRecordValues(const std::string& record) {
   return values;
 }
 
-// With an oriented station, a tracked position the instrument reports (its event 7) goes out as a grid position record in the continuous mode with the grid format, and a measured
-// shot as the settings choose for each measurement: the grid point of the shot, or its angles.
+// With an oriented station, a tracked position the instrument reports (its event 7) goes out as a
+// grid position record in the continuous mode with the grid format, and a measured shot as the
+// settings choose for each measurement: the grid point of the shot, or its angles.
 TEST_F(ProgramOutputTest, TrackedPositionsAndMeasuredShotsGoOutInTheChosenFormat) {
   marvek::testing::SocatPtyPair pair;
   std::string problem;
