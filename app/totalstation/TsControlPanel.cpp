@@ -98,8 +98,8 @@ void CFSTSControlPanelDlg::CBmpButton::RenderFace() {
   GetClientRect(&client);
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return;
-  // The state's label along the bottom, inside the frame's three lines.
-  m_labelRect = RECT{0, height - 21, width, height - 4};
+  // The state's label along the bottom, inside the frame's three lines, below the icon.
+  m_labelRect = RECT{0, height - 20, width, height - 3};
   CDC* screen = CDC::FromHandle(::GetDC(GetSafeHwnd()));
   m_face.DeleteObject();
   m_face.CreateCompatibleBitmap(screen, width, height);
@@ -128,14 +128,16 @@ void CFSTSControlPanelDlg::CBmpButton::RenderFace() {
     CBitmap* icon = marvek::ui::SharedBitmap(m_enabled ? m_iconEnabled : m_iconDisabled);
     if (icon && icon->GetSafeHandle()) {
       CFont* fontBefore = dc.SelectObject(m_caption.GetLength() > 10 ? &tools.small : &tools.large);
+      // The caption along the top inside the frame, the icon below it (the state's label below
+      // that): the icon's box must not reach into the caption's letters.
       RECT top{2, 2, width - 2, height / 2 - 2};
       RECT measure = top;
       const int captionHeight = dc.DrawText(m_caption, &measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-      dc.DrawText(m_caption, &top, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      dc.DrawText(m_caption, &top, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
       dc.SelectObject(fontBefore);
       BITMAP bm{};
       icon->GetBitmap(&bm);
-      DrawBitmapAt(dc, icon, (width - bm.bmWidth) / 2, captionHeight + (m_labels.empty() ? 5 : 2));
+      DrawBitmapAt(dc, icon, (width - bm.bmWidth) / 2, top.top + captionHeight + (m_labels.empty() ? 3 : 0));
     } else {
       CFont* fontBefore = dc.SelectObject(&tools.large);
       RECT r{2, 15, width - 2, height - 2};

@@ -153,8 +153,22 @@ void DrawPoint(CDC& dc, const CViewTransform& view, const CMapPointObj& point, C
   CFont* oldFont = dc.SelectObject(&font);
   const COLORREF oldColour = dc.SetTextColor(point.labelColor);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
-  RECT r{p.x + 10, p.y - 10, p.x + 10, p.y - 10};
-  dc.DrawText(point.label, &r, DT_SINGLELINE | DT_NOCLIP | DT_BOTTOM | DT_LEFT);
+  // Above the point at its right, else where the view shows it whole: below it, or at its left;
+  // a label the view cannot show whole beside its point is left out (its point is at the edge).
+  const CSize size = dc.GetTextExtent(point.label);
+  const int w = size.cx, h = size.cy;
+  RECT shown{};
+  dc.GetClipBox(&shown);
+  const RECT places[] = {{p.x + 10, p.y - 10 - h, p.x + 10 + w, p.y - 10},
+                         {p.x + 10, p.y + 10, p.x + 10 + w, p.y + 10 + h},
+                         {p.x - 10 - w, p.y - 10 - h, p.x - 10, p.y - 10},
+                         {p.x - 10 - w, p.y + 10, p.x - 10, p.y + 10 + h}};
+  for (const RECT& r : places) {
+    if (r.left < shown.left || r.top < shown.top || r.right > shown.right || r.bottom > shown.bottom) continue;
+    RECT at{r.left, r.bottom, r.left, r.bottom};
+    dc.DrawText(point.label, &at, DT_SINGLELINE | DT_NOCLIP | DT_BOTTOM | DT_LEFT);
+    break;
+  }
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);
   dc.SelectObject(oldFont);

@@ -319,13 +319,23 @@ void CFSMap::DrawSitePoint(CDC* dc, CPointRecord& point, unsigned icon, bool hid
   CFont* oldFont = m_labelFont != nullptr ? dc->SelectObject(m_labelFont.get()) : nullptr;
   const COLORREF oldColour = dc->SetTextColor(kLabelColour);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const int x = pixel.x + kLabelOffset;
   int y = pixel.y - kLabelOffset;
+  // Each line at the point's right, else at its left where the view shows it whole there (not
+  // under the map dialog's bars); a line the view cannot show whole beside the point (a point at
+  // the view's edge) is left out.
+  RECT shown{};
+  dc->GetClipBox(&shown);
   auto label = [&](const CString& text) {
-    dc->TextOut(x, y, text);
-    if (addToDirty) {
-      const CSize size = dc->GetTextExtent(text);
-      AddDirtyRect(RECT{x, y, x + size.cx, y + size.cy});
+    const CSize size = dc->GetTextExtent(text);
+    for (const int x : {pixel.x + kLabelOffset, pixel.x - kLabelOffset - static_cast<int>(size.cx)}) {
+      const RECT line{x, y, x + size.cx, y + size.cy};
+      RECT under{};
+      if (line.left < shown.left || line.top < shown.top || line.right > shown.right || line.bottom > shown.bottom ||
+          IntersectRect(&under, &line, &m_barsRect))
+        continue;
+      dc->TextOut(x, y, text);
+      if (addToDirty) AddDirtyRect(line);
+      break;
     }
     y += kLabelOffset;
   };
