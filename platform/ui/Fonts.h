@@ -54,14 +54,23 @@ std::u16string MapFaceName(const std::u16string& face);
 // program does with its "Fonts" folder at start-up. Returns the number of files added.
 int AddPrivateFontFolder(const std::filesystem::path& folder);
 
-// The text-fit check: while it runs, every text DrawText draws clipped by its rectangle that does
-// not fit it in the font it is drawn in is recorded: a line reaching out at the left or right,
-// above the rectangle at the top of its capitals or with its base line below it. The headless
-// display runs it with a script and names what a screenshot's screen cut off.
+// The text-fit check: while it runs, every line of text drawn (DrawText, TextOut, ExtTextOut, on
+// the screen or on a bitmap) that is not shown whole is recorded: a line reaching out of the
+// rectangle it is clipped to at the left or right, above it at the top of its capitals or with
+// its base line below it, or lying partly outside what its window shows (the window's edge, a
+// window over it) or outside its bitmap; a line put on the screen from a bitmap that had it cut,
+// or of which the transfer takes a part, too. The headless display runs it with a script and
+// names what a screenshot's screen cut off, and what it shows covered (CoveredScreenTexts).
+// Windows that scroll their content and windows under a modal dialog are not held to it.
 struct CutText {
   std::u16string text;  // the line drawn
   RECT rect{};          // the rectangle it was drawn in
   SIZE need{};          // the width and height of the line in its font
+  // CoveredScreenTexts: where the line lies on the screen, and how many pixels of its letters
+  // show something else now.
+  bool covered = false;
+  POINT at{};
+  int pixelsCovered = 0, pixels = 0;
 };
 void StartTextFitCheck();
 void StopTextFitCheck();
@@ -70,5 +79,16 @@ std::vector<CutText> TakeCutTexts();
 // For the text drawing: records a cut line while the check runs.
 bool TextFitCheckRunning();
 void RecordCutText(const std::u16string& text, const RECT& rect, SIZE need);
+// The lines of text the screen shows with something drawn over their letters since they were
+// drawn (an icon, a bar, a picture, another text; on the screen or on the bitmap they came
+// from), of the visible windows the check holds to it. For a screenshot, after every window
+// was drawn again.
+std::vector<CutText> CoveredScreenTexts();
+// An edit's caret or selection was drawn in `rect` (logical) of the DC: it marks the text there
+// and does not cover it.
+void NoteTextMarked(HDC dc, const RECT& rect);
+// Whether the screen shows nothing: the client areas of the visible top-level windows, as the
+// screen shows them, are all one colour (title bars and frames do not count).
+bool ScreenShowsNothing();
 
 }  // namespace marvek::ui

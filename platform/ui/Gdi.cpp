@@ -1930,6 +1930,11 @@ void OverIcon(DcObject& dc, GdiObject& icon, POINT at) {
   cairo_surface_mark_dirty(dc.target);
 }
 
+bool UsesDestination(DWORD rop) {
+  std::uint8_t op = static_cast<std::uint8_t>(rop >> 16);
+  return ((op >> 1) & 0x55) != (op & 0x55);
+}
+
 bool UsesSource(DWORD rop) {
   std::uint8_t op = static_cast<std::uint8_t>(rop >> 16);
   return ((op >> 2) & 0x33) != (op & 0x33);
@@ -1978,15 +1983,18 @@ BOOL Transfer(const char* function, HDC hdst, int x, int y, int w, int h, HDC hs
       spx = sourceCopy.data();
     }
   }
+  const bool srcHasAlpha = src && cairo_image_surface_get_format(src->target) == CAIRO_FORMAT_ARGB32;
+  // A transfer that lets the destination show through (a colour left out, alpha, a raster
+  // operation that reads it) keeps the texts beneath.
+  const bool replaces = !transparent && !srcHasAlpha && !UsesDestination(rop);
   if (src && sw == w && sh == h)
-    NoteAreaCopied(*dst, drect, *src, sorg);
-  else
+    NoteAreaCopied(*dst, drect, *src, sorg, replaces);
+  else if (replaces)
     NoteAreaPainted(*dst, drect);
   GdiObject* brush = UsesPattern(rop) ? FindObject(dst->state.brush) : nullptr;
   cairo_surface_flush(dst->target);
   int dstride;
   std::uint32_t* dpx = Pixels(dst->target, &dstride);
-  const bool srcHasAlpha = src && cairo_image_surface_get_format(src->target) == CAIRO_FORMAT_ARGB32;
   if (src && !transparent && !brush && !srcHasAlpha && op == 0xCC && sw == w && sh == h) {
     // A plain copy of the same size (a picture put on the screen or a paint surface), row by row:
     // the same pixels as the operation below gives for SRCCOPY.

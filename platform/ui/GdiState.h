@@ -126,9 +126,27 @@ std::u16string FromCodePoints(const std::u32string& text);
 // text drawn on the DC's surface in the device rectangle, an area filled or transferred to (the
 // runs it covers whole go), an area copied from another DC's surface (its runs come along;
 // `sourceOrigin` in the source's pixels), a surface destroyed.
-void NoteTextDrawn(const DcObject& dc, RECT deviceRect, const std::u32string& text);
+//
+// While the text-fit check runs, a run also keeps its ink (`TextInk`): where its line lies from
+// the top of its capitals to its base line, whether what drew it cut that off, and the pixels
+// there as drawn, so that what the screen shows of it can be compared at a screenshot.
+struct TextInk {
+  RECT box{};                          // device pixels, unclipped
+  bool cut = false;                    // its rectangle, its window or its bitmap cut the line
+  RECT drawnIn{};                      // the rectangle it was drawn in (logical), for the report
+  SIZE need{};                         // the line's width and height in its font
+  RECT shot{};                         // `box` within the surface and the run's clip
+};
+// Sets `ink.shot` from `ink.box` and the run's clipped cell.
+void PlaceTextInk(const DcObject& dc, const RECT& cell, TextInk& ink);
+// Whether what a window shows whole matters to the operator: it scrolls no content of its own
+// (a list shows its rows cut at its edges) and no modal dialog holds its top-level window.
+bool WindowShowsTextWhole(HWND window);
+void NoteTextDrawn(const DcObject& dc, RECT deviceRect, const std::u32string& text, const TextInk* ink = nullptr);
 void NoteAreaPainted(const DcObject& dc, const RECT& deviceRect);
-void NoteAreaCopied(const DcObject& dst, const RECT& deviceRect, const DcObject& src, POINT sourceOrigin);
+// `replaces`: the transfer puts its own pixels over the whole area (else the texts beneath stay).
+void NoteAreaCopied(const DcObject& dst, const RECT& deviceRect, const DcObject& src, POINT sourceOrigin,
+                    bool replaces = true);
 void ForgetSurfaceTexts(cairo_surface_t* surface);
 
 // Marks the screen image changed.

@@ -299,6 +299,8 @@ bool ScriptRunner::Screenshot(const std::string& name) {
         0);
     PumpPending();
     cut = TakeCutTexts();
+    for (CutText& covered : CoveredScreenTexts()) cut.push_back(std::move(covered));
+    if (ScreenShowsNothing()) m_errors.push_back("screen shows nothing on " + name);
   }
   std::filesystem::path path = m_folder / (name + ".png");
   if (!SaveScreenPng(path)) {
@@ -310,11 +312,16 @@ bool ScriptRunner::Screenshot(const std::string& name) {
   for (const CutText& text : cut) {
     const long width = text.rect.right - text.rect.left, height = text.rect.bottom - text.rect.top;
     const std::string line = Utf16ToUtf8(std::u16string_view(text.text));
-    char size[96];
-    std::snprintf(size, sizeof size, "\" in %ld x %ld, needs %ld x %ld", width, height, static_cast<long>(text.need.cx),
-                  static_cast<long>(text.need.cy));
-    if (!m_cutReported.insert(line + size).second) continue;
-    m_errors.push_back("text cut off on " + name + ": \"" + line + size);
+    char size[128];
+    if (text.covered)
+      std::snprintf(size, sizeof size, "\" at %ld, %ld, %d of its %d pixels drawn over", static_cast<long>(text.at.x),
+                    static_cast<long>(text.at.y), text.pixelsCovered, text.pixels);
+    else
+      std::snprintf(size, sizeof size, "\" in %ld x %ld, needs %ld x %ld", width, height, static_cast<long>(text.need.cx),
+                    static_cast<long>(text.need.cy));
+    const std::string what = text.covered ? "text covered on " : "text cut off on ";
+    if (!m_cutReported.insert(what + line + (text.covered ? "" : size)).second) continue;
+    m_errors.push_back(what + name + ": \"" + line + size);
   }
   return true;
 }

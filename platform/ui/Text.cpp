@@ -399,10 +399,35 @@ int TextLength(const char16_t* text, int count) {
   return n;
 }
 
+// Whether a line of text drawn at x, y (logical) is cut: its box, from the top of its capitals to
+// its base line, reaches out of the rectangle it is drawn in (when it is clipped by one) or lies
+// partly outside what the DC shows (the window's visible part, its clip, the bitmap's bounds).
+// A line wholly outside what the DC shows is not on the screen at all.
+bool IsLineCut(const DcObject& dc, const FaceMetrics& m, int x, int y, int width, const RECT* clip,
+               const std::u32string& text) {
+  if (text.find_first_not_of(U" \t.") == std::u32string::npos) return false;  // nothing to read
+  const int top = y + m.internalLeading, bottom = y + m.ascent;
+  if (clip && clip->right > clip->left && clip->bottom > clip->top &&
+      (x < clip->left || x + width > clip->right || top < clip->top || bottom > clip->bottom))
+    return true;
+  const POINT a = ToDevice(dc, x, top), b = ToDevice(dc, x + width, bottom);
+  cairo_rectangle_int_t box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  if (box.width <= 0 || box.height <= 0) return false;
+  // A window that scrolls its content (a list) shows its rows cut at its edges; one under a modal
+  // dialog is not what the operator reads.
+  if (!WindowShowsTextWhole(dc.window)) return false;
+  cairo_region_t* shown = EffectiveClip(dc);
+  const cairo_region_overlap_t overlap = cairo_region_contains_rectangle(shown, &box);
+  cairo_region_destroy(shown);
+  return overlap == CAIRO_REGION_OVERLAP_PART;
+}
+
+
 // Draws a run of text with its reference point at (x, y) per the alignment flags; returns its width.
-// `underlineIndex`: the character to underline (DrawText prefixes), -1 for none.
+// `underlineIndex`: the character to underline (DrawText prefixes), -1 for none. `drawnIn`: the
+// rectangle the text-fit check names with a cut line (null: the line's own).
 int DrawRun(DcObject& dc, int x, int y, const std::u32string& text, UINT align, const RECT* opaqueRect,
-            const RECT* clipRect, const INT* dx, int underlineIndex, bool opaqueCell) {
+            const RECT* clipRect, const INT* dx, int underlineIndex, bool opaqueCell, const RECT* drawnIn) {
   LOGFONT lf;
   FontFace& face = FaceOf(dc, &lf);
   const FaceMetrics& m = face.metrics();
@@ -419,9 +444,12 @@ int DrawRun(DcObject& dc, int x, int y, const std::u32string& text, UINT align, 
   int baseline = m.ascent;  // TA_TOP: the reference is the cell's top
   if ((align & TA_BASELINE) == TA_BASELINE) baseline = 0;
   else if (align & TA_BOTTOM) baseline = -m.descent;
+  RECT run{};
+  TextInk ink;
+  bool checking = false;
   {
     POINT a = ToDevice(dc, x + left, y + baseline - m.ascent), b = ToDevice(dc, x + left + width, y + baseline - m.ascent + m.height);
-    RECT run{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    run = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     if (clipRect) {
       POINT c = ToDevice(dc, clipRect->left, clipRect->top), d = ToDevice(dc, clipRect->right, clipRect->bottom);
       run = RECT{std::max(run.left, std::min(c.x, d.x)), std::max(run.top, std::min(c.y, d.y)),
@@ -431,7 +459,20 @@ int DrawRun(DcObject& dc, int x, int y, const std::u32string& text, UINT align, 
       POINT c = ToDevice(dc, opaqueRect->left, opaqueRect->top), d = ToDevice(dc, opaqueRect->right, opaqueRect->bottom);
       NoteAreaPainted(dc, RECT{std::min(c.x, d.x), std::min(c.y, d.y), std::max(c.x, d.x), std::max(c.y, d.y)});
     }
-    if (run.left < run.right && run.top < run.bottom) NoteTextDrawn(dc, run, text);
+    // The text-fit check: the line from the top of its capitals to its base line (a rotated
+    // text is not measured).
+    if (marvek::ui::TextFitCheckRunning() && lf.lfEscapement == 0 && run.left < run.right && run.top < run.bottom &&
+        text.find_first_not_of(U" \t.") != std::u32string::npos) {
+      checking = true;
+      const int cellLeft = x + left, cellTop = y + baseline - m.ascent;
+      const POINT c = ToDevice(dc, cellLeft, cellTop + m.internalLeading), d = ToDevice(dc, cellLeft + width, cellTop + m.ascent);
+      ink.box = RECT{std::min(c.x, d.x), std::min(c.y, d.y), std::max(c.x, d.x), std::max(c.y, d.y)};
+      ink.drawnIn = drawnIn ? *drawnIn : RECT{cellLeft, cellTop, cellLeft + width, cellTop + m.height};
+      ink.need = SIZE{width, m.height};
+      ink.cut = IsLineCut(dc, m, cellLeft, cellTop, width, clipRect, text);
+      if (ink.cut) marvek::ui::RecordCutText(FromCodePoints(text), ink.drawnIn, ink.need);
+      PlaceTextInk(dc, run, ink);
+    }
   }
   cairo_t* cr = BeginDraw(dc);
   if (clipRect) {
@@ -469,6 +510,7 @@ int DrawRun(DcObject& dc, int x, int y, const std::u32string& text, UINT align, 
     cairo_fill(cr);
   }
   EndDraw(dc, cr);
+  if (run.left < run.right && run.top < run.bottom) NoteTextDrawn(dc, run, text, checking ? &ink : nullptr);
   return width;
 }
 
@@ -614,7 +656,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
       dxs.push_back(v);
     }
   }
-  int width = DrawRun(*dc, x, y, s, dc->state.textAlign, opaque, clip, dx ? dxs.data() : nullptr, -1, opaque == nullptr);
+  int width = DrawRun(*dc, x, y, s, dc->state.textAlign, opaque, clip, dx ? dxs.data() : nullptr, -1, opaque == nullptr,
+                      rect);
   if (updateCp) {
     UINT h = dc->state.textAlign & TA_CENTER;
     if (h == TA_LEFT) dc->state.position.x += width;
@@ -851,31 +894,6 @@ std::u32string WithPathEllipsis(FontFace& face, const std::u32string& s, int max
 
 }  // namespace
 
-namespace {
-
-// Whether a line of text drawn at x, y (logical) is cut: its box, from the top of its capitals to
-// its base line, reaches out of the rectangle it is drawn in (when it is clipped by one) or lies
-// partly outside what the DC shows (the window's visible part, its clip, the bitmap's bounds).
-// A line wholly outside what the DC shows is not on the screen at all.
-bool IsLineCut(const DcObject& dc, const FaceMetrics& m, int x, int y, int width, const RECT* clip,
-               const std::u32string& text) {
-  if (text.find_first_not_of(U" \t.") == std::u32string::npos) return false;  // nothing to read
-  const int top = y + m.internalLeading, bottom = y + m.ascent;
-  if (clip && clip->right > clip->left && clip->bottom > clip->top &&
-      (x < clip->left || x + width > clip->right || top < clip->top || bottom > clip->bottom))
-    return true;
-  const POINT a = ToDevice(dc, x, top), b = ToDevice(dc, x + width, bottom);
-  cairo_rectangle_int_t box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-  if (box.width <= 0 || box.height <= 0) return false;
-  // A window that scrolls its content (a list) shows its rows cut at its edges.
-  if (dc.window && (GetWindowLongPtr(dc.window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL))) return false;
-  cairo_region_t* shown = EffectiveClip(dc);
-  const cairo_region_overlap_t overlap = cairo_region_contains_rectangle(shown, &box);
-  cairo_region_destroy(shown);
-  return overlap == CAIRO_REGION_OVERLAP_PART;
-}
-
-}  // namespace
 
 inline namespace marvek_platform {
 
@@ -972,19 +990,7 @@ int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (maxWidth - l.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - l.width;
-    if (marvek::ui::TextFitCheckRunning() && !l.text.empty() && IsLineCut(*dc, m, x, y, l.width, clip, l.text)) {
-      std::u16string line;
-      for (char32_t c : l.text) {
-        if (c >= 0x10000) {
-          line += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-          line += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-          line += static_cast<char16_t>(c);
-        }
-      }
-      marvek::ui::RecordCutText(line, *rect, SIZE{l.width, m.height});
-    }
-    DrawRun(*dc, x, y, l.text, TA_LEFT | TA_TOP, nullptr, clip, nullptr, hidePrefix ? -1 : l.underline, true);
+    DrawRun(*dc, x, y, l.text, TA_LEFT | TA_TOP, nullptr, clip, nullptr, hidePrefix ? -1 : l.underline, true, rect);
     y += lineHeight;
   }
   if (format & (DT_VCENTER | DT_BOTTOM)) {

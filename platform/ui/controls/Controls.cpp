@@ -11,6 +11,7 @@
 
 #include "platform/core/WideChar.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/WinGdi.h"
 #include "platform/ui/controls/ControlSupport.h"
 
@@ -1009,11 +1010,13 @@ class EditControl : public Control {
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       std::u16string part = shown.substr(start, end - start);
       TextOut(dc, sel.left, top, part.c_str(), static_cast<int>(part.size()));
+      marvek::ui::NoteTextMarked(dc, sel);
     }
     if (focused && !readOnly && m_caretShown) {
       const int x = XOf(dc, shown, m_caret);
       RECT caret{x, top, x + 1, top + tm.tmHeight};
       FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+      marvek::ui::NoteTextMarked(dc, caret);
     }
   }
 

@@ -337,3 +337,99 @@ TEST_F(InputScriptRun, AWaitOnTheSystemClockLetsTheProgramsLoopsRunOn) {
 
 }  // namespace
 }  // namespace marvek::ui::testing
+
+namespace marvek::ui::testing {
+namespace {
+
+// The text-fit check of a screenshot: what the operator cannot read is named with the screen, a
+// text cut by its window, its bitmap or a window over it, a text something was drawn over since
+// (on the screen or on the bitmap it came from), a screen that shows nothing; a text that shows
+// whole, one in a window under a modal dialog and one the caret blinks over are not.
+TEST_F(InputScriptRun, AScreenshotNamesTheTextsTheOperatorCannotReadWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(HDC dc)> paint;  // the top window's paint, on white
+    bool cover = false;                 // a window over the top window's left half
+    bool modal = false;                 // the window over it is a modal dialog's: the top one is disabled
+    const char* error;                  // the error the screenshot names; null: none
+  };
+  auto onBitmap = [](HDC dc, const std::function<void(HDC)>& draw) {
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 20);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, 100, 20};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(memory);
+    BitBlt(dc, 100, 100, 100, 20, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+  };
+  RECT bar{120, 100, 140, 120};
+  const Case cases[] = {
+      {"whole", [](HDC dc) { TextOut(dc, 100, 100, u"Fixed", 5); }, false, false, nullptr},
+      {"cut by the window's edge", [](HDC dc) { TextOut(dc, 290, 100, u"Search", 6); }, false, false,
+       "text cut off on shot: \"Search\" in 48 x 16, needs 48 x 16"},
+      {"cut by its rectangle",
+       [](HDC dc) {
+         RECT r{100, 100, 120, 116};
+         ExtTextOut(dc, 100, 100, ETO_CLIPPED, &r, u"Servo", 5, nullptr);
+       },
+       false, false, "text cut off on shot: \"Servo\" in 20 x 16, needs 40 x 16"},
+      {"an icon drawn over its last letter",
+       [&](HDC dc) {
+         TextOut(dc, 100, 100, u"Cancel", 6);
+         FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+       },
+       false, false, "text covered on shot: \"Cancel\" at 100, 100"},
+      {"cut by its bitmap", [&](HDC dc) { onBitmap(dc, [](HDC m) { TextOut(m, 80, 2, u"Grade", 5); }); }, false, false,
+       "text cut off on shot: \"Grade\" in 40 x 16, needs 40 x 16"},
+      {"under a bar on its bitmap",
+       [&](HDC dc) {
+         onBitmap(dc, [](HDC m) {
+           TextOut(m, 2, 2, u"CP1", 3);
+           RECT under{0, 0, 40, 20};
+           FillRect(m, &under, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         });
+       },
+       false, false, "text covered on shot: \"CP1\" at 102, 102"},
+      {"half under a window", [](HDC dc) { TextOut(dc, 150, 100, u"Standard", 8); }, true, false,
+       "text cut off on shot: \"Standard\" in 64 x 16, needs 64 x 16"},
+      {"under a modal dialog", [](HDC dc) { TextOut(dc, 150, 100, u"Standard", 8); }, true, true, nullptr},
+      {"nothing", [](HDC) {}, false, false, "screen shows nothing on shot"},
+  };
+  StartTextFitCheck();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> log;
+    RecordingWnd top("top", log), over("over", log);
+    ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+    top.hook = [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
+      if (message != WM_PAINT) return false;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(top.m_hWnd, &ps);
+      c.paint(dc);
+      EndPaint(top.m_hWnd, &ps);
+      result = 0;
+      return true;
+    };
+    if (c.cover) ASSERT_TRUE(over.CreateTop(0, 0, 182, 240, WS_POPUP | WS_VISIBLE | WS_BORDER, top.m_hWnd));
+    if (c.modal) top.EnableWindow(FALSE);
+    PumpPending();
+    ScriptRunner runner;
+    runner.SetScreenshotFolder(marvek::testing::MakeTempSubdir("fit-check"));
+    ASSERT_TRUE(runner.Screenshot("shot"));
+    if (!c.error) {
+      EXPECT_TRUE(runner.errors().empty()) << runner.errors().front();
+    } else {
+      ASSERT_EQ(runner.errors().size(), 1u) << (runner.errors().empty() ? "" : runner.errors().back());
+      EXPECT_EQ(runner.errors()[0].rfind(c.error, 0), 0u) << runner.errors()[0];
+    }
+    if (over.m_hWnd) over.DestroyWindow();
+    top.DestroyWindow();
+  }
+  StopTextFitCheck();
+}
+
+}  // namespace
+}  // namespace marvek::ui::testing

@@ -109,10 +109,12 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
                                "not built yet: BlockMapPosition", "not built yet: UnblockMapPosition"})
       EXPECT_EQ(text.find(landed), std::string::npos) << text;
     // Every step found the screen it waits for (the site chooser of "open a work order" among
-    // them, drawn over the work-order page), and every text of every screenshot's screen fits
-    // the control it is drawn in, in its font (the text-fit check of a scripted run).
+    // them, drawn over the work-order page), and every text of every screenshot's screen shows
+    // whole, in its font, nothing drawn over it, and no screen is empty (the text-fit check of
+    // a scripted run).
     EXPECT_EQ(text.find("Marvek: line "), std::string::npos) << text;
-    EXPECT_EQ(text.find("Marvek: text cut off"), std::string::npos) << text;
+    for (const char* fault : {"Marvek: text cut off", "Marvek: text covered", "Marvek: screen shows nothing"})
+      EXPECT_EQ(text.find(fault), std::string::npos) << text;
   }
   // The demo script's point stakeout with the simulated total station (the second run's): its
   // screens, and the stake of S1 in the work order's record, measured by the instrument within the
@@ -205,11 +207,23 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // unknown) is named by its line in the program's log, a text a screenshot's screen cut off
   // (the text-fit check of a scripted run) with the screenshot, a text number loaded that the
   // language file has no text for by its number.
+  // A fault the check finds that awaits its mend is listed below with what hides the text. The
+  // day runs on the system clock, so where the rover stands at a screenshot varies from run to
+  // run, and with it whether such a text lies under what covers it: a listed fault may show.
+  const std::set<std::string> awaiting = {
+      // the target arrow drawn over the site points' labels
+      "Marvek: text covered on 23a-stake-out-point-far: \"CP3\"",
+      // the target's ring drawn over the distance to it
+      "Marvek: text covered on 35-stake-out-road: \"0.600 m\"",
+  };
   std::istringstream logLines(marvek::testing::ReadFile(log));
   for (std::string line; std::getline(logLines, line);) {
     EXPECT_NE(line.rfind("Marvek: line ", 0), 0u) << line;
-    EXPECT_NE(line.rfind("Marvek: text cut off", 0), 0u) << line;
     EXPECT_NE(line.rfind("Marvek: no text ", 0), 0u) << line;
+    const std::string fault = line.substr(0, line.find("\"", line.find('"') + 1) + 1);
+    if (awaiting.count(fault)) continue;
+    for (const char* kind : {"Marvek: text cut off", "Marvek: text covered", "Marvek: screen shows nothing"})
+      EXPECT_NE(line.rfind(kind, 0), 0u) << line;
   }
   for (const char* shot :
        {"01-operator.png", "02-receiver-connected.png", "03-site-calibration.png", "04-static-recording.png",
