@@ -1,7 +1,10 @@
 // The record-file line and the work report's entry of every kind of stake, with the rover above
 // the design, below it and off it in plan: each column against what stake_record_lines.py works
 // out from the design and measured positions alone (the cut/fill as measured minus design, the
-// plan distance, the tolerance state, the stations and offsets on the line staked).
+// plan distance, the tolerance state, the stations and offsets on the line staked). The road's
+// stakes run on the program's road over the design-model engine, a road project of a straight,
+// a transition and an arc and a profile with a vertical curve, the script working its design
+// positions, stations and offsets out from the road's elements.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,8 +24,12 @@
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
 #include "app/geometry/planes/Plane.h"
+#include "app/geometry/road/RoadUnits.h"
+#include "app/geometry/road/RoadXSection.h"
 #include "app/modes/framework/ModeBarCatalogue.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/road/VexlibRoad.h"
+#include "app/road/VexlibXSection.h"
 #include "app/roadstake/RoadwayStakeoutDlg.h"
 #include "app/roadstake/tests/RoadStakeTestSupport.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -37,6 +45,9 @@
 #include "app/stakeout/SurfaceStakeout.h"
 #include "app/stakeout/PointStakeout.h"
 #include "app/stakeout/tests/StakeoutTestSupport.h"
+#include "outside/designengine/DesignEngine.h"
+#include "outside/designengine/tests/AlignmentBuilder.h"
+#include "outside/designengine/tests/TemplateBuilder.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 
@@ -83,6 +94,7 @@ class Receiver : public marvek::sitedata::RecordFileHooks {
   marvek::sitedata::RecordFileHooks* m_previous;
 };
 
+// A road's case gives its design as station and offset and the rover as its shift from it.
 struct Case {
   const char* name;
   Kind kind;
@@ -100,7 +112,19 @@ constexpr double kEllipsoidHeight = 452.3456;
 const std::vector<CLocation> kLine{{0, 0, 100}, {100, 0, 100}};
 constexpr const char16_t* kLineName = u"Kerb";
 constexpr const char* kLineGeometry = "0 0 100 0 right";
-constexpr const char* kRoadGeometry = "900 2000 1100 2000 left";
+
+// The road: east from (1000, 2000) at station 0, 40 m straight, a 30 m transition into a 150 m
+// arc to the right, 60 m of the arc; its profile rising 2 % to the grade point at 65 (101.3), a
+// 50 m vertical curve over it, falling 1 % on; lanes of 3.5 m at -2 % to the edge of pavement
+// "EOP", shoulders of 1.0 m at -4 %, either side.
+constexpr double kRoadX = 1000, kRoadY = 2000, kRoadAzimuth = 90;
+const std::vector<marvek::designengine::testing::Element> kRoadElements = {
+    {0, 0, 1, 40}, {0, 1 / 150.0, 1, 30}, {1 / 150.0, 1 / 150.0, 1, 60}};
+struct Pvi {
+  double station, elevation, curve;
+};
+constexpr Pvi kProfile[] = {{0, 100.0, 0}, {65, 101.3, 50}, {130, 100.65, 0}};
+constexpr double kEdgeOffset = 3.5, kEdgeDrop = -0.07, kShoulderOffset = 4.5, kShoulderDrop = -0.11;
 
 const Case kCases[] = {
     {"point above", Kind::Point, {1035, 5065, 101.5}, {1035.01, 5065.02, 101.72}},
@@ -132,14 +156,27 @@ const Case kCases[] = {
     {"batter rail in cut", Kind::BatterRail, {}, {5, -0.5, 101.25}},
     {"batter rail on it", Kind::BatterRail, {}, {2.4, 0.03, 98.8}},
     {"batter rail off in plan", Kind::BatterRail, {}, {3, 2.5, 98.5}},
-    {"road feature above", Kind::RoadFeature, {1000, 2002, 10.04}, {1000.02, 2002.01, 10.26}},
-    {"road feature below", Kind::RoadFeature, {1000, 2002, 10.04}, {999.99, 2001.98, 9.86}},
-    {"road feature off in plan", Kind::RoadFeature, {1000, 2002, 10.04}, {1001.5, 2003.0, 10.04}},
-    // The road's surface at station 100, offset 3: halfway between the nodes at 2 (10.04) and
-    // at 4 (10.00) of the section.
-    {"road surface above", Kind::RoadSurface, {1000, 2003, 10.02}, {1000.01, 2003.02, 10.35}},
-    {"road surface below", Kind::RoadSurface, {1000, 2003, 10.02}, {999.98, 2002.99, 9.71}},
-    {"road surface off in plan", Kind::RoadSurface, {1000, 2003, 10.02}, {1000.9, 2001.8, 10.02}},
+    // The road's cases: the design as station and offset (the edge of pavement on the right for the
+    // feature), the rover as its shift from the design (off in plan a centimetre above it, so that
+    // the cut or fill has its sign).
+    {"road feature on the straight above", Kind::RoadFeature, {20, kEdgeOffset, 0}, {0.02, 0.01, 0.22}},
+    {"road feature on the straight below", Kind::RoadFeature, {20, kEdgeOffset, 0}, {-0.01, 0.02, -0.18}},
+    {"road feature on the straight off in plan", Kind::RoadFeature, {20, kEdgeOffset, 0}, {1.2, -0.9, 0.01}},
+    {"road feature on the transition above", Kind::RoadFeature, {56.25, kEdgeOffset, 0}, {0.02, 0.01, 0.22}},
+    {"road feature on the transition below", Kind::RoadFeature, {56.25, kEdgeOffset, 0}, {-0.01, 0.02, -0.18}},
+    {"road feature on the transition off in plan", Kind::RoadFeature, {56.25, kEdgeOffset, 0}, {1.2, -0.9, 0.01}},
+    {"road feature on the arc above", Kind::RoadFeature, {100, kEdgeOffset, 0}, {0.02, 0.01, 0.22}},
+    {"road feature on the arc below", Kind::RoadFeature, {100, kEdgeOffset, 0}, {-0.01, 0.02, -0.18}},
+    {"road feature on the arc off in plan", Kind::RoadFeature, {100, kEdgeOffset, 0}, {1.2, -0.9, 0.01}},
+    {"road surface on the straight above", Kind::RoadSurface, {30, 2, 0}, {0.01, 0.02, 0.33}},
+    {"road surface on the straight below", Kind::RoadSurface, {30, 2, 0}, {-0.02, -0.01, -0.31}},
+    {"road surface on the straight off in plan", Kind::RoadSurface, {30, 2, 0}, {0.9, 1.2, 0.01}},
+    {"road surface on the transition above", Kind::RoadSurface, {62.5, 2, 0}, {0.01, 0.02, 0.33}},
+    {"road surface on the transition below", Kind::RoadSurface, {62.5, 2, 0}, {-0.02, -0.01, -0.31}},
+    {"road surface on the transition off in plan", Kind::RoadSurface, {62.5, 2, 0}, {0.9, 1.2, 0.01}},
+    {"road surface on the arc above", Kind::RoadSurface, {110, 2, 0}, {0.01, 0.02, 0.33}},
+    {"road surface on the arc below", Kind::RoadSurface, {110, 2, 0}, {-0.02, -0.01, -0.31}},
+    {"road surface on the arc off in plan", Kind::RoadSurface, {110, 2, 0}, {0.9, 1.2, 0.01}},
 };
 
 // What each kind writes: the description of its line, its second name and code, the columns it
@@ -186,9 +223,9 @@ const std::map<Kind, KindTexts> kKinds = {
       Plus(kStakedLines, {{"Station", "rStation"}, {"Offset", "rOffset"}})}},
     {Kind::Plane, {"Plane", "", "", Union(kUnderRover, kNoStations), "Plane point staked", kStakedLines}},
     {Kind::RoadFeature,
-     {"Road feature staked", "", "EPR-2", {}, "Road feature staked",
+     {"Road feature staked", "", "EOP", {}, "Road feature staked",
       {{"Design station", "rDesignStation"}, {"Design offset", "rDesignOffset"}, {"Design elevation", "rDesignZ"},
-       {"Feature", "=EPR-2"}, {"Feature elevation", "rDesignZ"}, {"", "rCutFill"},
+       {"Feature", "=EOP"}, {"Feature elevation", "rDesignZ"}, {"", "rCutFill"},
        {"Horizontal distance", "rDistance"}, {"Horizontal tolerance", "state"}}}},
     {Kind::RoadSurface,
      {"Road surface", "", "", {}, "Road surface staked",
@@ -230,6 +267,10 @@ std::map<std::string, std::map<std::string, std::string>> Expected() {
   {
     std::ofstream in(folder / "cases.txt");
     in.precision(17);
+    in << "alignment " << kRoadX << ' ' << kRoadY << ' ' << kRoadAzimuth << " 0\n";
+    for (const auto& e : kRoadElements) in << "element " << e.k1 << ' ' << e.k2 << ' ' << e.turn << ' ' << e.length << '\n';
+    for (const Pvi& v : kProfile) in << "pvi " << v.station << ' ' << v.elevation << ' ' << v.curve << '\n';
+    in << "section " << kEdgeOffset << ' ' << kEdgeDrop << ' ' << kShoulderOffset << ' ' << kShoulderDrop << '\n';
     in << "measurement\t" << kHorzPrecision << ' ' << kVertPrecision << ' ' << kLatitude << ' ' << kLongitude << ' '
        << kEllipsoidHeight << ' ' << kAntennaHeight << ' ' << kTolerance << '\n';
     for (const Case& c : kCases) {
@@ -237,14 +278,11 @@ std::map<std::string, std::map<std::string, std::string>> Expected() {
       const bool line = c.kind == Kind::LineStation || c.kind == Kind::LineOffset || c.kind == Kind::Surface;
       in << c.name << '\t';
       if (c.kind == Kind::CatchPoint || c.kind == Kind::BatterRail) in << "catch 0 0 100 0.5";
+      else if (road) in << "road " << c.design.x << ' ' << c.design.y;
       else in << c.design.x << ' ' << c.design.y << ' ' << c.design.z;
-      in << '\t' << c.measured.x << ' ' << c.measured.y << ' ' << c.measured.z << '\t'
-         << (road ? kRoadGeometry : line ? kLineGeometry : "-") << '\t';
-      if (c.kind == Kind::LineStation) in << "30 2";
-      else if (c.kind == Kind::RoadFeature) in << "100 2";
-      else if (c.kind == Kind::RoadSurface) in << "100 3";
-      else in << "-";
-      in << '\n';
+      in << '\t' << (road ? "delta " : "") << c.measured.x << ' ' << c.measured.y << ' ' << c.measured.z << '\t'
+         << (road ? "road" : line ? kLineGeometry : "-") << '\t' << (road ? "road" : c.kind == Kind::LineStation ? "30 2" : "-")
+         << '\n';
     }
   }
   const fs::path script = marvek::testing::SourceDir() / "app/roadstake/tests/stake_record_lines.py";
@@ -438,21 +476,32 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
     GetGlobalMap().UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, 0.0);
   }
 
-  // The roadway dialog at station 100 of the test road: the feature node 5 (offset 2, 10.04),
-  // or the surface at offset 3.
-  void StakeRoad(bool feature, const CLocation& measured) {
+  // The roadway dialog at the station of the road: the feature the edge of pavement on the right
+  // as the road's cross-section there has it, or the surface at the offset.
+  void StakeRoad(bool feature, double station, double offset, const CLocation& measured) {
     SettingsKeeper settings;
     gAllSites.Stakeout.IntervalMode = 0;  // at the station chosen
-    CreateRoadingAlignment();
-    TestRoad road;
-    road.everyStation = true;
+    if (!road) road = std::make_unique<Road>();
+    ASSERT_TRUE(road->opened);
     {
       StoreDlg dialog;
       dialog.SetStakeKind(feature ? kStakeRoadFeature : kStakeRoadSurface);
       dialog.m_featureSettings = new CStakeoutFeatureSettingItems;
-      dialog.m_featureSettings->featureNode = Node(5, 2, 10.04, u"EPR-2");
-      dialog.m_featureSettings->firstProjection = Segment(u"Define Segment", {Node(-1, 1, 10.04), Node(-2, 3, 10.04)});
-      dialog.MoveToStation(100, feature ? 0.0 : 3.0, CLocation(1000, 2000), kNullValue);
+      if (feature) {
+        const ZtRefPtr<CRoadCrossSection> section = GetCurrentRoadEngine()->GetCrossSectionAt(station);
+        auto* nodes = dynamic_cast<CRoadXSection*>(section.Get());
+        ASSERT_NE(nodes, nullptr) << "no cross-section at " << station;
+        ZtRefPtrArray<CRoadXSectionNode> all;
+        nodes->GetNodes(all, false);
+        for (std::intptr_t i = 0; i < all.GetSize(); ++i)
+          if (all[i]->name == CString(u"EOP") && all[i]->sectionPos.x > 0) dialog.m_featureSettings->featureNode = all[i];
+        const ZtRefPtr<CRoadXSectionNode>& edge = dialog.m_featureSettings->featureNode;
+        ASSERT_TRUE(edge) << "no edge of pavement on the right at " << station;
+        // Projected level across it, as the operator defines the projection.
+        const double x = edge->sectionPos.x, z = edge->sectionPos.y;
+        dialog.m_featureSettings->firstProjection = Segment(u"Define Segment", {Node(-1, x - 1, z), Node(-2, x + 1, z)});
+      }
+      dialog.MoveToStation(station, feature ? 0.0 : offset, CLocation(), kNullValue);
       MEASURED_POSITION record;
       InitMeasuredPosition(record);
       record.stTime = services.measuredAt;
@@ -462,8 +511,62 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
       else
         dialog.StakeRoadSurface(record, measured);
     }
-    ReleaseRoadingAlignment();
   }
+
+  // The road project written through the engine's calls into a design folder of its own, opened
+  // by the program's road object with its cross-sections and made the current road.
+  struct Road {
+    Road() : units(GetRoadUnitCode()), warning(gSite.Warnings.WrongPROUnits) {
+      namespace de = marvek::designengine::testing;
+      const fs::path folder = marvek::testing::MakeTempSubdir("stake-lines-road") / "Road";
+      int context = 0;
+      EXPECT_EQ(GM_ContextCreate(&context), 0);
+      {
+        const int alignment = de::SaveAlignment("CENTRE", kRoadX, kRoadY, kRoadAzimuth, 0, kRoadElements);
+        EXPECT_GE(alignment, 0);
+        std::vector<double> pairs;
+        for (const Pvi& v : kProfile) pairs.insert(pairs.end(), {v.station, v.elevation});
+        int profile = 0, vertical = -1, roadIndex = -1, roadway = -1, group = -1;
+        EXPECT_EQ(GM_NewPlineRec(0, 1, static_cast<int>(std::size(kProfile)), pairs.data(), &profile), 0);
+        for (std::size_t i = 0; i < std::size(kProfile); ++i) {
+          if (kProfile[i].curve <= 0) continue;
+          const double parameters[7] = {kProfile[i].curve};
+          EXPECT_EQ(GM_PlineAddCurveCp(profile, static_cast<int>(i + 1), 3, parameters), 0);  // by length
+        }
+        EXPECT_EQ(GM_PutRecName(profile, 81, "CENTREV"), 0);
+        EXPECT_EQ(GM_SaveVal(profile, &vertical), 0);
+        EXPECT_EQ(GM_SaveRoad("Site road", "", alignment, &roadIndex, nullptr), 0);
+        EXPECT_EQ(GM_SaveRoadway(roadIndex, -1, alignment, vertical, "Site road", &roadway), 0);
+        EXPECT_EQ(GM_NewShapeGroup(5, "MarvekSimpleRoad", &group, nullptr), 0);
+        const int surface = de::MakeShape(
+            group, 0, {{0, 0, "CL"}, {kEdgeOffset, kEdgeDrop, "EOP"}, {kShoulderOffset, kShoulderDrop, "SH"}}, "Road");
+        const int cut = de::MakeShape(group, 1, {{0, 0, ""}, {2, 1, "CUT"}}, "Cut");
+        const int fill = de::MakeShape(group, 2, {{0, 0, ""}, {3, -1, "FILL"}}, "Fill");
+        EXPECT_GE(de::MakeTemplate(roadIndex, 0, group, 0, surface, surface, cut, fill), 0);
+      }
+      fs::create_directories(folder);
+      int written = 0;
+      EXPECT_EQ(GM_WriteProject(0, (folder / "road.pro").string().c_str(), &written), 0);
+      GM_ContextDestroy(context);
+      opened = engine.Open(CString::FromUtf8(folder.string() + "/"));
+      before = SetCurrentRoadEngine(&engine);
+      CreateRoadingAlignment();
+    }
+    ~Road() {
+      ReleaseRoadingAlignment();
+      SetCurrentRoadEngine(before);
+      engine.ClearCrossSectionCache();
+      engine.Close();
+      SetRoadUnitCode(units);
+      gSite.Warnings.WrongPROUnits = warning;
+    }
+    int units;
+    bool warning;
+    VexlibSectionFactoryInstaller sections;
+    CVexlibRoad engine;
+    CRoadEngine* before = nullptr;
+    bool opened = false;
+  };
 
   // The last line of the record file.
   std::vector<std::string> LastRecordLine() const {
@@ -492,6 +595,7 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
   OpenSite site;
   const bool northEast = gSite.Display.CoordsAreNorthEast;
   Receiver receiver;
+  std::unique_ptr<Road> road;
   FakeStakeoutServices services;
   FakeMenus menus;
   PostingHost host;
@@ -507,20 +611,27 @@ TEST_F(StakeRecordLinesTest, EveryKindWritesItsColumnsAsTheDesignAndMeasuredPosi
   int designPoints = 0, catchPoints = 0;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    const std::map<std::string, std::string>& values = expected.at(c.name);
     switch (c.kind) {
       case Kind::Point: StakePoint(c.measured); break;
       case Kind::LineStation: StakeLine(true, c.measured); break;
       case Kind::LineOffset: StakeLine(false, c.measured); break;
       case Kind::Surface: StakeSurface(c.measured); break;
       case Kind::Plane: StakePlane(c.measured); break;
-      case Kind::RoadFeature: StakeRoad(true, c.measured); break;
-      case Kind::RoadSurface: StakeRoad(false, c.measured); break;
+      case Kind::RoadFeature:
+      case Kind::RoadSurface: {
+        // The rover where the script puts it: the design shifted as the case says.
+        std::istringstream at(values.at("measured"));
+        CLocation measured;
+        at >> measured.x >> measured.y >> measured.z;
+        StakeRoad(c.kind == Kind::RoadFeature, c.design.x, c.design.y, measured);
+        break;
+      }
       case Kind::Hinge:
       case Kind::CatchPoint:
       case Kind::BatterRail: StakeSideSlope(c.kind, c.measured); break;
     }
     const KindTexts& kind = kKinds.at(c.kind);
-    const std::map<std::string, std::string>& values = expected.at(c.name);
     // Every column, 1 to 46: the stake's point (the point staked, or the design point the stake
     // stored: "StakeDesign" or "CatchPoint" numbered on), its line's name and its code, what the
     // script works out, the measurement's time, source and attributes.

@@ -10,6 +10,14 @@ line the stake is on (start x y, end x y, the side its offsets are positive to: 
 "left") or "-", then the design station and offset or "-". Columns are tab-separated,
 coordinates blank-separated.
 
+The road's stakes stand on a road given by lines before its cases: "alignment X Y AZIMUTH START"
+and "element K1 K2 TURN LENGTH" as scripts/alignment_reference.py reads them (the alignment's
+positions and the nearest place on it are that script's), "pvi STATION ELEVATION [LENGTH]" for
+the profile (a symmetric parabola of LENGTH about the grade point), "section OFFSET DROP ..." for
+the road surface either side (its points out from the centre line, linear between). A road case
+gives its design as "road STATION OFFSET" (the surface there, offsets positive to the right) and
+its measured position as "delta DX DY DZ" from the design; its line is "road".
+
 Each output line: the name ("measurement" for the first), then key=value pairs, tab-separated:
 north and east and elevation of the measured and the design position, the cut/fill (measured
 minus design elevation), the plan distance, the tolerance state, the measured station and offset
@@ -20,7 +28,11 @@ antenna height and tolerance texts and the GNSS block: latitude and longitude as
 DDD.MMSS to nine decimals, the ellipsoidal height."""
 
 import math
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+from alignment_reference import Alignment  # noqa: E402
 
 
 def text(value):
@@ -59,10 +71,66 @@ def station_offset(line, x, y):
     return along, left if side == "left" else -left
 
 
+class Road:
+    def __init__(self):
+        self.alignment = None
+        self.pvis = []  # (station, elevation, curve length)
+        self.section = [(0.0, 0.0)]
+
+    def elevation(self, s):
+        v = self.pvis
+        for k in range(1, len(v) - 1):
+            half = v[k][2] / 2
+            if half > 0 and v[k][0] - half <= s <= v[k][0] + half:
+                g1 = (v[k][1] - v[k - 1][1]) / (v[k][0] - v[k - 1][0])
+                g2 = (v[k + 1][1] - v[k][1]) / (v[k + 1][0] - v[k][0])
+                u = s - (v[k][0] - half)
+                return v[k][1] - g1 * half + g1 * u + (g2 - g1) * u * u / (4 * half)
+        for k in range(1, len(v)):
+            if s <= v[k][0]:
+                return v[k - 1][1] + (v[k][1] - v[k - 1][1]) * (s - v[k - 1][0]) / (v[k][0] - v[k - 1][0])
+        raise SystemExit("station off the profile: %r" % s)
+
+    def drop(self, offset):
+        o = abs(offset)
+        for (o0, d0), (o1, d1) in zip(self.section, self.section[1:]):
+            if o0 <= o <= o1:
+                return d0 + (d1 - d0) * (o - o0) / (o1 - o0)
+        raise SystemExit("offset off the section: %r" % offset)
+
+    def point(self, station, offset):
+        x, y, h = self.alignment.at(station - self.alignment.start)
+        nx, ny = math.cos(h), -math.sin(h)  # the normal right of travel
+        return x + offset * nx, y + offset * ny, self.elevation(station) + self.drop(offset)
+
+    def locate(self, x, y):
+        found = self.alignment.locate(x, y)
+        if found is None:
+            raise SystemExit("off the road: %r %r" % (x, y))
+        return self.alignment.start + found[0], found[1]
+
+
 def main():
     tolerance = None
+    road = Road()
     for line in sys.stdin:
         fields = line.rstrip("\n").split("\t")
+        words = fields[0].split()
+        if words and words[0] == "alignment":
+            road.alignment = Alignment(*(float(w) for w in words[1:5]))
+            continue
+        if words and words[0] == "element":
+            k1, k2, turn, length = (float(w) for w in words[1:5])
+            road.alignment.add(k1, k2, int(turn), length)
+            continue
+        if words and words[0] == "pvi":
+            values = [float(w) for w in words[1:]]
+            road.pvis.append((values[0], values[1], values[2] if len(values) > 2 else 0.0))
+            continue
+        if words and words[0] == "section":
+            values = [float(w) for w in words[1:]]
+            road.section = [(0.0, 0.0)] + list(zip(values[0::2], values[1::2]))
+            continue
         if fields[0] == "measurement":
             hp, vp, lat, lon, height, antenna, tolerance = (float(v) for v in fields[1].split())
             out = {"hPrecision": text(hp), "vPrecision": text(vp), "latitude": packed_dms(lat),
@@ -73,9 +141,22 @@ def main():
         if len(fields) < 5:
             continue
         name = fields[0]
-        mx, my, mz = (float(v) for v in fields[2].split())
         design = fields[1].split()
         out = {}
+        if design[0] == "road":
+            station, offset = float(design[1]), float(design[2])
+            dx, dy, dz = road.point(station, offset)
+            ddx, ddy, ddz = (float(v) for v in fields[2].split()[1:4])
+            mx, my, mz = dx + ddx, dy + ddy, dz + ddz
+            s, o = road.locate(mx, my)
+            out["station"], out["offset"] = text(s), text(o)
+            out["rStation"], out["rOffset"] = station_text(s), text(o) + " m"
+            out["designStation"], out["designOffset"] = text(station), text(offset)
+            out["rDesignStation"], out["rDesignOffset"] = station_text(station), text(offset) + " m"
+        else:
+            mx, my, mz = (float(v) for v in fields[2].split())
+        # The measured position in full, where the rover is put.
+        out["measured"] = "%.9f %.9f %.9f" % (mx, my, mz)
         if design[0] == "catch":
             # Level ground through the rover meets the slope running east from the hinge: in
             # fill below the hinge, in cut above it, on the hinge's line across the slope.
@@ -83,7 +164,7 @@ def main():
             dx, dy, dz = hx + abs(hz - mz) / slope, hy, mz
             out["rSlopeDistance"] = text(math.hypot(mx - hx, my - hy)) + " m"
             out["rSlopeHeight"] = text(hz - mz) + " m"
-        else:
+        elif design[0] != "road":
             dx, dy, dz = (float(v) for v in design)
         out.update({"N": text(my), "E": text(mx), "Z": text(mz), "designN": text(dy), "designE": text(dx),
                     "designZ": text(dz)})
@@ -96,13 +177,13 @@ def main():
         out["rDistance"] = text(distance) + " m"
         out["rN"], out["rE"], out["rZ"] = text(my) + " m", text(mx) + " m", text(mz) + " m"
         out["rDesignZ"] = text(dz) + " m"
-        if fields[3] != "-":
+        if fields[3] not in ("-", "road"):
             p = fields[3].split()
             geometry = ((float(p[0]), float(p[1])), (float(p[2]), float(p[3])), p[4])
             s, o = station_offset(geometry, mx, my)
             out["station"], out["offset"] = text(s), text(o)
             out["rStation"], out["rOffset"] = station_text(s), text(o) + " m"
-        if fields[4] != "-":
+        if fields[4] not in ("-", "road"):
             s, o = (float(v) for v in fields[4].split())
             out["designStation"], out["designOffset"] = text(s), text(o)
             out["rDesignStation"], out["rDesignOffset"] = station_text(s), text(o) + " m"
