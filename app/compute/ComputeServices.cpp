@@ -19,6 +19,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/planes/Plane.h"
 #include "app/modes/pickers/PickSource.h"
+#include "app/road/VexlibRoad.h"
 #include "app/sitewizards/DesignFlowHooks.h"
 #include "app/sitewizards/PlaneDesigns.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -55,7 +56,7 @@ class ComputeCalibrationPoints : public CalibrationPointSource {
 };
 
 // Point stakeout's editor of a point without elevation: the point itself, among the points of
-// the kinds, under the caption; plane stakeout's three-point plane wizard (a change of kind on
+// the kinds, under the caption; the current road's start from cross-sections; plane stakeout's three-point plane wizard (a change of kind on
 // its plane page counts as a cancel, so that the kind is asked again); the level plane's dialog and
 // the sloping plane's wizard, each written to the work order and saved as a design when asked.
 class ComputeStakeoutServices : public stakeout::StakeoutServices {
@@ -70,6 +71,11 @@ class ComputeStakeoutServices : public stakeout::StakeoutServices {
     if (auto* level = dynamic_cast<FSLevelPlane*>(&plane)) return DefineLevelPlane(level);
     if (auto* sloping = dynamic_cast<FSSlopingPlane*>(&plane)) return DefineSlopingPlane(sloping);
     return stakeout::StakeoutServices::DefinePlane(plane, parent);
+  }
+  // The cut/fill display refuses a road whose station range found no cross-section to start from.
+  bool RoadStartsFromCrossSections() override {
+    const CVexlibRoad* road = GetCurrentRoad();
+    return road != nullptr && road->IsStartFromCrossSections();
   }
   bool EditControlPoint(CPointRecord& point, const CString& caption, int kindMask) override {
     PointArray list;

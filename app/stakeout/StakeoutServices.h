@@ -87,7 +87,7 @@ class StakeoutServices {
   virtual bool DefinePlane(FSPlane& plane, CWnd* parent);
   // The current road's cross-section at the station (none without a road or a section there),
   // and whether the road starts from cross-sections (the cut/fill display refuses a road that
-  // does not).
+  // does not; the default, with no road to ask, says it does).
   virtual ZtRefPtr<StakeRoadSection> RoadSectionAt(double station);
   virtual bool RoadStartsFromCrossSections() {
     NoteDefaultRan("StakeoutServices::RoadStartsFromCrossSections");
