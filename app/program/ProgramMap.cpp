@@ -1,7 +1,7 @@
 #include "app/program/ProgramMap.h"
 
 #include "app/comms/monitoring/MonitoringState.h"
-
+#include "app/exports/MemoryCard.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapPopup.h"
 
@@ -16,5 +16,10 @@ void ProgramShellHooks::ShowMapPopupMessage(const CString& text, int timeoutMs, 
 void ProgramShellHooks::ClearMapPopupMessage() { ::ClearMapPopupMessage(); }
 
 bool ProgramShellHooks::IsPointMonitoringRunning() { return comms::IsPointMonitoringActive(); }
+
+CString ProgramShellHooks::SelectMemoryCard() {
+  CString folder;
+  return ::SelectMemoryCard(folder) ? folder : CString();
+}
 
 }  // namespace marvek::program

@@ -1,7 +1,8 @@
 #pragma once
 // The program's map as the shell reaches it: the shell's hooks for the map's idle work (the
 // background drawn in slices goes on while the program is idle) and for the map's pop-up message
-// (the extension modules' messages). The program's instruments' hooks (ProgramInstruments.h)
+// (the extension modules' messages), and the memory card the operator chooses. The program's
+// instruments' hooks (ProgramInstruments.h)
 // derive from it: the shell has one object for its hooks.
 //
 // User-interface thread only.
@@ -18,6 +19,9 @@ class ProgramShellHooks : public shell::ShellHooks {
   void ClearMapPopupMessage() override;
   // The monitoring status page shows.
   bool IsPointMonitoringRunning() override;
+  // The card chooser of the exports (the "no memory card" message when there is none); empty
+  // when none is chosen.
+  CString SelectMemoryCard() override;
 };
 
 }  // namespace marvek::program

@@ -20,10 +20,12 @@
 #include "app/coordsys/tests/ComponentTestSupport.h"
 #include "app/dialogs/SiteDialogServices.h"
 #include "app/dialogs/WorkOrders.h"
+#include "app/exports/MemoryCard.h"
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/foundation/util/AppBasics.h"
 #include "app/geometry/engine/EngineContext.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/tests/PtyRover.h"
@@ -44,10 +46,13 @@
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "app/sitedata/document/FieldDocument.h"
+#include "app/sitewizards/DesignOptions.h"
 #include "app/stakeout/PointStakeout.h"
+#include "app/stakeout/SurfaceOffsetDlg.h"
 #include "outside/designengine/DesignEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/core/files/Paths.h"
+#include "platform/core/files/RemovableMedia.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Display.h"
@@ -93,6 +98,8 @@ std::string ScreenDump() {
 
 
 constexpr int kRoverPort = 9;
+constexpr unsigned kDesignSavedText = 6168;
+namespace fs = std::filesystem;
 
 class ProgramLiveScreensTest : public marvek::testing::DialogTest {
  protected:
@@ -324,6 +331,74 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
     EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
     EXPECT_TRUE(driver.messageBoxTexts().empty()) << driver.messageBoxTexts()[0].ToUtf8();
   }
+}
+
+// Plane stakeout's sloping plane saved as a design from its wizard: the origin tapped on the
+// map (CP1), the offset page's save-as-design box ticked, the design's name, then the card in the
+// card chooser; the design's plane file lands in its folder on that card.
+TEST_F(ProgramLiveScreensTest, ASlopingPlaneSavedAsADesignLandsOnTheChosenCard) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  ASSERT_TRUE(WriteDemoSite());
+  const Stands stands = RunExpectations();
+  ASSERT_TRUE(stands.count("plane.cut"));
+  const fs::path cards = marvek::testing::MakeTempSubdir("cards");
+  fs::create_directories(cards / "CARD1");
+  marvek::RemovableMediaConfig media;
+  media.cardFolder = cards;
+  marvek::SetRemovableMediaConfig(media);
+  struct ScopedMedia {
+    ~ScopedMedia() { marvek::SetRemovableMediaConfig(marvek::DefaultRemovableMediaConfig()); }
+  } restoreMedia;
+  ASSERT_NO_FATAL_FAILURE(ConnectRover());
+  ASSERT_TRUE(OpenDemo(u"Grade"));
+  ASSERT_NO_FATAL_FAILURE(StandAt(stands.at("plane.cut")));
+  CString cardShown;
+  driver.Then([](DialogDriver& d) { d.Press('2'); })  // the sloping plane
+      .Then([](DialogDriver& d) {
+        ASSERT_NE(d.Control(FSDefineSlopingPlaneDlg::kOriginButton), nullptr);
+        d.Tap(FSDefineSlopingPlaneDlg::kOriginButton);
+      })
+      .Then([](DialogDriver& d) {
+        auto* pick = dynamic_cast<FSSelectSlopingPlanePointsDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+        ASSERT_NE(pick, nullptr);
+        // The site's view as opening it shows it, closer in about the tap.
+        marvek::DocumentServicesInUse().ZoomMapToSite();
+        GetGlobalMap().PanToPosition(CLocation(1000.0, 5000.0), kPlanView, false);
+        for (int i = 0; i < 2; ++i) GetGlobalMap().ZoomIn(kPlanView);
+        const POINT p = GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(1000.0, 5000.0);
+        d.TapAt(pick->GetPlanControl().GetSafeHwnd(), p.x, p.y);
+        d.Pump();
+        ASSERT_EQ(pick->m_originName, CString(u"CP1"));
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        EXPECT_EQ(d.Text(FSDefineSlopingPlaneDlg::kOriginLabel), CString(u"CP1"));
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        ASSERT_NE(d.Control(FSDefineSurfaceOffsetDlg::kExtraCheck), nullptr);
+        d.Tap(FSDefineSurfaceOffsetDlg::kExtraCheck);
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        ASSERT_NE(d.Control(FSCreateNewDesignDlg::kNameEdit), nullptr);
+        ::SetWindowText(d.Control(FSCreateNewDesignDlg::kNameEdit), u"Slope");
+        d.Press(VK_RETURN);
+      })
+      .Then([&](DialogDriver& d) {
+        ASSERT_NE(dynamic_cast<CSelectMemoryCardDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr);
+        cardShown = marvek::ui::ScreenShowsText(u"CARD1") ? CString(u"CARD1") : CString();
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); })  // the stakeout screen
+      .AnswerMessageBoxes({IDOK});
+  marvek::shell::MenuServicesInUse().Run(MenuOperation::StakeoutPlane, nullptr);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+  EXPECT_EQ(cardShown, CString(u"CARD1")) << "the chooser lists the card";
+  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
+  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(kDesignSavedText));
+  EXPECT_GT(marvek::testing::ReadFile(cards / "CARD1" / "Slope" / "Slope.rdx").size(), 0u);
 }
 
 }  // namespace
