@@ -21,6 +21,7 @@
 #include "app/gnss/MethodSwitch.h"
 #include "app/gnss/PositionService.h"
 #include "app/modes/map/GlobalMap.h"
+#include "app/modes/map/MapImages.h"
 #include "platform/core/app/AppServices.h"
 
 namespace marvek::gnss {
@@ -54,6 +55,7 @@ void MapPositionHandler(const void* record, const void* position, std::intptr_t,
 
 bool GnssMapAnswers::IsDispatchingPosition() { return GpsDispatchDepth() > 0; }
 int GnssMapAnswers::GetPositionIconStyle() { return PositionIconStyle(); }
+unsigned GnssMapAnswers::GetDirectionMarkerId() { return kImagePositionCentre; }
 void GnssMapAnswers::RegisterPositionHandler(CFSMap& map) { ::RegisterGpsHandler(&MapPositionHandler, &map); }
 void GnssMapAnswers::UnregisterPositionHandler(CFSMap& map) { ::UnregisterGpsHandler(&MapPositionHandler, &map); }
 

@@ -30,6 +30,9 @@ class GnssMapAnswers : public CMapGnss {
  public:
   bool IsDispatchingPosition() override;
   int GetPositionIconStyle() override;
+  // The map's picture of the position's centre, which it draws under the image of the styles
+  // other than the driving ones.
+  unsigned GetDirectionMarkerId() override;
   // Positions reach CFSMap::OnGpsPosition with the changed flag and the record's speed.
   void RegisterPositionHandler(CFSMap& map) override;
   void UnregisterPositionHandler(CFSMap& map) override;

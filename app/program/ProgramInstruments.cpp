@@ -15,6 +15,7 @@
 #include "app/gnss/MethodSwitch.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/ReceiverSession.h"
+#include "app/shell/services/FSApp.h"
 #include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsExBatteryDlg.h"
 #include "app/totalstation/TsLevelDlg.h"
@@ -280,6 +281,11 @@ bool ProgramMapHooks::RunGenerateContoursDialog(double& interval, double minimum
 }
 
 bool ProgramMapHooks::IsPointMonitoringRunning() { return comms::IsPointMonitoringActive(); }
+
+bool ProgramMapHooks::AreTestFunctionsEnabled() {
+  const CFSApp* app = GetFSApp();
+  return app != nullptr && app->m_testFunctions;
+}
 
 void ProgramMapHooks::SetSimulatedGpsPosition(const CLocation& position) {
   Simulation().SetPosition(position);

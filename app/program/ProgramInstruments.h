@@ -166,6 +166,8 @@ class ProgramMapHooks : public CMapHooks {
   bool RunGenerateContoursDialog(double& interval, double minimum) override;
   // The monitoring status page shows.
   bool IsPointMonitoringRunning() override;
+  // Start-up found the marker file "EnableTestFunctions" beside the program.
+  bool AreTestFunctionsEnabled() override;
 };
 
 // The GNSS operation's answers to the mode framework, the map, the site calibration, the site

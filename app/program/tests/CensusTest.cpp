@@ -8,6 +8,9 @@
 // longer shows must come off it.
 //
 // Work that installs a slot takes its line off the awaiting list below.
+//
+// The same in-process run shows the site dialogs' services, the document's screens and the map's
+// test keys as the program answers them.
 
 #include <gmock/gmock.h>
 
@@ -17,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/coordsys/database/GeoDataFolders.h"
@@ -43,6 +47,9 @@
 #include "app/modes/framework/ModeMenus.h"
 #include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapHooks.h"
+#include "app/modes/map/MapBars.h"
+#include "app/modes/map/MapCtrl.h"
+#include "app/modes/map/MapDlg.h"
 #include "app/modes/pickers/PickSource.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
@@ -70,6 +77,7 @@
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/UiKernel.h"
 
 namespace {
 
@@ -308,6 +316,64 @@ TEST_F(RunningProgramTest, TheDocumentsMenuHelpTextSurfaceLineAndFormatScreensAr
   EXPECT_FALSE(cancelShown);
   EXPECT_TRUE(lineDialog);
   EXPECT_FALSE(lineDefined) << "cancelled";
+}
+
+// The map's test keys follow the marker file "EnableTestFunctions" beside the program at
+// start-up: with it, Ctrl+R on the opened work order's map screen shows the position rate in the
+// map's corner and a second Ctrl+R takes it off; without it, Ctrl+R shows nothing.
+class TestFunctionsTest : public RunningProgramTest {
+ protected:
+  // Runs the program from a folder of its own, the marker file beside it when `marker`; at the
+  // main menu the work order's map screen opens and Ctrl+R is pressed twice. Whether the rate
+  // showed after each.
+  std::pair<bool, bool> RateShownAfterTwoCtrlR(bool marker) {
+    const fs::path folder = marvek::testing::MakeTempSubdir(marker ? "program-marked" : "program-plain");
+    std::string error;
+    options.programPath =
+        marvek::testing::CopyProgramBeside(fs::path(MARVEK_PROGRAM), folder, {"Marvek_PC.ltk", "cp1252.txt"}, &error);
+    EXPECT_FALSE(options.programPath.empty()) << error;
+    if (marker) marvek::testing::WriteFile(folder / "EnableTestFunctions.txt", "");
+    std::pair<bool, bool> shown{false, true};
+    auto ctrlR = [](marvek::ui::DialogDriver& d) {
+      marvek::ui::InjectKey(VK_CONTROL, true);
+      d.Press('R');
+      d.Pump();
+      marvek::ui::InjectKey(VK_CONTROL, false);
+      d.Pump();
+      // The map's next paint.
+      if (auto* screen = dynamic_cast<CFSMapDlg*>(CWnd::FromHandlePermanent(d.Dialog()))) {
+        ::InvalidateRect(screen->GetPlanControl().GetSafeHwnd(), nullptr, FALSE);
+        ::UpdateWindow(screen->GetPlanControl().GetSafeHwnd());
+      }
+      d.Pump();
+    };
+    Run([&] {
+      driver.Then([](marvek::ui::DialogDriver&) {
+        marvek::WorkOrderView view;
+        view.site = u"Demo";
+        view.workOrder = u"Day 1";
+        marvek::SiteDialogServicesInUse().RunWorkOrderView(view);
+      });
+      driver.Then([&](marvek::ui::DialogDriver& d) {
+        EXPECT_NE(dynamic_cast<CFSWorkOrderMapDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr);
+        ctrlR(d);
+        shown.first = marvek::ui::ScreenShowsText(u" Hz");
+        ctrlR(d);
+        shown.second = marvek::ui::ScreenShowsText(u" Hz");
+        ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+      });
+    });
+    GetMapControlGlobals().rateDisplay = false;  // as the program starts, whatever the keys did
+    return shown;
+  }
+};
+
+TEST_F(TestFunctionsTest, WithTheMarkerFileCtrlRShowsThePositionRateAndTakesItOff) {
+  EXPECT_EQ(RateShownAfterTwoCtrlR(true), std::make_pair(true, false));
+}
+
+TEST_F(TestFunctionsTest, WithoutTheMarkerFileCtrlRShowsNoPositionRate) {
+  EXPECT_EQ(RateShownAfterTwoCtrlR(false), std::make_pair(false, false));
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 #include <random>
 
 #include "app/formats/dxf/DxfModel.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/DxfDrawer.h"
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapDlg.h"
@@ -25,6 +29,7 @@
 #include "app/shell/startup/StartupLog.h"
 #include "platform/core/Thread.h"
 #include "platform/testing/LanguageTexts.h"
+#include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/WinUser.h"
 
@@ -222,6 +227,63 @@ TEST_F(ProgramMapTest, TheComputationsBlockTheMapsPositionUntilTheOuterFrameEnds
   EXPECT_EQ(map.GetCurrentPosition().x, 40);
   for (const std::string& line : marvek::shell::StartupLogLines())
     EXPECT_EQ(line.find("not built yet"), std::string::npos) << line;
+}
+
+// A plan view that keeps the areas the map invalidates.
+class DirtyPlanView : public PaintedPlanView {
+ public:
+  void InvalidateView(const RECT* area) override {
+    if (area) areas.push_back(*area);
+  }
+  std::vector<RECT> areas;
+};
+
+// The size of a picture of the program's language file, read from its PNG's header.
+SIZE PictureSize(const char* prefix) {
+  for (const auto& entry : std::filesystem::directory_iterator(marvek::testing::SourceDir() / "resources" / "bitmaps")) {
+    if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+    const std::string png = marvek::testing::ReadFile(entry.path());
+    if (png.size() < 24) break;
+    auto word = [&](std::size_t at) {
+      return static_cast<LONG>((static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+                               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]));
+    };
+    return SIZE{word(16), word(20)};
+  }
+  return SIZE{};
+}
+
+// A walking style (the position's centre picture drawn at the position, its image beside it
+// down and right): a move of the position redraws the centre picture about the old position and
+// the new one, and beside the old one as far as its image lies past the picture (half the
+// picture and 10 pixels down and right), so that nothing of the old position stays on the plan.
+TEST_F(ProgramMapTest, APositionMoveRedrawsTheCentrePictureAndWhatLiesBesideIt) {
+  const SIZE centre = PictureSize("14253_");
+  ASSERT_GT(centre.cx, 4) << "the position's centre picture";
+  CFSMap& map = GetGlobalMap();
+  map.SetSiteSource(&site);
+  map.SetViewSize(300, 200, kPlanView);
+  Extents2D box;
+  box.Set(100.0, 0.0, 0.0, 100.0);
+  map.ZoomViewToWindow(box, false, kPlanView);
+  ASSERT_TRUE(SetPositionIconStyle(3));
+  DirtyPlanView view;
+  map.RegisterMapCtrl(&view);
+  map.OnGpsPosition(CLocation(30, 30), true, 1.0);
+  view.areas.clear();
+  map.OnGpsPosition(CLocation(40, 30), true, 1.0);
+  map.UnregisterMapCtrl(&view);
+  SetPositionIconStyle(0);  // the style the program starts with
+  ASSERT_EQ(view.areas.size(), 1u);
+  const RECT& dirty = view.areas[0];
+  const POINT now = map.GetViewConverter(kPlanView).WorldToScreen(40, 30);
+  const POINT before = map.GetViewConverter(kPlanView).WorldToScreen(30, 30);
+  for (const POINT& p : {now, before}) {
+    SCOPED_TRACE(p.x);
+    EXPECT_TRUE(PtInRect(&dirty, POINT{p.x - centre.cx / 2, p.y - centre.cy / 2}));
+    EXPECT_TRUE(PtInRect(&dirty, POINT{p.x + centre.cx / 2, p.y + centre.cy / 2}));
+  }
+  EXPECT_TRUE(PtInRect(&dirty, POINT{before.x + centre.cx / 2 + 10, before.y + centre.cy / 2 + 10}));
 }
 
 TEST_F(ProgramMapTest, TheShellsPopUpMessageIsTheMapsOne) {

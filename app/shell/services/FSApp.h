@@ -111,6 +111,8 @@ class CFSApp {
   // ---- state other parts read ----
   // The instrument reported that it is out of level (cleared when it reports it level again).
   bool m_levelWarning = false;
+  // The marker file "EnableTestFunctions" lay beside the program at start-up.
+  bool m_testFunctions = false;
 
  private:
   static void BatteryTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

@@ -350,7 +350,9 @@ bool CFSProgram::InitInstance() {
   // 12, 13. Shared resources; the test functions.
   ui::LoadSharedResources();
   m_app.InstallMessageHook();
-  if (MarkerFileExists(u"EnableTestFunctions.txt")) LogStartup("test functions on");
+  std::error_code missing;
+  m_app.m_testFunctions = std::filesystem::exists(m_options.programPath.parent_path() / "EnableTestFunctions.txt", missing);
+  if (m_app.m_testFunctions) LogStartup("test functions on");
 
   // 14. The data root, asked for until one is chosen.
   if (!ChooseDataRoot()) return false;
