@@ -558,12 +558,22 @@ class ProgramSiteHooks : public CMapSiteHooks {
   }
 };
 
-// The change modes' working alignment is field work's.
+// The change modes' working alignment is field work's; the road's item is the road of the
+// design's project chosen as current, kept across the work order's reopening.
 class ProgramChangeModeServices : public ChangeModeServices {
  public:
   ZtRefPtr<CAlignment> GetWorkingAlignment() override { return fieldwork::GetWorkingAlignment(); }
   void SetWorkingAlignment(CAlignment* alignment) override {
     if (alignment) fieldwork::SetWorkingAlignment(alignment);
+  }
+  bool GetRoadItem(int& item) override {
+    const CVexlibRoad* road = GetCurrentRoad();
+    return road != nullptr && road->GetRoadIndex(item);
+  }
+  void SetRoadItem(int item) override {
+    CVexlibRoad* road = GetCurrentRoad();
+    int current = -1;
+    if (road && !(road->GetRoadIndex(current) && current == item)) road->SelectRoad(item);
   }
 };
 

@@ -42,3 +42,21 @@ void WriteLaneRoadProject(const fs::path& path, const char* name, double length,
     EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
   GM_ContextDestroy(context);
 }
+
+void WriteTwoRoadProject(const fs::path& path) {
+  int context = 0;
+  ASSERT_EQ(GM_ContextCreate(&context), 0);
+  int index = 0;
+  for (const char* name : {"Main", "Ramp"}) {
+    const std::string alignmentName = std::string(name) + "H";
+    const int alignment = marvek::designengine::testing::SaveAlignment(alignmentName.c_str(), 0, 100.0 * index++,
+                                                                       90, 0, {{0, 0, 1, 300}});
+    int road = -1, roadway = -1;
+    ASSERT_EQ(GM_SaveRoad(name, "", alignment, &road, nullptr), 0);
+    ASSERT_EQ(GM_SaveRoadway(road, -1, alignment, -1, name, &roadway), 0);
+  }
+  fs::create_directories(path.parent_path());
+  int out = 0;
+  EXPECT_EQ(GM_WriteProject(0, path.string().c_str(), &out), 0);
+  GM_ContextDestroy(context);
+}

@@ -11,3 +11,7 @@
 void WriteLaneRoadProject(const std::filesystem::path& path, const char* name, double length,
                           const std::vector<std::pair<const char*, double>>& templates, bool programs = false,
                           bool ties = false);
+
+// A project of two roads heading east 100 m apart, "Main" and "Ramp", each 300 m long with a
+// roadway and no profile, written to `path`.
+void WriteTwoRoadProject(const std::filesystem::path& path);
