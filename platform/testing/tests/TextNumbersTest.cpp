@@ -28,6 +28,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -744,32 +745,50 @@ void TextNumberScan::Solve() {
     if (source->header)
       for (const Binding& b : source->fileBindings) m_headerBindings[b.name].push_back(&b);
   }
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (const auto& [path, file] : m_sources) {
-      const Source& source = *file;
-      for (const Function& f : source.functions) {
-        // The names the body hands to text parameters, then what they are given from.
-        std::set<std::string> bound;
-        for (std::size_t c = f.callsBegin; c < f.callsEnd; ++c) {
-          const Call& call = source.calls[c];
-          for (std::size_t k : TextArguments(source, call))
-            if (k < call.argumentNames.size())
-              bound.insert(call.argumentNames[k].names.begin(), call.argumentNames[k].names.end());
-        }
-        for (bool more = true; more && !bound.empty();) {
-          more = false;
-          for (std::size_t k = f.bindingsBegin; k < f.bindingsEnd; ++k) {
-            const Binding& b = source.bindings[k];
-            if (!bound.count(b.name)) continue;
-            for (const std::string& n : b.names.names) more = bound.insert(n).second || more;
-          }
-        }
-        for (std::size_t k = 0; k < f.parameters.size(); ++k)
-          if (!f.parameters[k].empty() && bound.count(f.parameters[k]))
-            changed = m_textParameters[&f].insert(k).second || changed;
+  // Every function is read once, and again whenever a function it calls gains a text parameter.
+  using Entry = std::pair<const Function*, const Source*>;
+  std::unordered_map<std::string, std::vector<Entry>> callers;
+  std::vector<Entry> work;
+  for (const auto& [path, source] : m_sources)
+    for (const Function& f : source->functions) {
+      work.emplace_back(&f, source);
+      for (std::size_t c = f.callsBegin; c < f.callsEnd; ++c) {
+        std::vector<Entry>& of = callers[source->calls[c].name];
+        if (of.empty() || of.back().first != &f) of.emplace_back(&f, source);
       }
     }
+  std::unordered_set<const Function*> queued;
+  for (const Entry& e : work) queued.insert(e.first);
+  while (!work.empty()) {
+    const auto [function, file] = work.back();
+    work.pop_back();
+    queued.erase(function);
+    const Function& f = *function;
+    const Source& source = *file;
+    // The names the body hands to text parameters, then what they are given from.
+    std::set<std::string> bound;
+    for (std::size_t c = f.callsBegin; c < f.callsEnd; ++c) {
+      const Call& call = source.calls[c];
+      for (std::size_t k : TextArguments(source, call))
+        if (k < call.argumentNames.size())
+          bound.insert(call.argumentNames[k].names.begin(), call.argumentNames[k].names.end());
+    }
+    for (bool more = true; more && !bound.empty();) {
+      more = false;
+      for (std::size_t k = f.bindingsBegin; k < f.bindingsEnd; ++k) {
+        const Binding& b = source.bindings[k];
+        if (!bound.count(b.name)) continue;
+        for (const std::string& n : b.names.names) more = bound.insert(n).second || more;
+      }
+    }
+    bool gained = false;
+    for (std::size_t k = 0; k < f.parameters.size(); ++k)
+      if (!f.parameters[k].empty() && bound.count(f.parameters[k])) gained = m_textParameters[&f].insert(k).second || gained;
+    if (!gained) continue;
+    const auto of = callers.find(f.name);
+    if (of == callers.end()) continue;
+    for (const Entry& caller : of->second)
+      if (queued.insert(caller.first).second) work.push_back(caller);
   }
   m_textFunctions.clear();
   for (const auto& [function, parameters] : m_textParameters)
