@@ -604,6 +604,7 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
 
 TEST_F(StakeRecordLinesTest, EveryKindWritesItsColumnsAsTheDesignAndMeasuredPositionsGiveThem) {
   MARVEK_REQUIRE_PEER(fs::exists("/usr/bin/python3"), "/usr/bin/python3 is not installed");
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("scipy"), "python3-scipy is not installed (the road's geometry)");
   ASSERT_TRUE(site.opened);
   const auto expected = Expected();
   ASSERT_EQ(expected.size(), std::size(kCases) + 1);
