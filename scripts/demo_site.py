@@ -91,11 +91,13 @@ CODES = ["CONTROL", "TOPO", "PAD", "CL", "EP", "DITCH", "FENCE", "KERB"]
 STATION = "CP1"
 INSTRUMENT_HEIGHT = 1.550
 POLE_HEIGHT = 1.800
+# The prism on the poles: the newer robotic instrument's passive prism, the target type the
+# program chooses for it (the simulated instrument measures it as such a prism is measured, its
+# constant and its model of the optical centre).
+PRISM_TYPE = 6
 # What the program corrects a shot by, which the simulated instrument's flat frame leaves out:
-# the constant of the newer instrument's passive prism (the program adds it to the distance) and
 # the curvature and refraction coefficient of the vertical distance (per metre of slope distance
 # squared, times the sine of the zenith angle squared).
-PRISM_CONSTANT = 0.002
 CURVATURE_VERTICAL = 6.73258e-8
 
 
@@ -299,13 +301,11 @@ def field_day_rover_script(path):
 
 def prism_seen(dx, dy, dz):
     """Where the instrument's flat frame holds a prism standing at (dx, dy, dz) from it, so that
-    the program's corrections bring the shot back there: lower by the curvature and refraction,
-    nearer by the prism constant along the line of sight."""
+    the program's correction for the earth brings the shot back there: lower by the curvature
+    and refraction (the prism itself the simulated instrument measures as its type is)."""
     s = (dx * dx + dy * dy + dz * dz) ** 0.5
     sin_zenith = (dx * dx + dy * dy) ** 0.5 / s
-    dz -= CURVATURE_VERTICAL * s * s * sin_zenith * sin_zenith
-    nearer = 1.0 - PRISM_CONSTANT / (dx * dx + dy * dy + dz * dz) ** 0.5
-    return dx * nearer, dy * nearer, dz * nearer
+    return dx, dy, dz - CURVATURE_VERTICAL * s * s * sin_zenith * sin_zenith
 
 
 def station_scene(path, cue=None):
@@ -331,7 +331,7 @@ def station_scene(path, cue=None):
     targets = [p for p in CONTROL if p[0] != STATION] + [(name, x, y, z) for name, x, y, z, _ in STAKEOUT]
     for number, (name, x, y, z) in enumerate(targets, 1):
         lines.append("# %s" % name)
-        lines.append("prism %d passive %.5f %.5f %.5f" % ((number,) + seen(x, y, z)))
+        lines.append("prism %d passive %.5f %.5f %.5f %d" % ((number,) + seen(x, y, z) + (PRISM_TYPE,)))
         if cue and name == FIELD_DAY_BACKSIGHT:
             # The field day's rod: from the backsight to the point the total station measures.
             name_ts, px, py, pz, _ = FIELD_DAY_TS_POINT

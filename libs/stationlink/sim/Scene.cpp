@@ -1,4 +1,5 @@
 #include "libs/stationlink/sim/Scene.h"
+#include "libs/stationlink/sim/Targets.h"
 
 #include <cmath>
 #include <sstream>
@@ -122,6 +123,7 @@ bool ReadScene(const std::string& text, TsScene* scene, std::string* error) {
       std::string kind;
       ok = pendingCue.empty() && static_cast<bool>(in >> prism.id >> kind) && (kind == "passive" || kind == "active") &&
            ReadNumbers(in, {&prism.x, &prism.y, &prism.z});
+      if (ok && in >> prism.targetType) ok = IsMeasuredTargetType(prism.targetType);
       prism.active = kind == "active";
       if (ok) s.prisms.push_back(prism);
     } else if (key == "waypoint") {

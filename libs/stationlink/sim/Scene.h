@@ -44,6 +44,10 @@ struct TsPrism {
   int id = 0;
   bool active = false;
   double x = 0, y = 0, z = 0;
+  // The field program's target type of the prism (its constant and, for the 360 degree prisms
+  // 6 and 7, their model), measured as such a prism is: the program's corrections for that
+  // type bring the shot back to (x, y, z). -1: measured at (x, y, z) itself.
+  int targetType = -1;
   std::vector<TsWaypoint> path;
 };
 

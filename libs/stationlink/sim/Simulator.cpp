@@ -1,4 +1,5 @@
 #include "libs/stationlink/sim/Simulator.h"
+#include "libs/stationlink/sim/Targets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,7 @@ struct CTsSimulator::Reply {
 struct CTsSimulator::Target {
   double x = 0, y = 0, z = 0;
   bool reflectorless = false;
+  int prism = -1;  // the scene's prism, -1 for the plane
 };
 
 CTsSimulator::CTsSimulator(const TsScene& scene) : m_scene(scene), m_random(scene.seed) {
@@ -900,6 +902,7 @@ bool CTsSimulator::FindTarget(Target* target) const {
   if (m_lockedPrism >= 0) {
     PrismAt(static_cast<std::size_t>(m_lockedPrism), m_now, &target->x, &target->y, &target->z);
     target->reflectorless = false;
+    target->prism = m_lockedPrism;
     return true;
   }
   bool found = false;
@@ -911,7 +914,7 @@ bool CTsSimulator::FindTarget(Target* target) const {
     if (Separation(m_azimuth, zenith, az, zen) > m_scene.beamHalfWidth) continue;
     if (!found || sd < best) {
       found = true, best = sd;
-      *target = Target{x, y, z, false};
+      *target = Target{x, y, z, false, static_cast<int>(i)};
     }
   }
   const bool dr = m_values.at("DR")[0] == "1";
@@ -933,6 +936,10 @@ bool CTsSimulator::Shoot(int operation) {
   if (!FindTarget(&target)) return false;
   double az, zen, sd;
   Direction(target.x, target.y, target.z, &az, &zen, &sd);
+  if (target.prism >= 0) {
+    const int type = m_scene.prisms[static_cast<std::size_t>(target.prism)].targetType;
+    if (type >= 0) MeasureTarget(type, zen, sd, &zen, &sd);
+  }
   double ha = Normalize(az + Offset() + (m_face2 ? kPi : 0));
   double va = m_face2 ? kTwoPi - zen : zen;
   if (m_scene.angleSigma > 0) {

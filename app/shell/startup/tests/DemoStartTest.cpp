@@ -374,9 +374,11 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     ASSERT_GE(row.size(), 25u);
     EXPECT_EQ(row[1], "Points");
     EXPECT_EQ(row[4], "TOPO");
-    EXPECT_NEAR(std::stod(row[5]), std::stod(rod[1]), 0.001);
-    EXPECT_NEAR(std::stod(row[6]), std::stod(rod[2]), 0.001);
-    EXPECT_NEAR(std::stod(row[7]), std::stod(rod[3]), 0.001);
+    // To half a millimetre: the record's millimetres are the rod's (the instrument measures its
+    // prism as the program's target type is measured, so nothing is left to rounding).
+    EXPECT_NEAR(std::stod(row[5]), std::stod(rod[1]), 0.0005);
+    EXPECT_NEAR(std::stod(row[6]), std::stod(rod[2]), 0.0005);
+    EXPECT_NEAR(std::stod(row[7]), std::stod(rod[3]), 0.0005);
     EXPECT_NE(std::find(row.begin(), row.end(), "TS"), row.end()) << "measured by the total station";
   }
   // The stake of S1: where the rover stood, on the design point (the rover stood on it), within

@@ -70,6 +70,38 @@ TEST(Simulator, ShotToAPrismGivesItsAnglesAndDistance) {
   EXPECT_NE(distances.front(), distances.back());
 }
 
+// A prism of one of the field program's target types is measured as such a prism is: the 360
+// degree prism (type 6) by its model of the optical centre, a standard prism (type 0) 2 mm short
+// by its constant, a type without one at its centre. The raw readings of type 6 are
+// target_readings.py's (beside this test), solved by bisection.
+TEST(Simulator, ShotsOfAPrismOfATargetTypeAreMeasuredAsSuchAPrismIs) {
+  struct Case {
+    double x, y, z;
+    int type;
+    double va, sd;  // raw; a zenith of -1: the centre's
+  };
+  const Case cases[] = {
+      {0.0, 14.0, 0.4, 6, 1.542191341794, 14.003731222},
+      {35.0, 65.0, 1.5, 6, 1.550474989119, 73.837365173},
+      {120.0, 0.0, -0.3, 6, 1.573296743282, 119.998381910},
+      {-3.0, -4.0, -2.0, 6, 1.952696251007, 5.385170013},
+      {10.0, 20.0, 1.5, 0, -1, std::sqrt(100.0 + 400.0 + 2.25) - 0.002},
+      {10.0, 20.0, 1.5, 2, -1, std::sqrt(100.0 + 400.0 + 2.25)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " type " + std::to_string(c.type));
+    const Expected centre = Seen(c.x, c.y, c.z);
+    SimClient client("profile 0\nprism 1 passive " + Num(c.x) + " " + Num(c.y) + " " + Num(c.z) + " " +
+                     std::to_string(c.type) + "\n");
+    TurnTo(client, centre.ha, centre.va);
+    const auto shot = MeasureOnce(client);
+    ASSERT_EQ(shot.size(), 7u);
+    EXPECT_NEAR(ToDouble(shot[2]), centre.ha, 1e-12) << "the model leaves the direction alone";
+    EXPECT_NEAR(ToDouble(shot[3]), c.va < 0 ? centre.va : c.va, 1e-10);
+    EXPECT_NEAR(ToDouble(shot[4]), c.sd, 1e-8);
+  }
+}
+
 TEST(Simulator, ShotsFollowTheCircleAndFace) {
   const Expected prism = Seen(-5, 5, 0);
   SimClient client("profile 1\nprism 1 passive -5 5 0\n");
@@ -664,6 +696,8 @@ TEST(Scene, ReadsEveryKeyAndNamesTheLineThatDoesNotRead) {
       {"profile 6\n", "line 1: cannot read \"profile 6\""},
       {"profile 3 flying\n", "line 1: cannot read \"profile 3 flying\""},
       {"\nprism 1 shiny 1 2 3\n", "line 2: cannot read \"prism 1 shiny 1 2 3\""},
+      {"prism 1 passive 1 2 3 5\n", "line 1: cannot read \"prism 1 passive 1 2 3 5\""},
+      {"prism 1 passive 1 2 3 16\n", "line 1: cannot read \"prism 1 passive 1 2 3 16\""},
       {"waypoint 0 1 2 3\n", "line 1: cannot read \"waypoint 0 1 2 3\""},
       {"prism 1 passive 0 1 0\nwaypoint 5 0 1 0\nwaypoint 5 0 2 0\n", "line 3: cannot read \"waypoint 5 0 2 0\""},
       {"speed 0\n", "line 1: cannot read \"speed 0\""},
