@@ -183,6 +183,18 @@ void ProgramInstrumentHooks::TsUnregisterDataChangeNotification(HWND window) {
   if (Current()) Current()->UnRegisterDataChangeNotification(CWnd::FromHandle(window));
 }
 
+shell::TsStartupState ProgramInstrumentHooks::TsStartup() {
+  const TsStartupProgress& progress = ::TsStartup();
+  // Levelled once the start-up level dialog has closed; its service check comes before that
+  // dialog; the battery type counts as asked once its step ran (at start-up or later).
+  return {.levellingDone = progress.levelCheckAllowed,
+          .levelDialogShown = progress.levelStepStarted,
+          .dialogsDone = progress.startupDone,
+          .batteryTypeAsked = progress.batteryStepDone};
+}
+
+void ProgramInstrumentHooks::SetTsBatteryTypeAsked() { ::TsStartup().batteryStepDone = true; }
+
 bool ProgramInstrumentHooks::TsIsLinkLost() { return Current() && Current()->IsLinkLost(); }
 
 void ProgramInstrumentHooks::TsPowerOffInstrument(int option) {

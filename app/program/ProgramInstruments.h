@@ -101,6 +101,8 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   double TsCurrentSlopeDistance() override;
   bool TsReadLastShot(double& horizontal, double& vertical, double& slopeDistance) override;
   void TsUnregisterDataChangeNotification(HWND window) override;
+  // The start-up sequence's progress, read from the total-station operation's own flags.
+  shell::TsStartupState TsStartup() override;
   bool TsIsLinkLost() override;
   void TsPowerOffInstrument(int option) override;
   void TsCloseConnection() override;
@@ -114,6 +116,7 @@ class ProgramInstrumentHooks : public ProgramShellHooks {
   bool TsIsRemoteRadioTolby(bool& answer) override;
   bool TsGetServiceTime(int year, int month, int day, int& first, int& second, int& third, long& number) override;
   // The instrument's level, its radio channel and its external battery type.
+  void SetTsBatteryTypeAsked() override;
   void ShowTsLevelDialog() override;
   void ShowTsRadioChannelDialog() override;
   void ShowTsSelectExBatteryDialog(bool startUp) override;
