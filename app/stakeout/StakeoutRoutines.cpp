@@ -324,7 +324,7 @@ void RunAveragingWithSearch(CWnd* owner, bool& standardMode) {
   SearchObservation record;
   ResetSearchObservation(record);
   for (;;) {
-    const int result = services.TsMeasureWithSearch(record);
+    const int result = services.TsMeasureWithSearch(record, &progress);
     if (result != 0 || progress.CheckCancel()) break;
     Sleep(kSearchRetryMs);
     if (progress.CheckCancel()) break;

@@ -16,7 +16,10 @@
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
 #include "app/gnss/StaticPoint.h"
+#include "app/stakeout/StakeoutRoutines.h"
+#include "app/totalstation/TsConnection.h"
 #include "app/totalstation/TsManager.h"
+#include "app/totalstation/TsMeasureWithSearch.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "platform/core/app/AppServices.h"
 
@@ -46,6 +49,29 @@ bool StakeoutServices::AcquirePosition(MEASURED_POSITION& measured, CLocation& g
 bool StakeoutServices::IsTotalStationConnected() {
   NoteDefaultRan("StakeoutServices::IsTotalStationConnected");
   return CTsManager::HasCurrentConnection();
+}
+
+bool StakeoutServices::IsTsDirectReflex() {
+  NoteDefaultRan("StakeoutServices::IsTsDirectReflex");
+  TSConnection* connection = CTsManager::CurrentConnection();
+  return connection && connection->GetDRMode();
+}
+
+void StakeoutServices::SetTsStandardMode(bool standard) {
+  NoteDefaultRan("StakeoutServices::SetTsStandardMode");
+  TSConnection* connection = CTsManager::CurrentConnection();
+  if (!connection) return;
+  if (standard)
+    connection->SetStandardMode();
+  else
+    connection->SetTrackingMode();
+}
+
+int StakeoutServices::TsMeasureWithSearch(SearchObservation& record, CCancelDialog* progress) {
+  NoteDefaultRan("StakeoutServices::TsMeasureWithSearch");
+  bool found = false, retry = false;
+  if (::TsMeasureWithSearch(record.observation, false, found, retry, true, progress)) return 1;
+  return retry ? 0 : -1;
 }
 
 bool StakeoutServices::IsMeasureMethodAvailable(int method) {

@@ -1,10 +1,10 @@
 #pragma once
 // What stakeout asks of the instruments and of the dialogs that live above it: the position
 // acquisition, the total-station turn, the receiver's readiness, the measuring methods, the
-// instrument's reflectorless mode, the static GNSS measurement and the control-point editor.
-// The defaults answer from the GNSS and total-station operation where it is built; the
-// reflectorless mode reads as off, the static measurement and the control-point editor are "not
-// available yet". Tests and later subsystems install their own.
+// instrument's reflectorless mode and distance measurement, the averaged measurement with search,
+// the static GNSS measurement and the control-point editor. The defaults answer from the GNSS and
+// total-station operation where it is built; the control-point editor is "not available yet".
+// Tests and later subsystems install their own.
 //
 // User-interface thread only.
 
@@ -16,6 +16,7 @@
 #include "platform/core/PlatformNames.h"  // CWnd
 
 class CAlignment;
+class CCancelDialog;
 class CPointRecord;
 class FSPlane;
 
@@ -45,10 +46,8 @@ class StakeoutServices {
   // The acquisition: with `measure` false only that a position source is there.
   virtual bool AcquirePosition(MEASURED_POSITION& measured, CLocation& grid, CWnd* owner, bool measure);
   virtual bool IsTotalStationConnected();
-  virtual bool IsTsDirectReflex() {
-    NoteDefaultRan("StakeoutServices::IsTsDirectReflex");
-    return false;
-  }
+  // The connected instrument measures reflectorless (its DR mode); false without one.
+  virtual bool IsTsDirectReflex();
   virtual bool IsMeasureMethodAvailable(int method);
   virtual bool CheckGpsReadyToMeasure();
   virtual bool MeasureStaticGpsPoint(MEASURED_POSITION& measured, CLocation& grid, const CString& caption);
@@ -56,18 +55,12 @@ class StakeoutServices {
   // The total-station control panel's commands disabled by the field function before are free
   // again (ClearDisabledControlPanelCommands).
   virtual void ClearControlPanelHeldKeys();
-  // The total station's distance measurement: standard (true) or tracking (false).
-  virtual void SetTsStandardMode(bool standard) {
-    NoteDefaultRan("StakeoutServices::SetTsStandardMode");
-    (void)standard;
-  }
-  // One try of the averaging measurement with search: 1 measured, 0 try again, -1 no further
-  // try wanted (the default: no instrument searches).
-  virtual int TsMeasureWithSearch(SearchObservation& record) {
-    NoteDefaultRan("StakeoutServices::TsMeasureWithSearch");
-    (void)record;
-    return -1;
-  }
+  // The connected instrument's distance measurement: standard (true) or tracking (false).
+  virtual void SetTsStandardMode(bool standard);
+  // One try of the averaging measurement with search under `progress` (its Cancel ends the try;
+  // may be null): 1 measured (the shot is the current position), 0 try again (the search found
+  // nothing), -1 no further try wanted (cancelled, no instrument, the shot failed).
+  virtual int TsMeasureWithSearch(SearchObservation& record, CCancelDialog* progress);
   // The line to stake along (`options`: the picker's option bits); the choice becomes the work
   // order's working alignment. False when cancelled.
   virtual bool SelectAlignment(int options, CWnd* parent);

@@ -68,7 +68,7 @@ class FakeStakeoutServices : public StakeoutServices {
   }
 
   void SetTsStandardMode(bool standard) override { standardModes.push_back(standard); }
-  int TsMeasureWithSearch(SearchObservation&) override {
+  int TsMeasureWithSearch(SearchObservation&, CCancelDialog*) override {
     const int result = searches < static_cast<int>(searchResults.size()) ? searchResults[searches] : -1;
     ++searches;
     return result;
