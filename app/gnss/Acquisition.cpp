@@ -14,6 +14,7 @@
 #include "app/gnss/GnssState.h"
 #include "app/gnss/PositionService.h"
 #include "app/gnss/ReceiverSession.h"
+#include "app/modes/map/MapPopup.h"
 #include "app/shell/menus/FunctionRunner.h"
 #include "app/shell/services/ShellHooks.h"
 #include "app/sitedata/document/DocumentServices.h"
@@ -166,7 +167,9 @@ void UpdateTargetLostPopup() {
   GnssTsServices& ts = GnssTsServicesInUse();
   shell::ShellHooks& hooks = shell::ShellHooksInUse();
   if (ts.IsConnected() && ts.IsServoCapable() && !ts.IsTargetLocked() && !g_targetLostSuppressed) {
-    hooks.ShowMapPopupMessage(LoadResString(kTargetLostText), -1, nullptr);
+    // A tap on it searches for the prism (the search dialog, or the lock settings while the
+    // station is not oriented).
+    hooks.ShowMapPopupMessage(LoadResString(kTargetLostText), -1, &TapTargetLostPopup);
   } else {
     hooks.ClearMapPopupMessage();
   }

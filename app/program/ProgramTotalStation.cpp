@@ -5,6 +5,7 @@
 #include "app/sitedata/report/ReportWriters.h"
 #include "app/comms/monitoring/MonitoringStatusDlg.h"
 #include "app/comms/output/PositionOutput.h"
+#include "app/modes/map/MapPopup.h"
 #include "app/modes/map/SectionView.h"
 #include "app/modes/pickers/StationPicker.h"
 #include "app/road/VexlibRoad.h"
@@ -122,9 +123,12 @@ ProgramTsAnswers::ProgramTsAnswers()
   m_previousMonitoringAveraging = std::make_unique<comms::MonitoringAveraging>(comms::SetMonitoringAveraging(
       {.measure = &TakeMonitoringAveragedShot, .rehearse = &RehearseMonitoringAveraging}));
   m_siteDialogs = std::make_unique<TsSiteDialogAnswers>();
+  // A tap on the map's target-lost message searches for the prism.
+  SetTargetLostTapHandler([] { OpenTsTargetSearch(); });
 }
 
 ProgramTsAnswers::~ProgramTsAnswers() {
+  SetTargetLostTapHandler({});
   m_siteDialogs.reset();
   StopPositionPlayback();
   TsManagerHooks hooks = SetTsManagerHooks({});

@@ -3,8 +3,9 @@
 // assembly: GNSS operation's questions to the total station (app/gnss/Detectors.h), the
 // station picker's turn of the instrument to the chosen point, the instrument dialogs of a
 // connection's start and the manager's target selection, manual shot and averaged measurements,
-// and the averaged measurement of point monitoring, and the site dialogs' question for the
-// oriented set-up that an opened work order reports.
+// and the averaged measurement of point monitoring, the site dialogs' question for the oriented
+// set-up that an opened work order reports, and the target search behind a tap on the map's
+// target-lost message.
 // Installed by the constructor, put back by the destructor.
 
 #include <functional>

@@ -383,7 +383,7 @@ void CFSTSControlPanelDlg::RefreshButtonStates() {
   }
   if (CBmpButton* b = ButtonOf(kPanelDrCommand)) b->m_state = connection->GetDRMode() ? 1 : 0;
   if (CBmpButton* b = ButtonOf(kPanelSearchCommand))
-    b->SetEnabled(!IsControlPanelCommandDisabled(kPanelSearchCommand) && connection->IsServoCapable() && !servo);
+    b->SetEnabled(IsCommandEnabled(kPanelSearchCommand, *connection));  // a lost lock is searched for with the servo on
   for (CBmpButton& button : m_buttons) button.RenderFace();
 }
 

@@ -30,6 +30,7 @@ constexpr int kAveragingMethod = 7;
 constexpr int kShotText = 5973;
 constexpr int kShotTitle = 5277;
 constexpr int kShotFailedText = 5974;
+constexpr unsigned kNotLockedQuestion = 5821;
 constexpr unsigned kDrRangeText = 6406;
 constexpr int kTurnFailedText = 5995;
 constexpr int kStationItselfText = 6023;
@@ -55,6 +56,20 @@ bool SkipsTiltCorrection(int type) {
     default:
       return false;
   }
+}
+
+// 5974 with its reason: a servo instrument without lock asks to search (5821; OK opens the
+// search), any other instrument adds what its driver last reported.
+void ShowShotFailure(TSConnection& connection) {
+  CString text = LoadResString(kShotFailedText);
+  if (connection.IsServoCapable() && connection.IsServoOn() && !connection.IsTargetLocked()) {
+    text += u"\n" + LoadResString(kNotLockedQuestion);
+    if (ShowMessage(text.GetString(), MB_OKCANCEL) == IDOK) OpenTsTargetSearch();
+    return;
+  }
+  const CString reason = connection.GetLastErrorText();
+  if (!reason.IsEmpty()) text += u"\n" + reason;
+  ShowMessage(text.GetString(), MB_OK);
 }
 
 }  // namespace
@@ -249,7 +264,7 @@ bool TakeStandardTsShot(TSOBSERVATION& observation, int& sound, bool successSoun
     if (connection->HasTrackerLimitedRange() && connection->IsTrackerOutOfLimitedRange())
       ShowTrackerRangeMessage();
     else
-      ShowMessageById(kShotFailedText);
+      ShowShotFailure(*connection);
     return false;
   }
   const auto& ts = gAllSites.TotalStation;

@@ -60,7 +60,8 @@ bool TsMeasure(TSOBSERVATION& observation, int& sound, bool successSound, bool u
 bool TakeManualTsShot(TSOBSERVATION& observation, int& sound, const CString& title);
 // One distance measurement under a cancel dialog (5973, title 5277): EDM mode 1 when tracking,
 // else the manual-shot mode (sound 6 at once when not 1); 60 s in mode 1, else 30 s. A time-out
-// shows 5974, an unsuccessful end or an unreadable shot plays sound 0 and shows 5974, a
+// shows 5974, an unsuccessful end or an unreadable shot plays sound 0 and shows 5974 with its
+// reason (a servo instrument without lock: question 5821, whose OK opens the search), a
 // reflectorless distance outside the DR range 6406, a tracker outside its range its message;
 // Cancel is silent. Every failure of the instrument goes through HandleTsFailure first.
 bool TakeStandardTsShot(TSOBSERVATION& observation, int& sound, bool successSound, bool useTracking, bool correct);

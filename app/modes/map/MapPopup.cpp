@@ -102,12 +102,12 @@ void LoadTargetLostText() { State().targetLostText = LoadResString(kTargetLostTe
 
 void SetTargetLostTapHandler(std::function<void()> handler) { State().targetLostTapHandler = std::move(handler); }
 
-void ShowTargetLostPopup() {
-  ShowMapPopupById(-1, kTargetLostTextId, [] {
-    ClearMapPopupMessage();
-    if (State().targetLostTapHandler) State().targetLostTapHandler();
-  });
+void TapTargetLostPopup() {
+  ClearMapPopupMessage();
+  if (State().targetLostTapHandler) State().targetLostTapHandler();
 }
+
+void ShowTargetLostPopup() { ShowMapPopupById(-1, kTargetLostTextId, &TapTargetLostPopup); }
 
 void ShowPersistentPopup17() {
   ShowMapPopupById(-1, kDrivingModeTextId, [] { ClearMapPopupMessage(); });

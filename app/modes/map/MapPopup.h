@@ -35,7 +35,9 @@ void LoadTargetLostText();
 // dialog when its set-up is oriented, else its target-lock settings (the total-station part
 // installs it; none by default).
 void SetTargetLostTapHandler(std::function<void()> handler);
-// The target-lost message, until cleared; a tap clears it and runs the handler above.
+// A tap on the target-lost message: the message cleared, then the handler above.
+void TapTargetLostPopup();
+// The target-lost message, until cleared; a tap is TapTargetLostPopup.
 void ShowTargetLostPopup();
 // The driving-mode message, until cleared; a tap clears it.
 void ShowPersistentPopup17();

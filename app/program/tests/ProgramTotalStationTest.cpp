@@ -19,6 +19,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/gnss/Acquisition.h"
 #include "app/gnss/Detectors.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/map/MapDlg.h"
@@ -46,6 +47,7 @@
 #include "app/foundation/values/MeasuredPosition.h"
 #include "app/ui/InstrumentHooks.h"
 #include "app/ui/dialogs/FSDialog.h"
+#include "platform/testing/LanguageTexts.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
@@ -116,6 +118,31 @@ TEST_F(ProgramTotalStationTest, TheFramesCodesReachTheManagersHandlers) {
   CTsManager::BroadcastEvent(0, 11);
   EXPECT_EQ(dialog.events.size(), expected.size()) << "a destroyed dialog hears nothing";
   frame.DestroyWindow();
+}
+
+// The field screens' target-lost message for a servo instrument that lost its prism: a tap on it
+// clears it and opens the target search.
+TEST_F(ProgramTotalStationTest, ATapOnTheTargetLostMessageSearchesForThePrism) {
+  class Unlocked : public TSDebugConnection {
+   public:
+    Unlocked() : TSDebugConnection(4, true, true) {}
+    bool IsTargetLocked() override { return false; }
+  };
+  auto* connection = new Unlocked;
+  CTsManager::AddConnection(connection);
+  CTsManager::SetCurrentConnection(connection);
+  ASSERT_TRUE(connection->SetServoMode(true));
+  marvek::testing::ScopedLanguageFile texts;
+  LoadTargetLostText();
+  int searches = 0;
+  TsManagerHooks before = SetTsManagerHooks({.targetSearch = [&] { ++searches; }});
+  marvek::gnss::UpdateTargetLostPopup();
+  EXPECT_TRUE(IsTargetLostPopupShown());
+  EXPECT_TRUE(PopupHasAction());
+  OnPopupTap(true);
+  EXPECT_EQ(searches, 1);
+  EXPECT_FALSE(IsTargetLostPopupShown()) << "cleared by the tap";
+  SetTsManagerHooks(std::move(before));
 }
 
 // The scanning menu's Cancel puts the instrument's EDM mode back to single shots.

@@ -101,12 +101,13 @@ TEST_F(ControlPanelTest, LayoutAndADisabledButtonOnlySounds) {
   EXPECT_EQ(app.sounds(), (std::vector<int>{0, 0}));
 }
 
-TEST_F(ControlPanelTest, TheServoOnDisablesLaserAndSearchUntilItGoesOff) {
+// The search stays free with the servo on: that is when a lost lock is searched for.
+TEST_F(ControlPanelTest, TheServoOnDisablesTheLaserUntilItGoesOffButNotTheSearch) {
   ConnectRobotic(0);
   robotic->TSDebugConnection::SetServoMode(true);
   WithPanel([&](CFSTSControlPanelDlg& panel, Driver&) {
     EXPECT_FALSE(panel.ButtonOf(1025)->m_enabled);
-    EXPECT_FALSE(panel.ButtonOf(1030)->m_enabled);
+    EXPECT_TRUE(panel.ButtonOf(1030)->m_enabled);
     EXPECT_EQ(panel.ButtonOf(1029)->m_state, 1);
     panel.OnPanelCommand(1029);
     EXPECT_FALSE(robotic->IsServoOn());

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -369,6 +371,73 @@ TEST_F(SimulatorShotTest, AStandardShotOfThePrismAhead) {
   EXPECT_NEAR(shot.dRawSlopeDist, 20, 1e-6);
   EXPECT_NEAR(shot.dHorzDist, 20, 1e-6);
   EXPECT_EQ(Sent("MEAS"), 1);
+}
+
+
+// The prism the program has chosen (the 360 degree prism, type 6) measured by the instrument as
+// such a prism is: the program's target corrections bring each shot back to the prism's centre,
+// near and far, above and below the instrument.
+TEST_F(SimulatorShotTest, ShotsOfTheChosenPrismComeBackToItsCentre) {
+  gAllSites.TotalStation.PrismType = 6;
+  struct Case {
+    double x, y, z;
+  } const cases[] = {{0, 14, 0.4}, {35, 65, 1.5}, {120, 0, -0.3}, {-3, -4, -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z));
+    std::ostringstream scene;
+    scene << "profile 0\nprism 1 passive " << c.x << " " << c.y << " " << c.z << " 6\n";
+    TSConstLibConnection* connection = Connect(scene.str());
+    ASSERT_NE(connection, nullptr);
+    CTsManager::SetManualShotEdmMode(0);
+    const double horizontal = std::hypot(c.x, c.y);
+    const double azimuth = std::atan2(c.x, c.y);
+    bool turned = false;
+    tstest::DriveClockUntilDone(clock, [&] {
+      turned = connection->SetPosition(azimuth < 0 ? azimuth + kTwoPi : azimuth, std::atan2(horizontal, c.z));
+    });
+    ASSERT_TRUE(turned);
+    bool taken = false;
+    TSOBSERVATION shot;
+    tstest::DriveClockUntilDone(clock, [&] {
+      int sound = kNoTsSound;
+      taken = TakeStandardTsShot(shot, sound, true, false, true);
+    });
+    ASSERT_TRUE(taken);
+    EXPECT_NEAR(shot.dRawVertAngle, std::atan2(horizontal, c.z), 1e-9);
+    EXPECT_NEAR(shot.dRawSlopeDist, std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z), 1e-7);
+  }
+}
+
+// A shot that finds no prism with the servo on and no lock says why and offers the search: the
+// instrument turned away from its prism.
+TEST_F(SimulatorShotTest, AShotWithoutLockSaysWhyAndOffersTheSearch) {
+  TSConstLibConnection* connection = Connect("profile 0\nprism 1 passive 0 20 0\n");
+  ASSERT_NE(connection, nullptr);
+  CTsManager::SetManualShotEdmMode(0);
+  int searches = 0;
+  TsManagerHooks before = SetTsManagerHooks({.targetSearch = [&] { ++searches; }});
+  bool servo = false, turned = false;
+  tstest::DriveClockUntilDone(clock, [&] {
+    servo = connection->SetServoMode(true);
+    turned = connection->SetPosition(1.0, kPi / 2);
+  });
+  ASSERT_TRUE(servo);
+  ASSERT_TRUE(turned);
+  ASSERT_FALSE(connection->IsTargetLocked());
+  for (const int answer : {IDCANCEL, IDOK}) {
+    app.Clear();
+    app.Answer(answer);
+    bool taken = true;
+    TSOBSERVATION shot;
+    tstest::DriveClockUntilDone(clock, [&] {
+      int sound = kNoTsSound;
+      taken = TakeStandardTsShot(shot, sound, true, false, true);
+    });
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(tstest::MessageTexts(app), (std::vector<CString>{LoadResString(5974) + u"\n" + LoadResString(5821)}));
+    EXPECT_EQ(searches, answer == IDOK ? 1 : 0);
+  }
+  SetTsManagerHooks(std::move(before));
 }
 
 }  // namespace

@@ -242,7 +242,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "ts02-atmosphere.png", "ts03-not-set-up.png", "ts04-set-up-kinds.png", "ts05-station.png", "ts06-backsight.png",
         "ts07-backsight-heights.png", "ts08-search-for-the-target.png", "ts09-search-settings.png",
         "ts10-set-up-report.png", "ts11-set-up-choices.png", "ts12-total-station-point.png",
-        "ts13-measure-by-total-station.png", "ts14-total-station-point-stored.png", "39-csv-export.png",
+        "ts13-measure-by-total-station.png", "ts14-total-station-point-stored.png", "ts15-not-locked.png",
+        "ts16-search.png", "ts17-stake-out-point-ts.png", "ts18-stake-report-ts.png", "39-csv-export.png",
         "40-memory-card.png", "41-points-exported.png", "42-save-measured-data.png", "43-measured-data-exported.png",
         "mail1-message.png", "mail2-attachment.png", "mail3-sent.png", "sync1-cloud-settings.png",
         "sync2-device-name.png", "sync3-choices.png", "sync4-report.png", "44-exit-menu.png"})
@@ -384,7 +385,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // The stake of S1: where the rover stood, on the design point (the rover stood on it), within
   // the tolerance.
   const auto stakes = RecordRows(record, "Stake");
-  ASSERT_EQ(stakes.size(), 3u) << record;
+  ASSERT_EQ(stakes.size(), 4u) << record;
   const std::vector<std::string>& stake = stakes[0];
   ASSERT_GE(stake.size(), 15u);
   EXPECT_EQ(stake[1], "Points");
@@ -443,6 +444,20 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_EQ(row[17], c.station) << "the measured station";
     EXPECT_NEAR(std::stod(row[18]), 0.0, 0.001) << "the measured offset: on the line";
     EXPECT_EQ(row[19], c.state);
+  }
+  // S1 staked out by the total station after the lost rod was searched for: the prism standing
+  // on the design point, measured by the instrument to half a millimetre, within the tolerance.
+  {
+    SCOPED_TRACE("the total station's stake of S1");
+    const std::vector<std::string>& row = stakes[3];
+    ASSERT_GE(row.size(), 20u);
+    EXPECT_EQ(row[2], "S1");
+    EXPECT_NEAR(std::stod(row[5]), 5065.0, 0.0005);
+    EXPECT_NEAR(std::stod(row[6]), 1035.0, 0.0005);
+    EXPECT_NEAR(std::stod(row[7]), 101.5, 0.0005);
+    EXPECT_EQ(row[10] + " " + row[11] + " " + row[12], "5065.000 1035.000 101.500") << "the design point S1";
+    EXPECT_NE(std::find(row.begin(), row.end(), "Within tolerance"), row.end());
+    EXPECT_NE(std::find(row.begin(), row.end(), "TS"), row.end()) << "measured by the total station";
   }
   // The CSV export on the memory card: name, northing, easting, elevation, code; the measured
   // points after the site's control and stake-out points.
