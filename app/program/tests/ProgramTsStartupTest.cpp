@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -15,11 +14,11 @@
 
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
+#include "app/gnss/GnssState.h"
 #include "app/program/ProgramServices.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/totalstation/TsConnect.h"
 #include "app/totalstation/TsLevelDlg.h"
-#include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/tests/TsTestSupport.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -44,36 +43,20 @@ class ProgramTsStartupTest : public marvek::testing::DialogTest {
     gAllSites.TotalStation.ShowAtmosphericCorrectionsOnStartup = false;
   }
   ~ProgramTsStartupTest() override {
-    running = false;
-    if (mover.joinable()) mover.join();
+    mover.Stop();
     CTsManager::Reset();
     instrument.reset();
     TsStartup() = TsStartupProgress();
+    SetInstrumentKind(0);  // the start made the instrument the field instrument
     ResetAllSitesSettings();
     ResetSiteSettings();
   }
   // The instrument of `scene` found on its port, as the detector finds it, and started by the
   // program (its start-up level dialog closed with OK).
   TSConnection* ConnectAndStart(const std::string& scene) {
-    std::string error;
-    instrument = std::make_unique<stationlink::PtyInstrument>(scene, &error);
-    EXPECT_TRUE(error.empty()) << error;
-    EXPECT_TRUE(instrument->Start(tstest::kPort));
-    gAllSites.General.LastUsedComPort = tstest::kPort;
-    EXPECT_TRUE(TsInitializeDLL(nullptr, 1, 1, tstest::kPort, false, false, false, false));
-    CTsManager::AddLibrary(new TSConstLibrary);
-    running = true;
-    mover = std::thread([this] {
-      while (running) {
-        clock.Advance(4);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-    TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
-    EXPECT_NE(connection, nullptr);
+    mover.Start();
+    TSConnection* connection = tstest::ConnectOverCable(instrument, scene);
     if (!connection) return nullptr;
-    CTsManager::AddConnection(connection);
-    CTsManager::SetCurrentConnection(connection);
     driver.Then([this](Driver& d) {
       levelDialogs += IsLevelDialog(d) ? 1 : 0;
       d.Press(VK_RETURN);
@@ -112,8 +95,7 @@ class ProgramTsStartupTest : public marvek::testing::DialogTest {
 
   marvek::program::ProgramAssembly assembly;
   CFSMainFrame frame;
-  std::atomic<bool> running{false};
-  std::thread mover;
+  tstest::ClockMover mover{clock};
   std::unique_ptr<stationlink::PtyInstrument> instrument;
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices use{app};

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,7 +17,6 @@
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/stakeout/StakeoutRoutines.h"
 #include "app/stakeout/StakeoutServices.h"
-#include "app/totalstation/TsLibrary.h"
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/tests/TsTestSupport.h"
@@ -41,33 +38,15 @@ class StakeoutInstrumentTest : public marvek::testing::DialogTest {
     ResetSiteSettings();
   }
   ~StakeoutInstrumentTest() override {
-    running = false;
-    if (mover.joinable()) mover.join();
+    mover.Stop();
     CTsManager::Reset();
     instrument.reset();
     ResetAllSitesSettings();
     ResetSiteSettings();
   }
   TSConnection* Connect(const std::string& scene) {
-    std::string error;
-    instrument = std::make_unique<stationlink::PtyInstrument>(scene, &error);
-    EXPECT_TRUE(error.empty()) << error;
-    EXPECT_TRUE(instrument->Start(tstest::kPort));
-    gAllSites.General.LastUsedComPort = tstest::kPort;
-    EXPECT_TRUE(TsInitializeDLL(nullptr, 1, 1, tstest::kPort, false, false, false, false));
-    CTsManager::AddLibrary(new TSConstLibrary);
-    TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
-    EXPECT_NE(connection, nullptr);
-    if (!connection) return nullptr;
-    CTsManager::AddConnection(connection);
-    CTsManager::SetCurrentConnection(connection);
-    running = true;
-    mover = std::thread([this] {
-      while (running) {
-        clock.Advance(4);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
+    TSConnection* connection = tstest::ConnectOverCable(instrument, scene);
+    mover.Start();
     return connection;
   }
   // Where `request` first and last stands among the instrument's requests (-1: not there).
@@ -85,8 +64,7 @@ class StakeoutInstrumentTest : public marvek::testing::DialogTest {
     return {first, last};
   }
 
-  std::atomic<bool> running{false};
-  std::thread mover;
+  tstest::ClockMover mover{clock};
   std::unique_ptr<stationlink::PtyInstrument> instrument;
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices use{app};
@@ -100,7 +78,7 @@ TEST_F(StakeoutInstrumentTest, MeasureWithSearchFindsThePrismOffTheLineOfSightIn
   gSite.AveragingMode.NumOfSets = 1;
   ASSERT_FALSE(connection->IsTargetLocked());
   // Field work leaves the instrument tracking.
-  std::thread([&] { connection->SetTrackingMode(); }).join();
+  connection->SetTrackingMode();
   bool standardMode = false;
   RunAveragingWithSearch(nullptr, standardMode);
   EXPECT_TRUE(standardMode) << "switched once for the measurement";
@@ -129,14 +107,14 @@ TEST_F(StakeoutInstrumentTest, AReflectorlessInstrumentIsStakedWithItsOwnMethod)
   TSConnection* connection = Connect("profile 0\nplane 0 1 0 20\n");
   ASSERT_NE(connection, nullptr);
   bool switched = false;
-  std::thread([&] { switched = connection->SetDRMode(true, false, false); }).join();
+  switched = connection->SetDRMode(true, false, false);
   ASSERT_TRUE(switched);
   ASSERT_TRUE(StakeoutServicesInUse().IsTsDirectReflex());
   bool prepare = false;
   EXPECT_EQ(ChooseStakeoutMethod(1, 8, prepare), 8);
   EXPECT_EQ(ChooseStakeoutMethod(1, 6, prepare), 8);
   EXPECT_EQ(ChooseStakeoutMethod(1, 0, prepare), 8);
-  std::thread([&] { switched = connection->SetDRMode(false, false, false); }).join();
+  switched = connection->SetDRMode(false, false, false);
   ASSERT_TRUE(switched);
   EXPECT_EQ(ChooseStakeoutMethod(1, 8, prepare), 6);
   EXPECT_EQ(ChooseStakeoutMethod(1, 6, prepare), 6);

@@ -48,7 +48,7 @@ class RoboticSimTest : public marvek::testing::DialogTest {
     faceSource = marvek::coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
   }
   ~RoboticSimTest() override {
-    StopClock();
+    mover.Stop();
     marvek::coordsys::SetTsFaceInstrumentSource(faceSource);
     CTsManager::Reset();
     instrument.reset();
@@ -56,18 +56,8 @@ class RoboticSimTest : public marvek::testing::DialogTest {
     ResetSiteSettings();
   }
   TSConnection* Connect(const std::string& scene) {
-    std::string error;
-    instrument = std::make_unique<stationlink::PtyInstrument>(scene, &error);
-    EXPECT_TRUE(error.empty()) << error;
-    EXPECT_TRUE(instrument->Start(tstest::kPort));
-    gAllSites.General.LastUsedComPort = tstest::kPort;
-    EXPECT_TRUE(TsInitializeDLL(nullptr, 1, 1, tstest::kPort, false, false, false, false));
-    CTsManager::AddLibrary(new TSConstLibrary);
-    TSConnection* connection = CTsManager::AutoConnectLibraries(tstest::kPort, nullptr, false);
-    EXPECT_NE(connection, nullptr);
-    CTsManager::AddConnection(connection);
-    CTsManager::SetCurrentConnection(connection);
-    RunClock();
+    TSConnection* connection = tstest::ConnectOverCable(instrument, scene);
+    mover.Start();
     return connection;
   }
   long Sent(const std::string& command) const { return instrument->Sent(command); }
@@ -81,22 +71,7 @@ class RoboticSimTest : public marvek::testing::DialogTest {
     }
     return false;
   }
-  // Moves the clock along from now until the test ends.
-  void RunClock() {
-    running = true;
-    mover = std::thread([this] {
-      while (running) {
-        clock.Advance(4);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-  }
-  void StopClock() {
-    running = false;
-    if (mover.joinable()) mover.join();
-  }
-  std::atomic<bool> running{false};
-  std::thread mover;
+  tstest::ClockMover mover{clock};
 
   std::unique_ptr<stationlink::PtyInstrument> instrument;
   marvek::RecordingAppServices app;

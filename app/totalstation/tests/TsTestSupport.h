@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/foundation/settings/AllSitesSettings.h"
@@ -47,6 +50,54 @@ inline std::unique_ptr<stationlink::PtyInstrument> StartInstrumentAndLibrary(con
   CTsManager::AddLibrary(library);
   return started ? std::move(instrument) : nullptr;
 }
+
+// The library's simulated instrument of `scene` started behind "COM7" into `instrument`, the
+// library started directly on that cable port and the connection it finds there current in the
+// manager; null, with the failure reported, when none is found.
+inline TSConnection* ConnectOverCable(std::unique_ptr<stationlink::PtyInstrument>& instrument, const std::string& scene) {
+  std::string error;
+  instrument = std::make_unique<stationlink::PtyInstrument>(scene, &error);
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_TRUE(instrument->Start(kPort));
+  gAllSites.General.LastUsedComPort = kPort;
+  EXPECT_TRUE(TsInitializeDLL(nullptr, 1, 1, kPort, false, false, false, false));
+  CTsManager::AddLibrary(new TSConstLibrary);
+  TSConnection* connection = CTsManager::AutoConnectLibraries(kPort, nullptr, false);
+  EXPECT_NE(connection, nullptr);
+  if (!connection) return nullptr;
+  CTsManager::AddConnection(connection);
+  CTsManager::SetCurrentConnection(connection);
+  return connection;
+}
+
+// Moves a test clock along, 4 ms each real millisecond, on a thread of its own from Start until
+// Stop (or its end), so that the dialogs' waits on the user-interface thread and the library's
+// alike (the clock set not to advance on the user-interface thread's waits).
+class ClockMover {
+ public:
+  explicit ClockMover(marvek::TestClock& clock) : m_clock(clock) {}
+  ~ClockMover() { Stop(); }
+  ClockMover(const ClockMover&) = delete;
+  ClockMover& operator=(const ClockMover&) = delete;
+  void Start() {
+    if (m_running.exchange(true)) return;
+    m_thread = std::thread([this] {
+      while (m_running) {
+        m_clock.Advance(4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  void Stop() {
+    m_running = false;
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+ private:
+  marvek::TestClock& m_clock;
+  std::atomic<bool> m_running{false};
+  std::thread m_thread;
+};
 
 // A simulated instrument of type T, added to the manager and made current.
 template <class T = TSDebugConnection, class... Args>
