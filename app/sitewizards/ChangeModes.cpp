@@ -77,7 +77,9 @@ modes::BlankModeRequest ChangeWorkOrder(CFSBlankMode& mode) {
       if (document) document->CreateWorkOrderFolder(site, last);
       CopyFileKeepTime(GetWorkOrderFolder(site, basic) + kSettingsFile, GetWorkOrderFolder(site, last) + kSettingsFile);
     } else {
-      if (!WorkOrderExists(site, basic) && document) document->CreateWorkOrderFolder(site, CString());
+      // The internal work order is made when missing, so that the settings (the design among
+      // them) have a file to go to.
+      if (!WorkOrderExists(site, basic) && document) document->CreateWorkOrderFolder(site, basic);
       CopyFileKeepTime(GetWorkOrderFolder(site, workOrder) + kSettingsFile,
                        GetWorkOrderFolder(site, basic) + kSettingsFile);
     }

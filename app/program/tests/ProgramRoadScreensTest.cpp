@@ -4,7 +4,8 @@
 //   cross-section to start from is refused with the road's "no design" message and the display
 //   does not show; a road laid out from its template shows the display;
 // - the basic operator's measure screen on a project of two roads: the road chosen in the screen's
-//   road choice stays chosen when a work record is started and its work order opens.
+//   road choice stays chosen when a work record is started or closed and the next work order
+//   opens.
 
 #include <gtest/gtest.h>
 
@@ -110,15 +111,17 @@ class ProgramRoadScreensTest : public marvek::testing::DialogTest {
     return shown;
   }
 
-  // The basic operator's screen on the site's basic-mode work order with the design, no work
-  // record started, as start-up runs it for the basic mode's operator; the driver's steps run
-  // while it shows.
-  void RunBasicScreen(const char* site, const char16_t* design) {
+  // The basic operator's screen on the site, as start-up runs it for the basic mode's operator:
+  // on the work record `record` with the design, or without one (empty) on the basic mode's own
+  // work order with the design; the driver's steps run while it shows.
+  void RunBasicScreen(const char* site, const char16_t* design, const CString& record) {
     m_operator.mode = 1;
-    gAllSites.General.LastOpenSite = CString::FromUtf8(site);
-    gAllSites.General.LastOpenBasicWO = CString();
-    ASSERT_TRUE(m_document->CreateWorkOrderFolder(CString::FromUtf8(site), GetBasicModeWorkOrderName()));
-    EXPECT_TRUE(SetWorkOrderDesignFolders(CString::FromUtf8(site), GetBasicModeWorkOrderName(), design, u""));
+    const CString name = CString::FromUtf8(site);
+    gAllSites.General.LastOpenSite = name;
+    gAllSites.General.LastOpenBasicWO = record;
+    const CString workOrder = record.IsEmpty() ? GetBasicModeWorkOrderName() : record;
+    if (record.IsEmpty()) ASSERT_TRUE(m_document->CreateWorkOrderFolder(name, workOrder));
+    EXPECT_TRUE(SetWorkOrderDesignFolders(name, workOrder, design, u""));
     bool exit = false;
     EXPECT_TRUE(m_assembly->StartupServices().RunBasicModeScreen(exit));
     m_operator.mode = 2;
@@ -153,12 +156,12 @@ TEST_F(ProgramRoadScreensTest, ARoadLaidOutFromItsTemplateShowsTheDisplay) {
 }
 
 // The road chosen on the map of the measure screen's road choice (its settings menu, third item),
-// then a work record started (the settings menu's last item, the record named "Day2"): the work
-// order of the record opens with the same road chosen.
-TEST_F(ProgramRoadScreensTest, TheBasicScreensChosenRoadStaysChosenWhenTheWorkOrderOpensAgain) {
+// then the work order changed from the settings menu's last item: a work record started (named
+// "Day2") on the basic mode's own work order, or the work record "Day1" closed on a site where
+// the basic mode's own work order was never made. The work order opened then has the design
+// with the same road chosen.
+TEST_F(ProgramRoadScreensTest, TheBasicScreensChosenRoadStaysChosenWhenTheWorkOrderChanges) {
   ASSERT_NO_FATAL_FAILURE(ConnectRover());
-  const fs::path site = MakeProjectedSite("Roads");
-  WriteTwoRoadProject(site / "Designs" / "Roads" / "roads.pro");
   using Step = DialogDriver::Step;
   auto shows = [](int id) -> Step {
     return [id](DialogDriver& d) {
@@ -169,63 +172,79 @@ TEST_F(ProgramRoadScreensTest, TheBasicScreensChosenRoadStaysChosenWhenTheWorkOr
     };
   };
   auto key = [](UINT k) -> Step { return [k](DialogDriver& d) { d.Press(k); }; };
-  CString chosen, reopened;
-  int chosenIndex = -1, reopenedIndex = -1;
-  // The work order closes and the record's opens after the name's dialog closed: the road is read
-  // once the measure mode shows on the record's work order.
-  int waits = 0;
-  Step reopening;
-  reopening = [&](DialogDriver& d) {
-    auto* screen = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
-    CFSBaseMode* mode = screen ? screen->GetController()->CurrentMode() : nullptr;
-    CFSDocument* document = GetDocument();
-    const bool again = document && document->GetWorkOrderName() == CString(u"Day2") && mode && mode->GetModeId() == kMeasureMode;
-    if (!again && ++waits < 500) {
-      d.Then(reopening);
-      return;
-    }
-    ASSERT_TRUE(again) << "the record's work order never opened";
-    ASSERT_NE(GetCurrentRoad(), nullptr);
-    reopened = GetCurrentRoad()->GetSelectedRoadName();
-    GetCurrentRoad()->GetRoadIndex(reopenedIndex);
-    ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+  const struct {
+    const char* site;
+    const char16_t* record;  // the work record the screen starts on; none: the basic mode's own
+    const char16_t* after;   // the work order open after the change
+  } cases[] = {
+      {"RecordStarted", u"", u"Day2"},
+      {"RecordClosed", u"Day1", kBasicModeWorkOrderName},
   };
-  for (const Step& step : std::vector<Step>{
-           shows(kMeasureMode), key('3'), key('3'), shows(kSelectRoadMode),
-           [&](DialogDriver& d) {
-             auto* screen = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
-             ASSERT_NE(screen, nullptr);
-             Extents2D box;
-             box.Set(150.0, -50.0, -50.0, 350.0);
-             GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
-             const POINT p = GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(150.0, 100.0);
-             d.TapAt(screen->GetPlanControl().GetSafeHwnd(), p.x, p.y);
-             d.Pump();
-             d.Press(VK_RETURN);
-           },
-           shows(kMeasureMode),
-           [&](DialogDriver&) {
-             ASSERT_NE(GetCurrentRoad(), nullptr);
-             chosen = GetCurrentRoad()->GetSelectedRoadName();
-             GetCurrentRoad()->GetRoadIndex(chosenIndex);
-           },
-           key('3'), key('5'),
-           [](DialogDriver& d) {
-             ASSERT_NE(d.Control(kRecordNameEdit), nullptr) << "the work record's name";
-             ::SetWindowText(d.Control(kRecordNameEdit), u"Day2");
-             d.Press(VK_RETURN);
-           },
-           reopening})
-    driver.Then(step);
-  // The site's notice, then no check of a known point before starting.
-  driver.AnswerMessageBoxes({IDOK, IDNO});
-  RunBasicScreen("Roads", u"Roads");
-  EXPECT_TRUE(driver.finished());
-  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
-  EXPECT_EQ(chosen, CString(u"Ramp")) << "the tapped road";
-  EXPECT_EQ(chosenIndex, 1);
-  EXPECT_EQ(reopened, CString(u"Ramp")) << "on the record's work order";
-  EXPECT_EQ(reopenedIndex, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    const fs::path site = MakeProjectedSite(c.site);
+    WriteTwoRoadProject(site / "Designs" / "Roads" / "roads.pro");
+    CString chosen, reopened;
+    int chosenIndex = -1, reopenedIndex = -1;
+    // The work order closes and the next opens after the menu (and the record's name) closed:
+    // the road is read once the measure mode shows on the work order opened.
+    int waits = 0;
+    Step reopening;
+    reopening = [&](DialogDriver& d) {
+      auto* screen = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+      CFSBaseMode* mode = screen ? screen->GetController()->CurrentMode() : nullptr;
+      CFSDocument* document = GetDocument();
+      const bool opened =
+          document && document->GetWorkOrderName() == CString(c.after) && mode && mode->GetModeId() == kMeasureMode;
+      if (!opened && ++waits < 500) {
+        d.Then(reopening);
+        return;
+      }
+      ASSERT_TRUE(opened) << "the work order never changed";
+      ASSERT_NE(GetCurrentRoad(), nullptr) << "the design's road";
+      reopened = GetCurrentRoad()->GetSelectedRoadName();
+      GetCurrentRoad()->GetRoadIndex(reopenedIndex);
+      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    };
+    std::vector<Step> steps{
+        shows(kMeasureMode), key('3'), key('3'), shows(kSelectRoadMode),
+        [&](DialogDriver& d) {
+          auto* screen = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+          ASSERT_NE(screen, nullptr);
+          Extents2D box;
+          box.Set(150.0, -50.0, -50.0, 350.0);
+          GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+          const POINT p = GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(150.0, 100.0);
+          d.TapAt(screen->GetPlanControl().GetSafeHwnd(), p.x, p.y);
+          d.Pump();
+          d.Press(VK_RETURN);
+        },
+        shows(kMeasureMode),
+        [&](DialogDriver&) {
+          ASSERT_NE(GetCurrentRoad(), nullptr);
+          chosen = GetCurrentRoad()->GetSelectedRoadName();
+          GetCurrentRoad()->GetRoadIndex(chosenIndex);
+        },
+        key('3'), key('5')};
+    if (CString(c.record).IsEmpty())
+      steps.push_back([](DialogDriver& d) {
+        ASSERT_NE(d.Control(kRecordNameEdit), nullptr) << "the work record's name";
+        ::SetWindowText(d.Control(kRecordNameEdit), u"Day2");
+        d.Press(VK_RETURN);
+      });
+    steps.push_back(reopening);
+    for (const Step& step : steps) driver.Then(step);
+    // The site's notice, then no check of a known point before starting.
+    driver.AnswerMessageBoxes({IDOK, IDNO});
+    RunBasicScreen(c.site, u"Roads", CString(c.record));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+    EXPECT_EQ(chosen, CString(u"Ramp")) << "the tapped road";
+    EXPECT_EQ(chosenIndex, 1);
+    EXPECT_EQ(reopened, CString(u"Ramp")) << "on the work order opened";
+    EXPECT_EQ(reopenedIndex, 1);
+    m_document->DeleteContents();
+  }
 }
 
 }  // namespace

@@ -288,6 +288,18 @@ TEST_F(ChangeModesTest, TheSameSiteWithALastBasicWorkOrderCarriesTheInternalSett
       << "the alignment survives; no road, no item";
 }
 
+// The work record closed on its own work order while the site has no internal work order yet:
+// the internal one is made and takes the record's settings.
+TEST_F(ChangeModesTest, TheSameSiteWithoutAnInternalWorkOrderYetMakesItWithTheSettingsOfTheOneOpen) {
+  MakeSites();
+  fs::remove_all(Basic("Road"));
+  gAllSites.General.LastOpenSite = u"Road";
+  ASSERT_TRUE(document.OpenSite(u"Road", CString(), CString(), u"Job", false));
+  EXPECT_EQ(Enter(4110), (Posted{{kModeCodeRequestSwitch, 4097}}));
+  EXPECT_EQ(document.GetWorkOrderName(), CString(kBasic));
+  EXPECT_THAT(ReadFile(Basic("Road") / "WorkOrder.ini"), HasSubstr("HorzOffset=7")) << "the record's settings";
+}
+
 TEST_F(ChangeModesTest, AnotherSiteClearsTheLastBasicWorkOrderAndKeepsNoAlignment) {
   MakeSites();
   fs::remove_all(Basic("Road"));
