@@ -511,6 +511,30 @@ bool CJobFile::ReadSpans(const std::vector<std::pair<uint32_t, uint32_t>>& spans
   return true;
 }
 
+namespace {
+
+// What a head found by the search stands for: a record of a fixed length that has exactly it
+// (the most telling), a deleted record or an attribute set of some length (less so: any eight
+// bytes with four zeros first pass), a record of a type this system never writes (read as
+// deleted: worth nothing, but kept where the best way through the file meets it), or no record
+// at all (a fixed length that does not fit, a record without data). After the last record of a
+// fixed length only the torn end can follow: a loose head there is taken for none, as the bytes
+// of a record cut off hold such heads by chance.
+constexpr int32_t kWholeRecord = 4, kLooseRecord = 1, kUnknownRecord = 0, kNoRecord = -1;
+// The cost of a damaged span: a head that would split one span into two must be worth more than
+// the second span costs.
+constexpr int32_t kSpanCost = 2;
+
+int32_t RecordWeight(uint32_t type, uint32_t length) {
+  const uint32_t fixed = JobFixedLength(type);
+  if (fixed != 0) return length == fixed ? kWholeRecord : kNoRecord;
+  if (length == 0) return kNoRecord;
+  if (type == kJobDeleted || type == kJobAttributesV4 || type == kJobAttributes) return kLooseRecord;
+  return kUnknownRecord;
+}
+
+}  // namespace
+
 void CJobFile::BuildIndex() {
   m_records.clear();
   m_segments[0].clear();
@@ -535,36 +559,24 @@ void CJobFile::BuildIndex() {
       if (!ReadExactly(id, 4)) return RecoverIndex();
       entry.lineId = Get<int32_t>(id);
       skip -= 4;
+    } else if (JobFixedLength(type) == 0 && size >= kJobRecordHeadSize) {
+      // A record of no fixed length whose length was damaged can end on a later record's head,
+      // swallowing the records between unseen: one that holds the head of a whole record is
+      // searched as a broken chain is.
+      m_readBuffer.resize(size);
+      if (!ReadExactly(m_readBuffer.data(), size)) return RecoverIndex();
+      for (uint32_t at = 0; at + kJobRecordHeadSize <= size; ++at) {
+        if (RecordWeight(Get<uint32_t>(&m_readBuffer[at]), Get<uint32_t>(&m_readBuffer[at + 4])) == kWholeRecord) {
+          return RecoverIndex();
+        }
+      }
+      skip = 0;
     }
     IndexSet(position, entry);
     m_chainEnd = position + kJobRecordHeadSize + size;
     if (!Skip(skip)) return RecoverIndex();
   }
 }
-
-namespace {
-
-// What a head found by the search stands for: a record of a fixed length that has exactly it
-// (the most telling), a deleted record or an attribute set of some length (less so: any eight
-// bytes with four zeros first pass), a record of a type this system never writes (read as
-// deleted: worth nothing, but kept where the best way through the file meets it), or no record
-// at all (a fixed length that does not fit, a record without data). After the last record of a
-// fixed length only the torn end can follow: a loose head there is taken for none, as the bytes
-// of a record cut off hold such heads by chance.
-constexpr int32_t kWholeRecord = 4, kLooseRecord = 1, kUnknownRecord = 0, kNoRecord = -1;
-// The cost of a damaged span: a head that would split one span into two must be worth more than
-// the second span costs.
-constexpr int32_t kSpanCost = 2;
-
-int32_t RecordWeight(uint32_t type, uint32_t length) {
-  const uint32_t fixed = JobFixedLength(type);
-  if (fixed != 0) return length == fixed ? kWholeRecord : kNoRecord;
-  if (length == 0) return kNoRecord;
-  if (type == kJobDeleted || type == kJobAttributesV4 || type == kJobAttributes) return kLooseRecord;
-  return kUnknownRecord;
-}
-
-}  // namespace
 
 void CJobFile::RecoverIndex() {
   const uint32_t from = m_firstRecord, end = m_length;
@@ -627,7 +639,12 @@ void CJobFile::RecoverIndex() {
     uint32_t type = 0, next = 0;
     return recordAt(at, type, next) == kUnknownRecord;
   };
-  // Forwards along the best way: records into the index, the bytes between them as spans.
+  // Forwards along the best way: the records, and the bytes between them as spans.
+  struct Piece {
+    uint32_t at, n;  // a span when `span`, else a record (head included)
+    bool span;
+  };
+  std::vector<Piece> way;
   uint32_t x = from;
   while (x < end) {
     const size_t n = headsFrom(x);
@@ -637,12 +654,8 @@ void CJobFile::RecoverIndex() {
     if (here && (heads[n - 1].value > span || (heads[n - 1].value == span && !unknownAt(x)))) {
       uint32_t type = 0, next = 0;
       recordAt(x, type, next);
-      Entry entry{type, next - x - kJobRecordHeadSize, 0};
-      if (type == kJobPointSegment || type == kJobCoordinateSegment) {
-        entry.lineId = Get<int32_t>(bytes.data() + (x - from) + kJobRecordHeadSize);
-      }
-      IndexSet(x, entry);
-      m_chainEnd = x = next;
+      way.push_back({x, next - x, false});
+      x = next;
       continue;
     }
     // The span ends at the first later head that scores what the span leads to.
@@ -654,8 +667,43 @@ void CJobFile::RecoverIndex() {
         break;
       }
     }
-    m_damaged.emplace_back(x, to - x);
+    way.push_back({x, to - x, true});
     x = to;
+  }
+  // A span between records must take a head to become a deleted record: one shorter than a head
+  // takes in the deleted record beside it (a record read as deleted holds nothing of the job),
+  // and spans that meet are one.
+  auto deleted = [&](const Piece& piece) {
+    return !piece.span && JobTypeReadAs(Get<uint32_t>(bytes.data() + (piece.at - from))) == kJobDeleted;
+  };
+  for (size_t i = 0; i < way.size(); ++i) {
+    if (!way[i].span || way[i].n >= kJobRecordHeadSize || way[i].at + way[i].n == end) continue;
+    if (i + 1 < way.size() && deleted(way[i + 1])) {
+      way[i + 1].span = true;
+    } else if (i > 0 && deleted(way[i - 1])) {
+      way[i - 1].span = true;
+    }
+  }
+  std::vector<Piece> merged;
+  for (const Piece& piece : way) {
+    if (piece.span && !merged.empty() && merged.back().span) {
+      merged.back().n += piece.n;
+    } else {
+      merged.push_back(piece);
+    }
+  }
+  for (const Piece& piece : merged) {
+    if (piece.span) {
+      m_damaged.emplace_back(piece.at, piece.n);
+      continue;
+    }
+    const uint8_t* head = bytes.data() + (piece.at - from);
+    Entry entry{Get<uint32_t>(head), piece.n - kJobRecordHeadSize, 0};
+    if (entry.type == kJobPointSegment || entry.type == kJobCoordinateSegment) {
+      entry.lineId = Get<int32_t>(head + kJobRecordHeadSize);
+    }
+    IndexSet(piece.at, entry);
+    m_chainEnd = piece.at + piece.n;
   }
 }
 

@@ -769,8 +769,11 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
       layer->SetOn((data.flags & 1) != 0);
       if (keepPositions) layer->SetFilePosition(position);
       if (!m_layers.AddLayer(layer, false)) {
+        // Damaged data under a whole head (no valid name, a name or id taken): kept aside as a
+        // point the point list refuses is, where failing the load would hide the whole job.
         delete layer;
-        return fail();
+        if (&file == &m_file) m_refused.emplace_back(position, kJobRecordHeadSize + length);
+        m_loadDamaged = true;
       }
     } else if (readAs == kJobPoint || readAs == kJobMeasuredPoint) {
       JobPointData data;

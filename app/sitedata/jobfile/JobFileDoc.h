@@ -70,15 +70,16 @@ class CJobFileDoc : public CRecordOwner {
   // on disk, the old file stays as it was; on a failure the new file is removed.
   bool RewriteJobFile();
   // After the open job file is loaded: removes the temporaries that an interrupted rewrite of
-  // this job left beside it (and empty ones made before the load began), and when the file is damaged (its last write cut off, damaged
-  // spans between its records, records whose data made no point), sets the bytes that no record
-  // holds readably aside in a new file beside the job ("<job>.torn", then ".torn2" ...; bytes
-  // found set aside before are not written again) and mends the job in place: each damaged span
-  // and each such record becomes a deleted record, and the torn end is cut off. Nothing moves
-  // and no room beyond that of the bytes set aside is needed. The operator is told (text 30040
-  // for a torn end alone, else 30041). False when the job could not be mended: it opens with
-  // every record that could be read, its file as it was, and the operator is told that it is
-  // damaged (text 30042, or 30043 when nothing can be stored in it).
+  // this job left beside it (and empty ones made before the load began), and when the file is
+  // damaged (its last write cut off, damaged spans between its records, records whose data made
+  // no point or layer), sets the bytes that no record holds readably aside in a new file beside
+  // the job ("<job>.torn", then ".torn2" ...; bytes found set aside before are not written
+  // again) and mends the job in place: each damaged span and each such record becomes a deleted
+  // record, and the torn end is cut off. Nothing moves and no room beyond that of the bytes set
+  // aside is needed. The operator is told (text 30040 for a torn end alone, else 30041). False
+  // when the job could not be mended: it opens with every record that could be read, its file
+  // as it was, and the operator is told that it is damaged (text 30042, or 30043 when nothing
+  // can be stored in it).
   bool MendOpenedJob();
   // Removes the point-linked lines, deletes every record, empties the databases and closes the
   // job file.
@@ -225,7 +226,8 @@ class CJobFileDoc : public CRecordOwner {
   int m_failedWrites = 0;
   int m_commitDepth = 0;
   std::list<uint32_t> m_free;
-  // The records of the last load whose data made no point (position, bytes), in file order.
+  // The records of the last load whose data made no point or layer (position, bytes), in file
+  // order.
   std::vector<std::pair<uint32_t, uint32_t>> m_refused;
   // When the last load of the document's own job began (nanoseconds since 1970, UTC).
   int64_t m_openedNs = 0;

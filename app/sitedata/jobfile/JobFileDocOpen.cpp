@@ -160,7 +160,7 @@ bool CJobFileDoc::MendOpenedJob() {
   if (!m_file.IsOpen()) return false;
   RemoveStaleTemporaries();
   // What no record holds readably, in file order: the damaged spans (the torn end last), and
-  // the records whose data made no point.
+  // the records whose data made no point or layer.
   struct Unreadable {
     uint32_t at, n;
     bool record;

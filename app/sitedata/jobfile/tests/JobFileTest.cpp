@@ -26,15 +26,7 @@ using job_test::At;
 using job_test::Head;
 using job_test::Heads;
 
-std::u16string NameAt(const std::string& bytes, size_t offset) {
-  std::u16string name;
-  for (int i = 0; i < kJobNameUnits; ++i) {
-    const char16_t c = At<char16_t>(bytes, offset + 2 * i);
-    if (c == 0) break;
-    name += c;
-  }
-  return name;
-}
+using job_test::NameAt;
 
 // Builds job files byte by byte.
 class FileBuilder {
@@ -531,16 +523,7 @@ TEST_F(JobFileTest, AJobWithSegmentsOfALostLineTakesNewLines) {
   EXPECT_EQ(doc.GetPointDatabase().GetCount(), 2);
 }
 
-// The names of a point-linked line's vertices, first to last.
-std::vector<std::u16string> VertexNames(const CPolyRecord& line) {
-  std::vector<std::u16string> names;
-  for (int i = 0; i < line.GetSegmentCount(); ++i) {
-    const CSegment* segment = line.GetSegment(i);
-    if (i == 0 && segment->GetStartPointRecord() != nullptr) names.emplace_back(segment->GetStartPointRecord()->GetPointName());
-    if (segment->GetEndPointRecord() != nullptr) names.emplace_back(segment->GetEndPointRecord()->GetPointName());
-  }
-  return names;
-}
+using job_test::VertexNames;
 
 TEST_F(JobFileTest, LinesFindTheirPointsInAnyOrder) {
   // 6,000 points take more than half a megabyte, so records lie across the windows the load

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -331,6 +333,29 @@ TEST_F(JobDamageTest, DamageInTheMiddleCostsOnlyTheRecordsItHit) {
   }
 }
 
+// A layer record whose head is whole but whose data makes no layer (no valid name) no longer
+// fails the whole load: its bytes are set aside, the job opens with every point and takes its
+// default layer again.
+TEST_F(JobDamageTest, ALayerWhoseDataMakesNoLayerIsSetAsideAndTheJobOpens) {
+  MakeTwentyPoints();
+  const job_test::Head& layer = heads.front();
+  ASSERT_EQ(layer.type, kJobLayer);
+  std::string damaged = whole;
+  std::fill(damaged.begin() + layer.position + kJobRecordHeadSize, damaged.begin() + layer.End(), '\0');
+  WriteBytes(job, damaged);
+  std::set<int> all;
+  for (int i = 1; i <= 20; ++i) all.insert(i);
+  {
+    TellingDoc doc;
+    ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+    ExpectPoints(doc, all);
+    EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGE_MENDED});
+    EXPECT_EQ(Bytes(folder / "internal.fsj.torn"), damaged.substr(layer.position, layer.End() - layer.position));
+    EXPECT_NE(doc.GetLayerDatabase().FindByName(CString(u"0")), nullptr);
+  }
+  ExpectWholeWith(job, all, 21);
+}
+
 // Where the damaged bytes cannot be set aside, the job opens with every record that can be read
 // and says that it is damaged; its file stays byte for byte as it was until a later open mends it.
 TEST_F(JobDamageTest, DamageThatCannotBeSetAsideLeavesTheFileAsItWas) {
@@ -498,6 +523,183 @@ TEST_F(JobFullCardTest, AJobTornOnAFullCardStoresOnceRoomIsGiven) {
   stored.insert(kPoints + 1);
   ExpectWholeWith(job, stored, kPoints + 2);
   EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"internal.fsj", "internal.fsj.torn"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damage at random
+
+// What a job holds, from its bytes: its points by name, and its line with the names along it.
+struct Holding {
+  std::set<std::u16string> points;
+  bool line = false;
+  std::vector<std::u16string> vertices;  // the line's start and its segments' ends, in file order
+};
+
+// What the records of `bytes` that lie clear of the damage [from, to) hold.
+Holding HeldClearOf(const std::string& bytes, size_t from, size_t to) {
+  Holding held;
+  for (const job_test::Head& h : job_test::Heads(bytes)) {
+    if (h.position < to && h.End() > from) continue;
+    const size_t data = h.position + kJobRecordHeadSize;
+    if (h.type == kJobPoint) held.points.insert(job_test::NameAt(bytes, data));
+    if (h.type == kJobPointLine) {
+      held.line = true;
+      held.vertices.insert(held.vertices.begin(), job_test::NameAt(bytes, data + 46));
+    }
+    if (h.type == kJobPointSegment) held.vertices.push_back(job_test::NameAt(bytes, data + 6));
+  }
+  return held;
+}
+
+class JobCampaignTest : public JobMendTest {
+ protected:
+  // Points P1 to P35 (P20 deleted again) and the line L over P3 to P6, as the document stores
+  // them.
+  void MakeCampaignJob() {
+    CJobFileDoc doc;
+    ASSERT_TRUE(doc.CreateJob(CString(job.string())));
+    for (int i = 1; i <= 30; ++i) ASSERT_TRUE(StorePoint(doc, i));
+    auto* line = new CPolyRecord;
+    line->SetName(u"L");
+    for (int i = 3; i <= 6; ++i) line->AppendPointRecord(doc.GetPointDatabase().FindPoint(Name(i)));
+    ASSERT_TRUE(doc.GetRecordDatabase().AddRecord(line, true));
+    CPointRecord* twenty = doc.GetPointDatabase().FindPoint(Name(20));
+    ASSERT_TRUE(doc.GetPointDatabase().RemovePoint(doc.GetPointDatabase().Find(Name(20)), true, true));
+    delete twenty;
+    for (int i = 31; i <= 35; ++i) ASSERT_TRUE(StorePoint(doc, i));
+  }
+
+  // The job holds every point and the line of `held` as they were stored, and its file holds
+  // every record clear of the damage [from, to) where it was, byte for byte.
+  void ExpectHeld(const Holding& held, const std::string& whole, size_t from, size_t to) {
+    TellingDoc doc;
+    ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+    for (const std::u16string& name : held.points) {
+      const CPointRecord* p = doc.GetPointDatabase().FindPoint(name.c_str());
+      ASSERT_NE(p, nullptr) << CString(name).ToUtf8();
+      const int i = std::stoi(CString(name).ToUtf8().substr(1));
+      EXPECT_EQ(p->GetPosition().x, i);
+      EXPECT_EQ(p->GetPosition().y, 2.0 * i);
+    }
+    if (held.line) {
+      std::vector<std::u16string> expected;
+      for (const std::u16string& name : held.vertices) {
+        if (held.points.count(name) != 0) expected.push_back(name);
+      }
+      const CPolyRecord* line = nullptr;
+      for (CPolyRecord* l : job_test::Lines(doc)) {
+        if (std::u16string(l->GetName()) == u"L") line = l;
+      }
+      ASSERT_NE(line, nullptr) << "the line";
+      // Each vertex of a whole record is on the line, in order (a damaged record that still
+      // read may have kept its vertex too).
+      std::vector<std::u16string> along = job_test::VertexNames(*line);
+      if (along.empty() && line->GetStartPointRecord() != nullptr) along.emplace_back(line->GetStartPointRecord()->GetPointName());
+      auto at = along.begin();
+      for (const std::u16string& name : expected) {
+        at = std::find(at, along.end(), name);
+        ASSERT_NE(at, along.end()) << CString(name).ToUtf8();
+      }
+    }
+    doc.DeleteContents();
+    const std::string now = Bytes(job);
+    for (const job_test::Head& h : job_test::Heads(whole)) {
+      if ((h.position < to && h.End() > from) || h.type == kJobDeleted) continue;
+      ASSERT_LE(h.End(), now.size());
+      EXPECT_EQ(now.substr(h.position, h.End() - h.position), whole.substr(h.position, h.End() - h.position))
+          << "the record at " << h.position;
+    }
+  }
+};
+
+// Jobs damaged at random offsets (in the middle and at the end, over heads and data, on a roomy
+// disk and on a nearly full card) keep every record the damage did not touch, in place, and store
+// on once there is room: at once on a disk with room, after room is given on a full card.
+TEST_F(JobCampaignTest, DamageAtRandomNeverCostsAWholeRecordNorTheJobsStores) {
+  MakeCampaignJob();
+  const std::string whole = Bytes(job);
+  const std::vector<job_test::Head> heads = job_test::Heads(whole);
+  const size_t first = heads.front().position;
+  std::mt19937 random(20261231);
+  auto pick = [&](size_t low, size_t high) { return std::uniform_int_distribution<size_t>(low, high)(random); };
+  constexpr int kTrials = 240;
+  int fullCards = 0, skipped = 0;
+  std::string why;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    std::string damaged = whole;
+    size_t from = 0, to = 0;
+    const int kind = static_cast<int>(pick(0, 5));
+    const char* kinds[] = {"random bytes", "zeros", "a length", "a type", "cut off", "random bytes at the end"};
+    switch (kind) {
+      case 0:
+      case 1: {
+        from = pick(first, whole.size() - 1);
+        to = std::min(whole.size(), from + pick(1, kind == 0 ? 300 : 600));
+        for (size_t i = from; i < to; ++i) damaged[i] = kind == 0 ? static_cast<char>(pick(0, 255)) : '\0';
+        break;
+      }
+      case 2:
+      case 3: {
+        const job_test::Head& h = heads[pick(0, heads.size() - 1)];
+        from = h.position + (kind == 2 ? 4 : 0);
+        to = from + 4;
+        const uint32_t value = static_cast<uint32_t>(kind == 2 ? pick(0, 2 * whole.size()) : pick(0, 20));
+        std::memcpy(&damaged[from], &value, 4);
+        if (damaged == whole) continue;
+        break;
+      }
+      case 4:
+        from = pick(first, whole.size() - 1);
+        to = whole.size();
+        damaged.resize(from);
+        break;
+      default:
+        to = whole.size();
+        from = to - pick(1, 250);
+        for (size_t i = from; i < to; ++i) damaged[i] = static_cast<char>(pick(0, 255));
+        break;
+    }
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ": " << kinds[kind] << " over [" << from << ", " << to << ")");
+    const Holding held = HeldClearOf(whole, from, to);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const bool fullCard = trial % 6 == 5;
+    std::optional<ScopedTmpfs> card;
+    if (fullCard) {
+      // Room for the damaged job and nothing more: nothing is stored, nothing of it is lost.
+      card.emplace(folder, kPage * Pages(damaged.size()), why);
+      if (!why.empty()) {
+        ++skipped;
+        card.reset();
+        continue;
+      }
+      ++fullCards;
+    }
+    WriteBytes(job, damaged);
+    ASSERT_EQ(Bytes(job), damaged);
+    if (fullCard) {
+      ASSERT_NO_FATAL_FAILURE(ExpectHeld(held, whole, from, to));
+      EXPECT_FALSE(fs::exists(folder / "internal.fsj.torn"));
+      // Room for what the damage touched, and for one record more.
+      size_t touched = 0;
+      for (const job_test::Head& h : heads) touched += h.position < to && h.End() > from ? h.End() - h.position : 0;
+      ASSERT_TRUE(card->Resize(kPage * (Pages(damaged.size()) + Pages(touched) + 2)));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectHeld(held, whole, from, to));
+    {
+      TellingDoc doc;
+      ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+      EXPECT_TRUE(doc.told.empty()) << "mended once: " << doc.lastText.ToUtf8();
+      ASSERT_TRUE(StorePoint(doc, 99)) << "the job stores";
+    }
+    Holding more = held;
+    more.points.insert(u"P99");
+    ASSERT_NO_FATAL_FAILURE(ExpectHeld(more, whole, from, to));
+    const std::set<std::string> names = FolderNames(folder);
+    EXPECT_LE(names.size(), 2u) << "one copy of the damaged bytes at most";
+  }
+  if (skipped > 0) std::printf("The full-card trials were skipped (%d): %s\n", skipped, why.c_str());
+  EXPECT_TRUE(fullCards > 0 || skipped > 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/segments/Segment.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
 #include "platform/testing/TestSupport.h"
@@ -22,6 +23,17 @@ T At(const std::string& bytes, size_t offset) {
   T value{};
   std::memcpy(&value, bytes.data() + offset, sizeof value);
   return value;
+}
+
+// A name field of a record's bytes as text.
+inline std::u16string NameAt(const std::string& bytes, size_t offset) {
+  std::u16string name;
+  for (int i = 0; i < kJobNameUnits; ++i) {
+    const char16_t c = At<char16_t>(bytes, offset + 2 * i);
+    if (c == 0) break;
+    name += c;
+  }
+  return name;
 }
 
 // The records of a job file in order: (position, type, length), walked from the header's
@@ -63,6 +75,17 @@ inline void ExpectSitePoints(CJobFileDoc& doc, CPointRecord*& one, CPointRecord*
   EXPECT_EQ(one->GetPosition().z, 10);
   EXPECT_EQ(three->GetPosition().x, 10);
   EXPECT_EQ(three->GetFlags(), 4);
+}
+
+// The names of a point-linked line's vertices, first to last.
+inline std::vector<std::u16string> VertexNames(const CPolyRecord& line) {
+  std::vector<std::u16string> names;
+  for (int i = 0; i < line.GetSegmentCount(); ++i) {
+    const CSegment* segment = line.GetSegment(i);
+    if (i == 0 && segment->GetStartPointRecord() != nullptr) names.emplace_back(segment->GetStartPointRecord()->GetPointName());
+    if (segment->GetEndPointRecord() != nullptr) names.emplace_back(segment->GetEndPointRecord()->GetPointName());
+  }
+  return names;
 }
 
 inline std::vector<CPolyRecord*> Lines(CJobFileDoc& doc) {
