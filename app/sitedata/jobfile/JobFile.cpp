@@ -719,7 +719,10 @@ bool CJobFile::ClearDamagedSpan(uint32_t position) {
   const uint32_t n = span->second;
   const auto index = span - m_damaged.data();
   if (position + n == m_length) {
-    // The torn end: the file ends where its last record does.
+    // The torn end: the file ends where its last record does, never inside the blocks (a file
+    // whose records begin there would no longer open).
+    const uint32_t blocksEnd = m_version <= 4 ? kOldInfoOffset + kJobOldInfoSize : kInfoOffset + m_infoSize + m_settingsSize;
+    if (position < blocksEnd) return false;
     EndWindow();
     ForgetWritten(position, n);
     if (!m_file->SetLength(static_cast<int32_t>(position))) return false;
