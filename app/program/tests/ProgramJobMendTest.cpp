@@ -5,16 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/program/ProgramServices.h"
 #include "app/program/tests/JobFileFixture.h"
-#include "app/program/tests/ProjectionFixture.h"
-#include "app/sitedata/document/FieldDocument.h"
+#include "app/program/tests/SiteDocument.h"
 #include "app/ui/dialogs/MessageDlg.h"
-#include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Display.h"
@@ -24,42 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 using marvek::ui::DialogDriver;
 
-class RootedServices : public marvek::program::ProgramDocumentServices {
- public:
-  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
-};
-
 class ProgramJobMendTest : public marvek::testing::DialogTest {
  protected:
-  ProgramJobMendTest() {
-    PrepareProgramSites();
-    m_previous = marvek::SetDocumentServices(&m_services);
-    m_document.emplace();
-    m_assembly.emplace();
-  }
-  ~ProgramJobMendTest() override {
-    m_document->DeleteContents();
-    m_assembly.reset();
-    m_document.reset();
-    marvek::SetDocumentServices(m_previous);
-    EndProgramSites();
-  }
-
-  bool Open(const char* site) {
-    return m_document->OpenSite(CString::FromUtf8(site), CString(), CString(), CString(u"Day1"), false);
-  }
-
+  // The program's own message boxes.
   marvek::ui::ToolkitAppServices m_toolkit;
   marvek::ScopedAppServices m_useToolkit{m_toolkit};
-  RootedServices m_services;
-  marvek::DocumentServices* m_previous = nullptr;
-  std::optional<CFSDocument> m_document;
-  std::optional<marvek::program::ProgramAssembly> m_assembly;
+  SiteDocument m_document;
 };
 
 TEST_F(ProgramJobMendTest, TheBoxOfAMendedJobNamesItInItsTitle) {
   const fs::path site = MakeProjectedSite("Torn");
-  ASSERT_TRUE(Open("Torn"));
+  ASSERT_TRUE(m_document.Open("Torn"));
   m_document->DeleteContents();
   // The work order's job, its last write cut off 30 bytes into a point record.
   const fs::path job = site / "Work Orders" / "Day1" / "internal.fsj";
@@ -74,7 +45,7 @@ TEST_F(ProgramJobMendTest, TheBoxOfAMendedJobNamesItInItsTitle) {
     screen = marvek::ui::ScreenTextLines();
     d.Press(VK_RETURN);
   });
-  ASSERT_TRUE(Open("Torn"));
+  ASSERT_TRUE(m_document.Open("Torn"));
   EXPECT_TRUE(driver.finished()) << "no box was shown";
   ASSERT_FALSE(screen.empty());
   // The title bar's line, then the text as the box wraps it.

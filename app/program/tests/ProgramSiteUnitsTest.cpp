@@ -6,13 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "app/foundation/settings/SiteSettings.h"
-#include "app/program/ProgramServices.h"
 #include "app/program/tests/JobFileFixture.h"
-#include "app/program/tests/ProjectionFixture.h"
+#include "app/program/tests/SiteDocument.h"
 #include "app/sitedata/document/FieldDocument.h"
 #include "app/sitedata/jobfile/JobFile.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -23,11 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class RootedServices : public marvek::program::ProgramDocumentServices {
- public:
-  CString GetDataRootFolder() override { return marvek::PathToCString(marvek::testing::TempDir() / "data") + u"/"; }
-};
 
 // The text of `key` in section "Units" of the file, as it stands on disk; empty when missing.
 std::string UnitsKey(const fs::path& file, const std::string& key) {
@@ -47,31 +40,12 @@ std::string UnitsKey(const fs::path& file, const std::string& key) {
 
 class ProgramSiteUnitsTest : public ::testing::Test {
  protected:
-  ProgramSiteUnitsTest() {
-    PrepareProgramSites();
-    m_previous = marvek::SetDocumentServices(&m_services);
-    m_document.emplace();
-    m_assembly.emplace();
-  }
-  ~ProgramSiteUnitsTest() override {
-    m_document->DeleteContents();
-    m_assembly.reset();
-    m_document.reset();
-    marvek::SetDocumentServices(m_previous);
-    EndProgramSites();
-  }
-
-  bool Open(const char* site) {
-    return m_document->OpenSite(CString::FromUtf8(site), CString(), CString(), CString(u"Day1"), false);
-  }
+  bool Open(const char* site) { return m_document.Open(site); }
 
   marvek::testing::ScopedLanguageFile m_texts;
   marvek::RecordingAppServices m_app;
   marvek::ScopedAppServices m_useApp{m_app};
-  RootedServices m_services;
-  marvek::DocumentServices* m_previous = nullptr;
-  std::optional<CFSDocument> m_document;
-  std::optional<marvek::program::ProgramAssembly> m_assembly;
+  SiteDocument m_document;
 };
 
 TEST_F(ProgramSiteUnitsTest, ASitesUnitsAreKeptInItsFileAndItsJobAndComeBack) {

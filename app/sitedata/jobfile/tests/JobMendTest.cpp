@@ -215,27 +215,40 @@ TEST_F(JobMendTest, AFullCardThatIsGivenRoomLosesNoStoredPoint) {
 // ---------------------------------------------------------------------------------------------
 // Damage in the middle of a job
 
-// The points whose records lie clear of the damaged bytes [from, to) of a job whose records are
-// `heads`, and the span of the records the damage touches (their first byte to their last).
-struct Hit {
-  std::set<int> whole;
+// What a job holds, from its bytes: its points by name, and its line with the names along it.
+struct Holding {
+  std::set<std::u16string> points;
+  bool line = false;
+  std::vector<std::u16string> vertices;  // the line's start and its segments' ends, in file order
+  // The records that the damage touched: their first byte to their last.
   size_t spanFrom = 0, spanTo = 0;
-};
-Hit RecordsHit(const std::string& bytes, const std::vector<job_test::Head>& heads, size_t from, size_t to) {
-  Hit hit;
-  for (const job_test::Head& h : heads) {
-    const bool touched = h.position < to && h.End() > from;
-    if (touched) {
-      if (hit.spanTo == 0) hit.spanFrom = h.position;
-      hit.spanTo = h.End();
-    } else if (h.type == kJobPoint) {
-      // The point's name, "P<n>", as its record holds it.
-      std::string name;
-      for (size_t c = h.position + 8; bytes[c] != 0; c += 2) name += bytes[c];
-      hit.whole.insert(std::stoi(name.substr(1)));
-    }
+
+  // The numbers of the points (P<n>).
+  std::set<int> Numbers() const {
+    std::set<int> numbers;
+    for (const std::u16string& name : points) numbers.insert(std::stoi(CString(name).ToUtf8().substr(1)));
+    return numbers;
   }
-  return hit;
+};
+
+// What the records of `bytes` that lie clear of the damage [from, to) hold.
+Holding HeldClearOf(const std::string& bytes, size_t from, size_t to) {
+  Holding held;
+  for (const job_test::Head& h : job_test::Heads(bytes)) {
+    if (h.position < to && h.End() > from) {
+      if (held.spanTo == 0) held.spanFrom = h.position;
+      held.spanTo = h.End();
+      continue;
+    }
+    const size_t data = h.position + kJobRecordHeadSize;
+    if (h.type == kJobPoint) held.points.insert(job_test::NameAt(bytes, data));
+    if (h.type == kJobPointLine) {
+      held.line = true;
+      held.vertices.insert(held.vertices.begin(), job_test::NameAt(bytes, data + 46));
+    }
+    if (h.type == kJobPointSegment) held.vertices.push_back(job_test::NameAt(bytes, data + 6));
+  }
+  return held;
 }
 
 class JobDamageTest : public JobMendTest {
@@ -302,12 +315,12 @@ TEST_F(JobDamageTest, DamageInTheMiddleCostsOnlyTheRecordsItHit) {
     std::string damaged = whole;
     damaged.replace(tenth + d.offset, d.bytes.size(), d.bytes);
     WriteBytes(job, damaged);
-    const Hit hit = RecordsHit(whole, heads, tenth + d.offset, tenth + d.offset + d.bytes.size());
-    ASSERT_LT(hit.whole.size(), 20u);
+    const Holding hit = HeldClearOf(whole, tenth + d.offset, tenth + d.offset + d.bytes.size());
+    ASSERT_LT(hit.points.size(), 20u);
     {
       TellingDoc doc;
       ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
-      ExpectPoints(doc, hit.whole);
+      ExpectPoints(doc, hit.Numbers());
       EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGE_MENDED});
       const std::string aside = damaged.substr(hit.spanFrom, hit.spanTo - hit.spanFrom);
       EXPECT_EQ(Bytes(folder / "internal.fsj.torn"), aside);
@@ -326,7 +339,7 @@ TEST_F(JobDamageTest, DamageInTheMiddleCostsOnlyTheRecordsItHit) {
       EXPECT_EQ(job_test::At<uint32_t>(now, hit.spanFrom + 4), aside.size() - kJobRecordHeadSize);
       EXPECT_TRUE(StorePoint(doc, 30));
     }
-    std::set<int> stored = hit.whole;
+    std::set<int> stored = hit.Numbers();
     stored.insert(30);
     ExpectWholeWith(job, stored, 31);
     EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"internal.fsj", "internal.fsj.torn"}));
@@ -367,14 +380,14 @@ TEST_F(JobDamageTest, DamageThatCannotBeSetAsideLeavesTheFileAsItWas) {
     std::string damaged = whole;
     damaged.replace(tenth + d.offset, d.bytes.size(), d.bytes);
     WriteBytes(job, damaged);
-    const Hit hit = RecordsHit(whole, heads, tenth + d.offset, tenth + d.offset + d.bytes.size());
+    const Holding hit = HeldClearOf(whole, tenth + d.offset, tenth + d.offset + d.bytes.size());
     {
       TellingDoc doc;
       marvek::FaultInjectingFileOps faults;
       marvek::ScopedFileOps full(faults);
       faults.FailNth(Call::kWrite, 1, ENOSPC, true);
       ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
-      ExpectPoints(doc, hit.whole);
+      ExpectPoints(doc, hit.Numbers());
       EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGED});
       EXPECT_EQ(Bytes(job), damaged);
       EXPECT_EQ(FolderNames(folder), std::set<std::string>{"internal.fsj"});
@@ -382,7 +395,7 @@ TEST_F(JobDamageTest, DamageThatCannotBeSetAsideLeavesTheFileAsItWas) {
     TellingDoc doc;
     ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
     EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGE_MENDED});
-    ExpectPoints(doc, hit.whole);
+    ExpectPoints(doc, hit.Numbers());
   }
 }
 
@@ -527,29 +540,6 @@ TEST_F(JobFullCardTest, AJobTornOnAFullCardStoresOnceRoomIsGiven) {
 
 // ---------------------------------------------------------------------------------------------
 // Damage at random
-
-// What a job holds, from its bytes: its points by name, and its line with the names along it.
-struct Holding {
-  std::set<std::u16string> points;
-  bool line = false;
-  std::vector<std::u16string> vertices;  // the line's start and its segments' ends, in file order
-};
-
-// What the records of `bytes` that lie clear of the damage [from, to) hold.
-Holding HeldClearOf(const std::string& bytes, size_t from, size_t to) {
-  Holding held;
-  for (const job_test::Head& h : job_test::Heads(bytes)) {
-    if (h.position < to && h.End() > from) continue;
-    const size_t data = h.position + kJobRecordHeadSize;
-    if (h.type == kJobPoint) held.points.insert(job_test::NameAt(bytes, data));
-    if (h.type == kJobPointLine) {
-      held.line = true;
-      held.vertices.insert(held.vertices.begin(), job_test::NameAt(bytes, data + 46));
-    }
-    if (h.type == kJobPointSegment) held.vertices.push_back(job_test::NameAt(bytes, data + 6));
-  }
-  return held;
-}
 
 class JobCampaignTest : public JobMendTest {
  protected:
