@@ -75,6 +75,27 @@ void AddFaces(CFSDocument& document, const CFSSurfaceVx& surface, CDxfFile& draw
   }
 }
 
+// The job points of "Surface", "Survey", "StakeDesign" and "Staked" on their layers.
+bool AddMeasuredPoints(CDxfExporter& exporter, CFSDocument& document) {
+  const struct {
+    uint32_t mask;
+    const char16_t* layer;
+  } kinds[] = {{kPointsSurface, kSurfaceData},
+               {kPointsSurvey, kSurveyData},
+               {kPointsStakeDesign, u"Cogo"},
+               {kPointsStaked, u"Staked-Points"}};
+  bool taken = true;
+  for (const auto& kind : kinds) {
+    CPointArray points;
+    document.CollectPoints(kind.mask, points);
+    const CString layer(kind.layer);
+    for (int i = 0; i < points.GetSize(); ++i) {
+      if (points[i] != nullptr) taken = exporter.AddPoint(CDxfPointRecordExport(*points[i]), layer) && taken;
+    }
+  }
+  return taken;
+}
+
 }  // namespace
 
 WorkingAlignmentSource SetWorkingAlignmentSource(WorkingAlignmentSource source) {
@@ -91,24 +112,7 @@ CString GetMeasuredDataPath(const CFSDocument& document) {
 bool WriteMeasurementsToDxf(CFSDocument& document, CDxfFile& drawing, bool withPoints) {
   CDxfExporter exporter(DxfExportUnitFactor(), DxfExportPrecision());
   if (!exporter.SetTarget(&drawing, &document)) return false;
-  bool taken = true;
-  if (withPoints) {
-    const struct {
-      uint32_t mask;
-      const char16_t* layer;
-    } kinds[] = {{kPointsSurface, kSurfaceData},
-                 {kPointsSurvey, kSurveyData},
-                 {kPointsStakeDesign, u"Cogo"},
-                 {kPointsStaked, u"Staked-Points"}};
-    for (const auto& kind : kinds) {
-      CPointArray points;
-      document.CollectPoints(kind.mask, points);
-      for (int i = 0; i < points.GetSize(); ++i) {
-        if (points[i] != nullptr)
-          taken = exporter.AddPoint(CDxfPointRecordExport(*points[i]), CString(kind.layer)) && taken;
-      }
-    }
-  }
+  bool taken = !withPoints || AddMeasuredPoints(exporter, document);
   CPolyRecord* boundary = nullptr;
   if (document.GetBoundaryLine(boundary) && boundary != nullptr) {
     const CDxfLineRecordExport line(*boundary);
@@ -206,8 +210,16 @@ bool SaveMeasuredDataDxf(CFSDocument& document) {
   }
 
   CWaitDialog wait(LoadResString(IDS_WRITING_MEASURED_DATA), false, 0, 100);
+  // The points, the most of the drawing by far, are not held: planned here (their layers and
+  // block, ahead of the lines' as WriteMeasurementsToDxf makes them), they are written as the
+  // file is (below).
   CDxfFile drawing;
-  if (gAllSites.Output.DxfMeasurements && !document.WriteMeasurementsToDxf(drawing, true)) return false;
+  if (gAllSites.Output.DxfMeasurements) {
+    CDxfExporter plan(DxfExportUnitFactor(), DxfExportPrecision());
+    plan.SetTarget(&drawing, &document);
+    plan.PlanOnly();
+    if (!AddMeasuredPoints(plan, document) || !document.WriteMeasurementsToDxf(drawing, false)) return false;
+  }
 
   if (facesWanted) {
     const long long n = document.CountSurfaceVertices(kCountedLines);
@@ -226,6 +238,14 @@ bool SaveMeasuredDataDxf(CFSDocument& document) {
   }
 
   CDxfWriter writer(path, drawing, gSite.Units.IsXNorthing, ProgramCodePage());
+  if (gAllSites.Output.DxfMeasurements) {
+    writer.SetEntityStream([&](CDxfWriter& out) {
+      CDxfExporter points(DxfExportUnitFactor(), DxfExportPrecision());
+      points.SetTarget(&drawing, &document);
+      points.StreamTo(&out);
+      return AddMeasuredPoints(points, document) ? 0 : kDxfWriteFailed;
+    });
+  }
   if (writer.Save() != 0) {
     CString text;
     text.Format(static_cast<unsigned>(IDS_MEASURED_DATA_NOT_WRITTEN), path);

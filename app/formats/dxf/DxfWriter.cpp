@@ -1,9 +1,9 @@
 #include "app/formats/dxf/DxfWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "app/formats/dxf/DxfModel.h"
@@ -18,22 +18,34 @@ constexpr double kPiForDegrees = 3.1415926535;
 
 double Degrees(double radians) { return radians * 180.0 / kPiForDegrees; }
 
-std::string Encode(const CString& text) {
-  if (const CodePageTable* table = marvek::LoadedProgramCodePageTable()) {
-    std::string out(static_cast<std::size_t>(text.GetLength()) * 2 + 1, '\0');
-    const std::size_t n = WideToCodePage(out.size(), out.data(), *table, text.GetString(),
-                                         static_cast<std::size_t>(text.GetLength()));
-    out.resize(n);
-    return out;
+// Appends the text in the program's code page (in which, as in every code page the files are
+// written in, the characters below 128 are their own bytes).
+void AppendEncoded(std::string& out, const CString& text) {
+  const std::u16string_view view = text.view();
+  if (std::all_of(view.begin(), view.end(), [](char16_t c) { return c < 0x80; })) {
+    const std::size_t at = out.size();
+    out.resize(at + view.size());
+    std::copy(view.begin(), view.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    return;
   }
-  return marvek::Utf16ToAnsi(text.view());
+  if (const CodePageTable* table = marvek::LoadedProgramCodePageTable()) {
+    const std::size_t at = out.size();
+    out.resize(at + view.size() * 2 + 1);
+    const std::size_t n = WideToCodePage(out.size() - at, out.data() + at, *table, view.data(), view.size());
+    out.resize(at + n);
+    return;
+  }
+  out += marvek::Utf16ToAnsi(view);
+}
+
+bool HasControlCharacters(const CString& text) {
+  return std::any_of(text.view().begin(), text.view().end(), [](char16_t c) { return c < 0x20; });
 }
 
 // A group value is one line: a control character (a line end above all) would end it early and
 // start groups of its own. Control characters are written in the files' caret notation ("^J" for
 // LF, "^M" for CR), which readers of texts decode and which keeps names apart.
 CString CaretEncoded(const CString& text) {
-  if (std::none_of(text.view().begin(), text.view().end(), [](char16_t c) { return c < 0x20; })) return text;
   std::u16string out;
   for (char16_t c : text.view()) {
     if (c < 0x20) {
@@ -46,11 +58,25 @@ CString CaretEncoded(const CString& text) {
   return CString(out);
 }
 
-std::string CodeLine(int code) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%4d\r\n", code);
-  return buffer;
+// A group's code line, the code right-aligned in four columns, at `out`; answers its end.
+char* PutCode(char* out, int code) {
+  if (code >= 0 && code < 10000) {
+    out[0] = out[1] = out[2] = out[3] = ' ';
+    int at = 3;
+    do {
+      out[at--] = static_cast<char>('0' + code % 10);
+      code /= 10;
+    } while (code != 0);
+    out += 4;
+  } else {
+    out = std::to_chars(out, out + 11, code).ptr;
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
 }
+
+constexpr std::size_t kMaxCodeLine = 13;
 
 }  // namespace
 
@@ -60,40 +86,82 @@ DXFSave::DXFSave(const CString& path) : m_file(std::make_unique<BufferedFile>())
   // The drawing replaces an existing file only once it is written whole (see Save).
   m_opened = m_file->Open(path.GetString(), WindowsFile::kWrite | WindowsFile::kReplace);
   m_file->SetNulTerminated(false);
+  m_out.reserve(kFlushAt + 4096);
 }
 
 DXFSave::~DXFSave() = default;
 
-std::string DXFSave::FormatDouble(double value) {
-  // Whole numbers (within 0.00001) are written "<integer>.0"; everything else, and every value
-  // outside the 32-bit range, with 15 significant digits.
+std::size_t DXFSave::FormatDouble(double value, char* out) {
+  // Whole numbers (within 0.00001) are written "<integer>.0". Everything else, and every value
+  // outside the 32-bit range, in the fewest digits that read back to the same double, fixed or
+  // in the exponent form by the rule of printf's "%.15g": exponent form below 0.0001 and from
+  // 1e15 up.
   if (value >= static_cast<double>(INT_MIN) && value <= static_cast<double>(INT_MAX)) {
     const int i = static_cast<int>(value);
-    if (std::fabs(value - i) < 0.00001) return std::to_string(i) + ".0";
+    if (std::fabs(value - i) < 0.00001) {
+      char* end = std::to_chars(out, out + kMaxDoubleText, i).ptr;
+      *end++ = '.';
+      *end++ = '0';
+      return static_cast<std::size_t>(end - out);
+    }
   }
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  return buffer;
+  const double magnitude = std::fabs(value);
+  const std::chars_format form =
+      magnitude < 0.0001 || magnitude >= 1e15 ? std::chars_format::scientific : std::chars_format::fixed;
+  return static_cast<std::size_t>(std::to_chars(out, out + kMaxDoubleText, value, form).ptr - out);
 }
 
-void DXFSave::WriteRaw(const std::string& text) {
-  m_out += text;
-  if (m_out.size() >= 60000) {
+std::string DXFSave::FormatDouble(double value) {
+  char buffer[kMaxDoubleText];
+  return std::string(buffer, FormatDouble(value, buffer));
+}
+
+void DXFSave::FlushIfFull() {
+  if (m_out.size() >= kFlushAt) {
     if (m_file->Write(m_out.data(), static_cast<std::uint32_t>(m_out.size())) != m_out.size()) m_writeFailed = true;
     m_out.clear();
   }
 }
 
-void DXFSave::WriteString(int code, const CString& text) {
-  CString value = CaretEncoded(text);
-  if (code == 6) value.MakeUpper();
-  // Texts of any length are written whole.
-  WriteRaw(CodeLine(code) + Encode(value) + "\r\n");
+void DXFSave::WriteRaw(const char* text) {
+  m_out += text;
+  FlushIfFull();
 }
 
-void DXFSave::WriteInt(int code, int value) { WriteRaw(CodeLine(code) + std::to_string(value) + "\r\n"); }
+void DXFSave::WriteString(int code, const CString& text) {
+  char head[kMaxCodeLine];
+  m_out.append(head, static_cast<std::size_t>(PutCode(head, code) - head));
+  // Texts of any length are written whole.
+  if (code != 6 && !HasControlCharacters(text)) {
+    AppendEncoded(m_out, text);
+  } else {
+    CString value = CaretEncoded(text);
+    if (code == 6) value.MakeUpper();
+    AppendEncoded(m_out, value);
+  }
+  m_out += "\r\n";
+  FlushIfFull();
+}
 
-void DXFSave::WriteDouble(int code, double value) { WriteRaw(CodeLine(code) + FormatDouble(value) + "\r\n"); }
+void DXFSave::WriteInt(int code, int value) {
+  char line[kMaxCodeLine + 16];
+  char* end = PutCode(line, code);
+  end = std::to_chars(end, end + 11, value).ptr;
+  *end++ = '\r';
+  *end++ = '\n';
+  m_out.append(line, static_cast<std::size_t>(end - line));
+  FlushIfFull();
+}
+
+void DXFSave::WriteDouble(int code, double value) {
+  char line[kMaxCodeLine + kMaxDoubleText + 2];
+  char* end = PutCode(line, code);
+  end += FormatDouble(value, end);
+  *end++ = '\r';
+  *end++ = '\n';
+  m_out.append(line, static_cast<std::size_t>(end - line));
+  FlushIfFull();
+}
 
 void DXFSave::WriteHeaderString(const CString& variable, const CString& text) {
   WriteString(9, variable);
@@ -382,6 +450,8 @@ int CDxfWriter::WriteBlocks() {
 }
 
 int CDxfWriter::WriteEntities() {
+  if (m_stream)
+    if (const int r = m_stream(*this); r != 0) return r;
   for (const auto& entity : m_drawing.ModelSpace().m_entities)
     if (const int r = WriteEntity(*entity); r != 0) return r;
   return 0;
@@ -473,6 +543,20 @@ int CDxfWriter::WriteEntity(const CDxfEntity& entity) {
 
 // ---- the exporter ----
 
+namespace {
+
+// printf's "%.*f" (a negative count of decimals as six).
+std::string Fixed(double value, int decimals) {
+  if (decimals < 0) decimals = 6;
+  // Room for the 309 digits of the largest double, its sign and point, and the decimals.
+  std::string text(static_cast<std::size_t>(decimals) + 320, '\0');
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+  text.resize(written.ec == std::errc() ? static_cast<std::size_t>(written.ptr - text.data()) : 0);
+  return text;
+}
+
+}  // namespace
+
 CDxfExporter::CDxfExporter(double unitFactor, int precision)
     : m_unitFactor(unitFactor), m_precision(precision), m_vertices(std::make_unique<CDxfVertexList>()) {}
 
@@ -481,12 +565,15 @@ CDxfExporter::~CDxfExporter() = default;
 bool CDxfExporter::SetTarget(CDxfFile* drawing, void* owner) {
   m_drawing = drawing;
   m_owner = owner;
+  m_pointBlock = nullptr;
+  m_streamed.reset();
   return true;
 }
 
 CDxfBlock* CDxfExporter::PointBlock(const CString& layer) {
-  if (CDxfBlock* block = m_drawing->FindBlock(CString(u"POINT"))) return block;
-  CDxfBlock* block = m_drawing->AddPointBlock();
+  if (m_pointBlock == nullptr) m_pointBlock = m_drawing->FindBlock(CString(u"POINT"));
+  if (m_pointBlock != nullptr) return m_pointBlock;
+  CDxfBlock* block = m_pointBlock = m_drawing->AddPointBlock();
   const double f = m_unitFactor, h = 2.5 * f;
   auto point = std::make_unique<CDxfPoint>();
   point->m_location = CLocation(0, 0, 0);
@@ -517,49 +604,71 @@ CDxfBlock* CDxfExporter::PointBlock(const CString& layer) {
   return block;
 }
 
+bool CDxfExporter::Take(std::unique_ptr<CDxfEntity> entity) {
+  if (m_mode == kStream) return m_writer->WriteStreamedEntity(*entity) == 0;
+  m_drawing->ModelSpace().AddEntity(std::move(entity));
+  return true;
+}
+
 bool CDxfExporter::AddPoint(const CDxfExportPoint& source, const CString& layerName) {
   if (m_drawing == nullptr || layerName.IsEmpty()) return false;
   CDxfBlock* block = PointBlock(layerName);
-  const CLocation at = source.GetExportLocation();
-  auto insert = std::make_unique<CDxfInsert>();
-  insert->SetColour(kDxfColourByLayer);
-  insert->m_block = block;
-  insert->SetTransform(at.x, at.y, at.z, 1.0, 1.0, 1.0, 0.0);
-  insert->SetLayer(m_drawing->FindOrAddLayer(layerName));
-  for (const auto& def : block->m_attribDefs) {
-    auto a = std::make_unique<CDxfAttrib>();
-    a->SetLayer(def->GetLayer());
-    a->SetColour(def->GetColourField());
-    a->m_tag = def->m_tag;
-    a->m_attFlags = def->m_attFlags;
-    a->m_rotation = def->m_rotation;
-    a->m_height = def->m_height;
-    a->m_widthFactor = def->m_widthFactor;
-    a->m_obliqueAngle = def->m_obliqueAngle;
-    a->m_fieldLength = def->m_fieldLength;
-    a->m_vertJustify = def->m_vertJustify;
-    a->m_horzJustify = def->m_horzJustify;
-    a->m_backward = def->m_backward;
-    a->m_upsideDown = def->m_upsideDown;
-    a->m_align1 = insert->m_transform.ApplyToLocation(def->m_align1);
-    a->m_align2 = insert->m_transform.ApplyToLocation(def->m_align2);
-    if (def->m_tag.view() == u"POINT_NUMBER") {
-      a->m_text = source.GetPointName();
-    } else if (def->m_tag.view() == u"DESCRIPTION") {
-      a->m_text = source.GetCode();
-    } else if (def->m_tag.view() == u"ELEVATION") {
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%.*f", m_precision, at.z);
-      a->m_text = CString(buffer);
+  CDxfLayer* layer = m_drawing->FindOrAddLayer(layerName);
+  if (m_mode == kPlan) return true;
+  // A streaming exporter fills the insert it wrote last again while the layer stays.
+  std::unique_ptr<CDxfInsert> insert;
+  if (m_streamed != nullptr && m_streamed->GetLayer() == layer) {
+    insert = std::move(m_streamed);
+  } else {
+    insert = std::make_unique<CDxfInsert>();
+    insert->SetColour(kDxfColourByLayer);
+    insert->m_block = block;
+    insert->SetLayer(layer);
+    for (const auto& def : block->m_attribDefs) {
+      auto a = std::make_unique<CDxfAttrib>();
+      a->SetLayer(def->GetLayer());
+      a->SetColour(def->GetColourField());
+      a->m_tag = def->m_tag;
+      a->m_attFlags = def->m_attFlags;
+      a->m_rotation = def->m_rotation;
+      a->m_height = def->m_height;
+      a->m_widthFactor = def->m_widthFactor;
+      a->m_obliqueAngle = def->m_obliqueAngle;
+      a->m_fieldLength = def->m_fieldLength;
+      a->m_vertJustify = def->m_vertJustify;
+      a->m_horzJustify = def->m_horzJustify;
+      a->m_backward = def->m_backward;
+      a->m_upsideDown = def->m_upsideDown;
+      insert->AddAttrib(std::move(a));
     }
-    insert->AddAttrib(std::move(a));
   }
-  m_drawing->ModelSpace().AddEntity(std::move(insert));
-  return true;
+  const CLocation at = source.GetExportLocation();
+  insert->SetTransform(at.x, at.y, at.z, 1.0, 1.0, 1.0, 0.0);
+  for (std::size_t k = 0; k < block->m_attribDefs.size(); ++k) {
+    const CDxfAttribDef& def = *block->m_attribDefs[k];
+    CDxfAttrib& a = *insert->m_attribs[k];
+    a.m_align1 = insert->m_transform.ApplyToLocation(def.m_align1);
+    a.m_align2 = insert->m_transform.ApplyToLocation(def.m_align2);
+    if (def.m_tag.view() == u"POINT_NUMBER") {
+      a.m_text = source.GetPointName();
+    } else if (def.m_tag.view() == u"DESCRIPTION") {
+      a.m_text = source.GetCode();
+    } else if (def.m_tag.view() == u"ELEVATION") {
+      a.m_text = CString(Fixed(at.z, m_precision));
+    }
+  }
+  if (m_mode != kStream) return Take(std::move(insert));
+  const bool written = m_writer->WriteStreamedEntity(*insert) == 0;
+  m_streamed = std::move(insert);
+  return written;
 }
 
 bool CDxfExporter::AddLine(const CDxfExportLine& source, const CString& layerName) {
   if (m_drawing == nullptr || layerName.IsEmpty()) return false;
+  if (m_mode == kPlan) {
+    m_drawing->FindOrAddLayer(layerName);
+    return true;
+  }
   m_vertices->Clear();
   for (int i = 0; i < source.GetExportVertexCount(); ++i) {
     const CLocation v = source.GetExportVertex(i);
@@ -570,8 +679,7 @@ bool CDxfExporter::AddLine(const CDxfExportLine& source, const CString& layerNam
   line->SetClosed(false);
   line->SetColour(kDxfColourByLayer);
   line->SetLayer(m_drawing->FindOrAddLayer(layerName));
-  m_drawing->ModelSpace().AddEntity(std::move(line));
-  return true;
+  return Take(std::move(line));
 }
 
 bool CDxfExporter::SetLayerColour(const CString& layerName, int colour) {

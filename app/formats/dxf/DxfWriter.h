@@ -8,6 +8,8 @@
 // Write, flush and close failures are detected: Save then reports kDxfWriteFailed. The drawing is
 // written beside its path and replaces an existing file atomically when it is whole and on the
 // disk: a failed or abandoned save (also a DXFSave destroyed before Save) leaves the old file.
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ class BufferedFile;
 class CDxfFile;
 class CDxfEntity;
 class CDxfBlock;
+class CDxfInsert;
 class CDxfVertexList;
 
 // Results of DXFSave::Save besides 0 and a subclass operation's own non-zero result.
@@ -55,8 +58,11 @@ class DXFSave {
   void WriteAttDef(const DXF_ADD_ATTDEF& r);
   void WriteAttrib(const DXF_ADD_ATTRIB& r);
 
-  // The text of a double as the files carry it (see the .cpp).
+  // The text of a double as the files carry it (see the .cpp); the second form writes it to
+  // `out` (kMaxDoubleText bytes) and answers its length.
+  static constexpr std::size_t kMaxDoubleText = 32;
   static std::string FormatDouble(double value);
+  static std::size_t FormatDouble(double value, char* out);
 
  protected:
   virtual int WriteHeaderVariables() { return 0; }
@@ -70,7 +76,9 @@ class DXFSave {
   virtual int WriteEntities() = 0;
 
  private:
-  void WriteRaw(const std::string& line);
+  static constexpr std::size_t kFlushAt = 60000;  // bytes gathered before they are written
+  void WriteRaw(const char* text);
+  void FlushIfFull();
   void WritePair(int code, double x, double y);
   void WritePoint3(int base, const DXF_POINT& p);
   void WriteAttribute(const DXF_ADD_ATTDEF& r, bool definition);
@@ -91,6 +99,16 @@ class CDxfWriter : public DXFSave {
   CDxfWriter(const CString& path, const CDxfFile& drawing, bool swap, unsigned codePage = 1252);
   ~CDxfWriter() override;
 
+  // Entities made while the file is written, ahead of the model space's: the stream is called
+  // once, in the ENTITIES section, and hands each entity to WriteStreamedEntity as it makes it
+  // (an exporter streaming to this writer), so they need never be held together. The layers and
+  // blocks they name must be in the drawing already. A non-zero result ends the save as a
+  // subclass operation's does.
+  using EntityStream = std::function<int(CDxfWriter&)>;
+  void SetEntityStream(EntityStream stream) { m_stream = std::move(stream); }
+  // 0, or kDxfEntityWithoutLayer (nothing written) for an entity without a layer.
+  int WriteStreamedEntity(const CDxfEntity& entity) { return WriteEntity(entity); }
+
  protected:
   int WriteHeaderVariables() override;
   int GetLayerCount() override;
@@ -102,6 +120,7 @@ class CDxfWriter : public DXFSave {
   int WriteEntity(const CDxfEntity& entity);
   const CDxfFile& m_drawing;
   unsigned m_codePage;
+  EntityStream m_stream;
 };
 
 // What the exporter needs of a point record: its name, its code (the record's name) and its
@@ -131,15 +150,32 @@ class CDxfExporter {
   ~CDxfExporter();
 
   bool SetTarget(CDxfFile* drawing, void* owner);
-  // False, adding nothing, when the layer name is empty or no target is set.
+  // What AddPoint and AddLine do with what they make, the target's entities by default. With
+  // PlanOnly they make only the layers and the point block the entities need, in the order
+  // adding them makes them; with StreamTo (after a planning pass over the same points and lines)
+  // each entity is written through the writer as it is made, and the target keeps nothing of
+  // it, so an export of any size takes no more memory than one of a few points.
+  void PlanOnly() { m_mode = kPlan; }
+  void StreamTo(CDxfWriter* writer) {
+    m_mode = kStream;
+    m_writer = writer;
+  }
+  // False, adding nothing, when the layer name is empty or no target is set, or when the
+  // streamed entity was refused.
   bool AddPoint(const CDxfExportPoint& point, const CString& layer);
   bool AddLine(const CDxfExportLine& line, const CString& layer);
   bool SetLayerColour(const CString& layer, int colour);
   void* GetOwner() const { return m_owner; }
 
  private:
+  enum Mode { kBuild, kPlan, kStream };
   CDxfBlock* PointBlock(const CString& layer);
+  bool Take(std::unique_ptr<CDxfEntity> entity);
+  Mode m_mode = kBuild;
+  CDxfWriter* m_writer = nullptr;
+  std::unique_ptr<CDxfInsert> m_streamed;  // the point insert a streaming exporter wrote last
   CDxfFile* m_drawing = nullptr;
+  CDxfBlock* m_pointBlock = nullptr;  // the target's "POINT" block once found or made
   void* m_owner = nullptr;
   double m_unitFactor;
   int m_precision;

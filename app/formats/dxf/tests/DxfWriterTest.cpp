@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -78,12 +80,53 @@ void BuildExportWithControlCharacters(CDxfFile& drawing) {
   ASSERT_TRUE(exporter.AddPoint(Point("P2", "A\tB", CLocation(4, 5, 6)), CString(u"Plain")));
 }
 
+// Points and lines on three layers, the elevation of one unset, through `exporter`.
+void AddPointsAndLines(CDxfExporter& exporter) {
+  Line line;
+  line.v = {{0, 0, 4}, {10, 0, 4.5}, {10, 10, 4}};
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    EXPECT_TRUE(exporter.AddPoint(Point(name.c_str(), i % 2 ? "KERB" : "", CLocation(100.5 + i, 200.25, i == 3 ? -999 : 1.0 / (i + 3))),
+                                  CString(i < 3 ? u"Surface-Data" : u"Survey-Data")));
+    if (i == 2) EXPECT_TRUE(exporter.AddLine(line, CString(u"Lines")));
+  }
+  exporter.SetLayerColour(CString(u"Lines"), 5);
+}
+
+// A planned and streamed export writes the same file as one built whole and written after.
+TEST(DxfWriter, StreamedExportWritesWhatABuiltOneWrites) {
+  CDxfFile built;
+  CDxfExporter builder(0.3048, 3);
+  builder.SetTarget(&built, nullptr);
+  AddPointsAndLines(builder);
+  const std::string expected = WriteToText(built);
+
+  CDxfFile planned;
+  CDxfExporter plan(0.3048, 3);
+  plan.SetTarget(&planned, nullptr);
+  plan.PlanOnly();
+  AddPointsAndLines(plan);
+  EXPECT_TRUE(planned.ModelSpace().m_entities.empty());
+  const fs::path path = marvek::testing::TempDir() / "streamed.dxf";
+  CDxfWriter writer(CString(path.string()), planned, false);
+  writer.SetEntityStream([&](CDxfWriter& out) {
+    CDxfExporter stream(0.3048, 3);
+    stream.SetTarget(&planned, nullptr);
+    stream.StreamTo(&out);
+    AddPointsAndLines(stream);
+    return 0;
+  });
+  ASSERT_EQ(writer.Save(), 0);
+  EXPECT_TRUE(planned.ModelSpace().m_entities.empty());
+  EXPECT_EQ(marvek::testing::ReadFile(path), expected);
+}
+
 TEST(DxfWriter, DoubleFormatting) {
   struct Case {
     double value;
     const char* text;
   } cases[] = {{12.5, "12.5"}, {12.000004, "12.0"}, {1e20, "1e+20"}, {-2.5, "-2.5"}, {-0.000001, "0.0"},
-               {3.000004, "3.0"}, {-7.0, "-7.0"}, {0.1234567890123456, "0.123456789012346"},
+               {3.000004, "3.0"}, {-7.0, "-7.0"}, {0.1234567890123456, "0.1234567890123456"},
                {3e9, "3000000000"}};
   for (const Case& c : cases) EXPECT_EQ(DXFSave::FormatDouble(c.value), c.text) << c.value;
 }
@@ -336,6 +379,45 @@ TEST(DxfWriterPeer, EzdxfOpensTheExport) {
       << out;
   EXPECT_NE(out.find("POLYLINE 0,0,4 10,0,4 10,10,4\n"), std::string::npos) << out;
   EXPECT_NE(out.find("POLYLINE 0,0,4 5,5,5\n"), std::string::npos) << out;
+}
+
+// Coordinates of 16 and 17 significant digits, tiny and huge ones and values just clear of a
+// whole number (those within 0.00001 of one are written whole) are read back by the peer as
+// the very doubles written.
+TEST(DxfWriterPeer, EzdxfReadsTheWrittenDoublesBackExactly) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is absent");
+  const double values[] = {0.1234567890123456,  512345.67890123457,     1234567.8901234567, 0.1 + 0.2,
+                           -8.123456789012345e-5, 1.2345678901234567e20, 3e9 + 0.25,         2147483647.5,
+                           1e300,               -3.0000000000000004e-5,               -0.00012345678901234567, 12.000011,
+                           -4503599627370495.5, 99.99998999999999,      1.0 / 3.0};
+  CDxfFile drawing;
+  CDxfLayer* layer = drawing.AddLayer(CString(u"L"));
+  const std::size_t count = std::size(values);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto point = std::make_unique<CDxfPoint>();
+    point->m_location = CLocation(values[i], values[(i + 1) % count], values[(i + 2) % count]);
+    point->SetLayer(layer);
+    drawing.ModelSpace().AddEntity(std::move(point));
+  }
+  const fs::path path = marvek::testing::TempDir() / "doubles.dxf";
+  ASSERT_EQ(Write(drawing, path), 0);
+  const std::string script =
+      "import sys, ezdxf\n"
+      "for e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+      "    print(' '.join(repr(c) for c in e.dxf.location))\n";
+  int status = -1;
+  const std::string out = RunPython(script, path, status);
+  ASSERT_EQ(status, 0) << out;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      char* end = nullptr;
+      const double read = std::strtod(out.c_str() + at, &end);
+      ASSERT_NE(end, out.c_str() + at) << "point " << i << " of\n" << out;
+      at = static_cast<std::size_t>(end - out.c_str());
+      EXPECT_EQ(read, values[(i + c) % count]) << "point " << i << ", coordinate " << c;
+    }
+  }
 }
 
 TEST(DxfWriterPeer, OgrinfoReadsTheExport) {
