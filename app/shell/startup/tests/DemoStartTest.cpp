@@ -27,6 +27,7 @@
 #include "libs/roverlink/sim/Script.h"
 #include "platform/core/settings/SettingsStore.h"
 #include "platform/core/system/Module.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TestSupport.h"
 
 namespace {
@@ -76,13 +77,19 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   const fs::path sims = marvek::testing::MakeTempSubdir("demo-simulators");
   const fs::path log = marvek::testing::TempDir() / "demo.log";
   const fs::path office = marvek::testing::TempDir() / "demo-office";
+  // The headless demo's own data root and settings; the user's demo data root, as a run by hand
+  // left it, stays as it is.
+  const fs::path own = marvek::testing::TempDir() / "demo-headless";
+  const fs::path root = own / "Data";
+  fs::create_directories(DemoRoot());
+  marvek::testing::WriteFile(DemoRoot() / "AllSites.ini", "[General]\r\nDefaultDistance=2\r\n");
   for (int run = 0; run < 2; ++run) {  // the second run finds the demo site made
     SCOPED_TRACE(run);
     // The second run is given its screenshots' folder as an argument, which wins.
     const std::string shotsFolder =
         run == 0 ? "MARVEK_DEMO_SCREENSHOTS=" + Quote(shots) + " "
                  : "MARVEK_DEMO_SCREENSHOTS=" + Quote(marvek::testing::TempDir() / "not-there") + " ";
-    const int rc = RunCommand(shotsFolder + "MARVEK_DEMO_SIMULATORS=" + Quote(sims) + " MARVEK_DEMO_OFFICE=" +
+    const int rc = RunCommand(shotsFolder + "MARVEK_DEMO_HEADLESS=" + Quote(own) + " MARVEK_DEMO_SIMULATORS=" + Quote(sims) + " MARVEK_DEMO_OFFICE=" +
                               Quote(office) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
                               (run == 0 ? "" : " --screenshots " + Quote(shots)) + " >" + Quote(log) + " 2>&1");
     ASSERT_EQ(rc, 0) << marvek::testing::ReadFile(log);
@@ -95,7 +102,7 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     const std::size_t mail = services.find("mail ");
     ASSERT_NE(mail, std::string::npos) << services;
     const std::string port = services.substr(mail + 5, services.find('\n', mail) - mail - 5);
-    const std::string allSites = marvek::testing::ReadFile(DemoRoot() / "AllSites.ini");
+    const std::string allSites = marvek::testing::ReadFile(root / "AllSites.ini");
     EXPECT_NE(allSites.find("SMTPServerAddress=127.0.0.1\r\n"), std::string::npos) << allSites;
     EXPECT_NE(allSites.find("SMTPServerPort=" + port + "\r\n"), std::string::npos) << allSites;
     EXPECT_EQ(marvek::testing::ReadFile(office / "program/EnableVLTTesting.txt").rfind("127.0.0.1:", 0), 0u);
@@ -122,7 +129,7 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   for (const char* shot : {"site-chooser.png", "ts-backsight-shot.png", "ts-setup-report.png", "stakeout-point-ts.png",
                            "stakeout-point-shot.png", "stakeout-point-report.png", "stakeout-point-stored.png"})
     EXPECT_TRUE(fs::exists(shots / shot)) << shot;
-  const fs::path site = DemoRoot() / "Demo";
+  const fs::path site = root / "Demo";
   const std::string record = marvek::testing::ReadFile(site / "Work Orders/Day 1/Output/Day 1-Record.txt");
   const auto stakes = RecordRows(record, "Stake");
   ASSERT_EQ(stakes.size(), 1u) << record;
@@ -136,20 +143,27 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   EXPECT_TRUE(fs::exists(site / "Control.csv"));
   EXPECT_TRUE(fs::exists(site / "Designs/Plan/Plan.dxf"));
   EXPECT_TRUE(fs::exists(site / "Work Orders/Day 1/WorkOrder.ini"));
-  const std::string settings = marvek::testing::ReadFile(DemoRoot() / "AllSites.ini");
+  const std::string settings = marvek::testing::ReadFile(root / "AllSites.ini");
   EXPECT_NE(settings.find("DefaultDistance=0"), std::string::npos) << settings;
   EXPECT_NE(settings.find("DidAppShutDownProperly=1"), std::string::npos) << "the demo's script exits the program";
-  EXPECT_EQ(marvek::testing::ReadFile(DemoRoot() / "Operators.lst"), "Demo;2\r\n");
+  EXPECT_EQ(marvek::testing::ReadFile(root / "Operators.lst"), "Demo;2\r\n");
   // The simulators served on pseudo-terminals, the site's receiver and the total station on
   // their ports (switched off for the headless run); the ports left the map when the program ended.
   for (const char* simulator : {"rover.out", "station.out"})
     EXPECT_EQ(marvek::testing::ReadFile(sims / simulator).rfind("pty /dev/", 0), 0u) << simulator;
   EXPECT_NE(marvek::testing::ReadFile(site / "Site.ini").find("ReceiverPort=8\r\n"), std::string::npos);
   EXPECT_NE(settings.find("LastUsedComPort=7\r\n"), std::string::npos) << settings;
-  auto ports = marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts");
-  ASSERT_TRUE(ports.has_value());
-  EXPECT_FALSE(ports->GetString(u"COM7").has_value());
-  EXPECT_FALSE(ports->GetString(u"COM8").has_value());
+  {
+    const marvek::testing::ScopedEnv settings("MARVEK_CONFIG_DIR", (own / "settings").c_str());
+    auto ports = marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts");
+    ASSERT_TRUE(ports.has_value());
+    EXPECT_FALSE(ports->GetString(u"COM7").has_value());
+    EXPECT_FALSE(ports->GetString(u"COM8").has_value());
+  }
+  // Nothing of the user's changed: the demo data root as the run by hand left it, no serial port
+  // of the demo's in the user's settings.
+  EXPECT_EQ(marvek::testing::ReadFile(DemoRoot() / "AllSites.ini"), "[General]\r\nDefaultDistance=2\r\n");
+  EXPECT_FALSE(marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts"));
 }
 
 
