@@ -164,6 +164,18 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   // of the demo's in the user's settings.
   EXPECT_EQ(marvek::testing::ReadFile(DemoRoot() / "AllSites.ini"), "[General]\r\nDefaultDistance=2\r\n");
   EXPECT_FALSE(marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts"));
+
+  // A run that goes out of step (its work order gone, so the map of "Day 1" never opens) fails
+  // at the step that waits for that screen, named by its line, instead of going on to the end.
+  fs::remove_all(site / "Work Orders/Day 1");
+  const int derailed = RunCommand("MARVEK_DEMO_HEADLESS=" + Quote(own) + " MARVEK_DEMO_SIMULATORS=" + Quote(sims) +
+                                  " MARVEK_DEMO_OFFICE=" + Quote(office) + " ASAN_OPTIONS=detect_leaks=0 " + Start() +
+                                  " --screenshots " + Quote(shots) + " --until-limit 3 >" + Quote(log) + " 2>&1");
+  const std::string text = marvek::testing::ReadFile(log);
+  EXPECT_NE(derailed, 0) << text;
+  EXPECT_NE(text.find("Marvek: line "), std::string::npos) << text;
+  EXPECT_NE(text.find("demo-start: the headless demo's run failed"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ran headless; screenshots are in"), std::string::npos) << text;
 }
 
 
