@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/folders/DataRoot.h"
 #include "app/shell/services/tests/ShellTestDoubles.h"
 #include "libs/roverlink/sim/Script.h"
 #include "platform/core/settings/SettingsStore.h"
@@ -160,10 +161,10 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
     EXPECT_FALSE(ports->GetString(u"COM7").has_value());
     EXPECT_FALSE(ports->GetString(u"COM8").has_value());
   }
-  // Nothing of the user's changed: the demo data root as the run by hand left it, no serial port
-  // of the demo's in the user's settings.
+  // Nothing of the user's changed: the demo data root as the run by hand left it, and the user's
+  // profile names no data root of the headless demo's.
   EXPECT_EQ(marvek::testing::ReadFile(DemoRoot() / "AllSites.ini"), "[General]\r\nDefaultDistance=2\r\n");
-  EXPECT_FALSE(marvek::SettingsKey::Open(marvek::SettingsHive::kCurrentUser, u"SOFTWARE\\Marvek\\SerialPorts"));
+  EXPECT_EQ(ReadProfileDataRoot().ToUtf8().find(own.string()), std::string::npos);
 
   // A run that goes out of step (its work order gone, so the map of "Day 1" never opens) fails
   // at the step that waits for that screen, named by its line, instead of going on to the end.
@@ -733,8 +734,15 @@ TEST_F(DemoStartTest, DesktopRunUnderAVirtualXServer) {
   MARVEK_REQUIRE_PEER(!marvek::testing::FindProgram("xvfb-run").empty(), "xvfb-run (xvfb) is not installed");
   const fs::path shots = marvek::testing::MakeTempSubdir("desktop-shots");
   const fs::path log = marvek::testing::TempDir() / "desktop.log";
-  // The data root is new (each case removes it), so the program's first run comes first.
-  const fs::path script = marvek::testing::SourceDir() / "resources/demo/demo-first-run.txt";
+  // The data root is new (each case removes it), so the program's first run comes first: its
+  // help, units and formats, the operator, the main menu and its exit menu, each step waiting for
+  // its screen (the instruments on the desktop are live, so the headless demo's script is not
+  // this run's).
+  const fs::path script = marvek::testing::WriteFile(
+      marvek::testing::TempDir() / "desktop-script.txt",
+      "until Welcome\nscreenshot first-run\nkey ENTER\nuntil Units and formats\nkey ENTER\nkey ENTER\n"
+      "until Operator name:\nscreenshot operator\ntext Demo\nkey ENTER\nuntil Work orders Measure Stake out\n"
+      "screenshot main-menu\nkey ESC\nuntil Exit the program\nscreenshot exit-menu\nkey 2\n");
   // The X libraries keep caches that the leak checker would report.
   const int rc = RunCommand("xvfb-run -a env -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
                             std::string("MARVEK_DEMO_OFFICE=") + Quote(marvek::testing::TempDir() / "desktop-office") +
