@@ -369,6 +369,38 @@ TEST_F(JobDamageTest, ALayerWhoseDataMakesNoLayerIsSetAsideAndTheJobOpens) {
   ExpectWholeWith(job, all, 21);
 }
 
+// A deleted record whose length was damaged to end on a later record's head reads as a whole
+// chain, but would swallow the two points after it: they are found, and only the deleted
+// record's bytes are set aside.
+TEST_F(JobDamageTest, ADeletedRecordWhoseLengthSwallowsPointsCostsNoPoint) {
+  {
+    CJobFileDoc doc;
+    ASSERT_TRUE(doc.CreateJob(CString(job.string())));
+    for (int i = 1; i <= 20; ++i) ASSERT_TRUE(StorePoint(doc, i));
+    CPointRecord* ten = doc.GetPointDatabase().FindPoint(Name(10));
+    const uint32_t at = ten->GetFilePosition();
+    ASSERT_TRUE(doc.GetPointDatabase().RemovePoint(doc.GetPointDatabase().Find(Name(10)), true, true));
+    delete ten;
+    tenth = at;
+  }
+  std::string damaged = Bytes(job);
+  ASSERT_EQ(job_test::At<uint32_t>(damaged, tenth), kJobDeleted);
+  const uint32_t swallowing = kJobPointLength + 2 * (kJobRecordHeadSize + kJobPointLength);
+  std::memcpy(&damaged[tenth + 4], &swallowing, 4);
+  WriteBytes(job, damaged);
+  std::set<int> all;
+  for (int i = 1; i <= 20; ++i) all.insert(i);
+  all.erase(10);
+  {
+    TellingDoc doc;
+    ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+    ExpectPoints(doc, all);
+    EXPECT_EQ(doc.told, std::vector<unsigned>{IDS_JOB_DAMAGE_MENDED});
+    EXPECT_EQ(Bytes(folder / "internal.fsj.torn"), damaged.substr(tenth, kJobRecordHeadSize + kJobPointLength));
+  }
+  ExpectWholeWith(job, all, 21);
+}
+
 // Where the damaged bytes cannot be set aside, the job opens with every record that can be read
 // and says that it is damaged; its file stays byte for byte as it was until a later open mends it.
 TEST_F(JobDamageTest, DamageThatCannotBeSetAsideLeavesTheFileAsItWas) {
