@@ -104,6 +104,24 @@ class JobMendTest : public ::testing::Test {
     ASSERT_TRUE(StorePoint(doc, 5));
   }
 
+  // In a new folder: the job, with points 10 to 19 after it (so that a rewrite writes a few
+  // records before it is killed), and beside it files of the name pattern of a rewrite's
+  // temporaries that are not this job's: another job's (temp12), and no job at all (temp13).
+  void MakeJobWithNeighbours() {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    MakeJob();
+    {
+      CJobFileDoc doc;
+      ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
+      for (int i = 10; i < 20; ++i) ASSERT_TRUE(StorePoint(doc, i));
+    }
+    CJobFile other;
+    ASSERT_TRUE(other.Create(CString((folder / "temp12").string()), true));
+    other.Close();
+    WriteBytes(folder / "temp13", "not a job");
+  }
+
   marvek::testing::ScopedLanguageFile texts;
   fs::path folder = marvek::testing::MakeTempSubdir("mend");
   fs::path job = folder / "internal.fsj";
@@ -251,6 +269,12 @@ Holding HeldClearOf(const std::string& bytes, size_t from, size_t to) {
   return held;
 }
 
+struct Damage {
+  const char* what;
+  size_t offset;  // from the record of point 10
+  std::string bytes;
+};
+
 class JobDamageTest : public JobMendTest {
  protected:
   // A job of 20 points stored one by one; its bytes and records.
@@ -268,6 +292,17 @@ class JobDamageTest : public JobMendTest {
     ASSERT_NE(tenth, 0u);
   }
 
+  // A new job of 20 points with the damage at point 10's record; what the damage left whole.
+  Holding DamagedJob(const Damage& d, std::string& damaged) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    MakeTwentyPoints();
+    damaged = whole;
+    damaged.replace(tenth + d.offset, d.bytes.size(), d.bytes);
+    WriteBytes(job, damaged);
+    return HeldClearOf(whole, tenth + d.offset, tenth + d.offset + d.bytes.size());
+  }
+
   // Every point of `expected` is in the document with the place it was stored at.
   static void ExpectPoints(CJobFileDoc& doc, const std::set<int>& expected) {
     EXPECT_EQ(doc.GetPointDatabase().GetCount(), static_cast<int>(expected.size()));
@@ -283,12 +318,6 @@ class JobDamageTest : public JobMendTest {
   std::string whole;
   std::vector<job_test::Head> heads;
   size_t tenth = 0;  // the record of point 10
-};
-
-struct Damage {
-  const char* what;
-  size_t offset;  // from the record of point 10
-  std::string bytes;
 };
 
 std::string U32(uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
@@ -309,13 +338,8 @@ const Damage kMiddleDamage[] = {
 TEST_F(JobDamageTest, DamageInTheMiddleCostsOnlyTheRecordsItHit) {
   for (const Damage& d : kMiddleDamage) {
     SCOPED_TRACE(d.what);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    MakeTwentyPoints();
-    std::string damaged = whole;
-    damaged.replace(tenth + d.offset, d.bytes.size(), d.bytes);
-    WriteBytes(job, damaged);
-    const Holding hit = HeldClearOf(whole, tenth + d.offset, tenth + d.offset + d.bytes.size());
+    std::string damaged;
+    const Holding hit = DamagedJob(d, damaged);
     ASSERT_LT(hit.points.size(), 20u);
     {
       TellingDoc doc;
@@ -406,13 +430,8 @@ TEST_F(JobDamageTest, ADeletedRecordWhoseLengthSwallowsPointsCostsNoPoint) {
 TEST_F(JobDamageTest, DamageThatCannotBeSetAsideLeavesTheFileAsItWas) {
   for (const Damage& d : kMiddleDamage) {
     SCOPED_TRACE(d.what);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    MakeTwentyPoints();
-    std::string damaged = whole;
-    damaged.replace(tenth + d.offset, d.bytes.size(), d.bytes);
-    WriteBytes(job, damaged);
-    const Holding hit = HeldClearOf(whole, tenth + d.offset, tenth + d.offset + d.bytes.size());
+    std::string damaged;
+    const Holding hit = DamagedJob(d, damaged);
     {
       TellingDoc doc;
       marvek::FaultInjectingFileOps faults;
@@ -831,24 +850,10 @@ TEST_F(JobMendTest, KilledWhileMendingTheNextOpenMendsAndKeepsOneCopy) {
                         {Call::kTruncate, 1, 0},    {Call::kSync, 3, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(c.call) << " #" << c.n << ", " << c.partial << " bytes");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    MakeJob();
-    {
-      CJobFileDoc doc;
-      ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
-      for (int i = 10; i < 20; ++i) ASSERT_TRUE(StorePoint(doc, i));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeJobWithNeighbours());
     std::string bytes = Bytes(job);
     WriteBytes(job, bytes.substr(0, bytes.size() - 20));
     const std::string torn = bytes.substr(bytes.size() - (kJobRecordHeadSize + kJobPointLength), kJobRecordHeadSize + kJobPointLength - 20);
-    // Files of the same name pattern that are not this job's temporaries: another job's, and
-    // something else altogether.
-    {
-      CJobFile other;
-      ASSERT_TRUE(other.Create(CString((folder / "temp12").string()), true));
-    }
-    WriteBytes(folder / "temp13", "not a job");
     RunKilled(KillingFileOps(c.call, c.n, c.partial), [&](auto) {
       CJobFileDoc doc;
       doc.OpenJobFile(CString(job.string()));
@@ -883,19 +888,7 @@ TEST_F(JobMendTest, KilledDuringARewriteTheNextOpenRemovesWhatItLeft) {
                         {Call::kSync, 1, 0},  {Call::kRename, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(c.call) << " #" << c.n << ", " << c.partial << " bytes");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    MakeJob();
-    {
-      CJobFileDoc doc;
-      ASSERT_TRUE(doc.OpenJobFile(CString(job.string())));
-      for (int i = 10; i < 20; ++i) ASSERT_TRUE(StorePoint(doc, i));
-    }
-    {
-      CJobFile other;
-      ASSERT_TRUE(other.Create(CString((folder / "temp12").string()), true));
-    }
-    WriteBytes(folder / "temp13", "not a job");
+    ASSERT_NO_FATAL_FAILURE(MakeJobWithNeighbours());
     // Empty, but from a time after the open: a rewrite that is going on.
     WriteBytes(folder / "temp14", "");
     const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
