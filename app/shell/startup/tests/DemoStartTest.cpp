@@ -270,7 +270,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "ts07-backsight-heights.png", "ts08-search-for-the-target.png", "ts09-search-settings.png",
         "ts10-set-up-report.png", "ts11-set-up-choices.png", "ts12-total-station-point.png",
         "ts13-measure-by-total-station.png", "ts14-total-station-point-stored.png", "ts15-not-locked.png",
-        "ts16-search.png", "ts17-stake-out-point-ts.png", "ts18-stake-report-ts.png", "39-csv-export.png",
+        "ts16-control-panel.png", "ts17-search.png", "ts18-stake-out-point-ts.png", "ts19-stake-report-ts.png", "39-csv-export.png",
         "40-memory-card.png", "41-points-exported.png", "42-save-measured-data.png", "43-measured-data-exported.png",
         "mail1-message.png", "mail2-attachment.png", "mail3-sent.png", "sync1-cloud-settings.png",
         "sync2-device-name.png", "sync3-choices.png", "sync4-report.png", "44-exit-menu.png"})
