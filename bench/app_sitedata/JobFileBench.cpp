@@ -1,5 +1,8 @@
 // The job file at the size of a large work order: loading 100,000 points and 5,000 lines of 20
-// segments (with the page faults of a load), and appending one vertex to a line of 10, 1,000 or 10,000 vertices in a 10 MB job
+// segments (with the page faults of a load), the first open of that job in a fresh process (as
+// the operator opens a job: BM_FirstOpenInAFreshProcess runs this program again for each of its
+// iterations, the child opening and closing the job once and reporting that time and its page
+// faults; later loads in one process reuse memory the first one touched), and appending one vertex to a line of 10, 1,000 or 10,000 vertices in a 10 MB job
 // (the line's commit writes only its new segment record, then syncs), with and without its sync,
 // and the first append after the job opens.
 
@@ -7,9 +10,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/records/PolyRecord.h"
@@ -79,8 +87,14 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
-void BM_LoadJob(benchmark::State& state) {
+// The large work order's job, made once a run.
+const CString& LargeJob() {
   static const CString path = MakeJob("load.fsj", kPoints, kLines);
+  return path;
+}
+
+void BM_LoadJob(benchmark::State& state) {
+  const CString& path = LargeJob();
   const long faultsBefore = MinorFaults();
   for (auto _ : state) {
     CJobFileDoc doc;
@@ -91,6 +105,70 @@ void BM_LoadJob(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadJob)->Unit(benchmark::kMillisecond);
+
+// The child's part of BM_FirstOpenInAFreshProcess: opens and closes the job named by
+// MARVEK_JOB_BENCH_CHILD once; registered only in the child.
+constexpr char kChildVariable[] = "MARVEK_JOB_BENCH_CHILD";
+
+void BM_OpenJobOnce(benchmark::State& state) {
+  const CString path(std::getenv(kChildVariable));
+  const long faultsBefore = MinorFaults();
+  for (auto _ : state) {
+    auto doc = std::make_unique<CJobFileDoc>();
+    if (!doc->OpenJob(path)) state.SkipWithError("the job did not open");
+    benchmark::DoNotOptimize(doc->GetPointDatabase().GetCount());
+    doc.reset();
+  }
+  state.counters["faults"] = static_cast<double>(MinorFaults() - faultsBefore);
+}
+const bool g_childRegistered = [] {
+  if (std::getenv(kChildVariable) != nullptr)
+    benchmark::RegisterBenchmark("BM_OpenJobOnce", BM_OpenJobOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+// The child's real time of its one open and close in seconds and its page faults, from its CSV
+// report; false when it failed.
+bool FirstOpenInAChild(const CString& job, double& seconds, double& faults) {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return false;
+  const std::string command = std::string(kChildVariable) + "='" + job.ToUtf8() + "' '" + self.string() +
+                              "' --benchmark_filter='^BM_OpenJobOnce' --benchmark_format=csv 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  std::vector<std::string> header;
+  bool found = false;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+    if (!fields.empty() && fields[0] == "name") header = fields;
+    if (std::strncmp(line, "\"BM_OpenJobOnce", 15) != 0) continue;
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
+      if (header[i] == "real_time") seconds = std::strtod(fields[i].c_str(), nullptr) / 1000.0;  // milliseconds
+      if (header[i].rfind("\"faults\"", 0) == 0) faults = std::strtod(fields[i].c_str(), nullptr);
+    }
+    found = true;
+  }
+  return ::pclose(pipe) == 0 && found;
+}
+
+void BM_FirstOpenInAFreshProcess(benchmark::State& state) {
+  const CString& path = LargeJob();
+  double faults = 0;
+  for (auto _ : state) {
+    double seconds = -1;
+    if (!FirstOpenInAChild(path, seconds, faults)) {
+      state.SkipWithError("the child's open failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["page faults"] = faults;
+}
+BENCHMARK(BM_FirstOpenInAFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 // Each append is one idle-time commit, synced to the disk as every commit is; the same without
 // the sync shows what the durability costs (the job folder should be on a real disk: TMPDIR). The
