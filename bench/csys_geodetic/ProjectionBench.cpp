@@ -4,6 +4,9 @@
 // GeographicLib's Geodesic::Inverse. Each peer computes exactly what ours does (the same
 // ellipsoid, parameters and direction), and its results are compared with ours within 0.1 mm
 // before it is timed.
+// The transverse Mercator's goals are set against PROJ's +approx, the series like ours (its
+// exact algorithm holds far wider than our series, which is meant to about 5 degrees from the
+// central meridian): forward and inverse each at 1.5 times +approx's points a second.
 
 #include <benchmark/benchmark.h>
 #include <proj.h>

@@ -16,8 +16,10 @@
 // (Estrin's scheme); the inverse series' polynomials in tan^2 and ep2 cos^2 are evaluated by
 // Horner's rule. The forward calls sine and cosine once: the reduced latitude comes from the
 // latitude by the series in n the other way.
-// Accuracy against the exact projection (measured in the tests): 1 um forward within 3 degrees
-// of the central meridian, 0.5 mm within 6, 5 cm within 10; the series is not meant beyond.
+// Range: the series holds 0.1 mm to about 5 degrees from the central meridian; beyond, its
+// error grows fast, 0.36 mm at 6 degrees and 3.8 cm at 10, and it is not meant for more.
+// Against the exact projection (measured in the tests): 1 um forward within 3 degrees of the
+// central meridian, 0.5 mm within 6, 5 cm within 10.
 
 #include <cmath>
 #include <cstdio>
