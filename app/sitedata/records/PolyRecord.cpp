@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
+#include <vector>
 
 #include "app/segments/ArcSegment.h"
 #include "app/segments/LineSegment.h"
@@ -263,13 +265,28 @@ int32_t GetLastLineId() noexcept { return g_lastLineId; }
 
 void RaiseLineIdCounter(int32_t lineId) noexcept { g_lastLineId = std::max(g_lastLineId, lineId); }
 
-CPolyRecordData::CPolyRecordData(int32_t kindOfLine, bool withId)
-    : kind(kindOfLine), lineId(withId ? ++g_lastLineId : 0) {
+CPolyRecordData::CPolyRecordData(int32_t kindOfLine, bool withId) : kind(kindOfLine), lineId(0) {
   header.Init();
   header.kind = kRecordLine;
   header.layerId = kLayerCurrent;
   const std::lock_guard<std::mutex> lock(AllLineDataMutex());
   auto& all = AllLineData();
+  if (withId) {
+    if (g_lastLineId < std::numeric_limits<int32_t>::max()) {
+      lineId = ++g_lastLineId;
+    } else {
+      // A job can name the largest id there is; counting on would overflow. The new line takes
+      // the smallest id no line holds.
+      std::vector<int32_t> taken;
+      taken.reserve(all.size());
+      for (const CPolyRecordData* line : all) taken.push_back(line->lineId);
+      std::sort(taken.begin(), taken.end());
+      lineId = 1;
+      for (const int32_t id : taken)
+        if (id == lineId) ++lineId;
+        else if (id > lineId) break;
+    }
+  }
   m_registration = all.insert(all.end(), this);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "app/segments/ArcSegment.h"
 #include "app/segments/LineSegment.h"
@@ -57,6 +58,26 @@ TEST(PolyRecord, FirstLineOfTheProgramGetsIdTwo) {
   RaiseLineIdCounter(before + 10);  // never lowers
   CPolyRecord next;
   EXPECT_EQ(next.GetLineId(), before + 51);
+}
+
+// A job may name the largest line id there is: the next new line takes the smallest id no line
+// holds instead of counting past it (in a child process, which keeps the raised counter).
+TEST(PolyRecord, AfterTheLargestIdANewLineTakesTheSmallestFreeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CPolyRecord one;  // 2
+        CPolyRecord two;  // 3
+        RaiseLineIdCounter(std::numeric_limits<int32_t>::max());
+        CPolyRecord unnumbered(kLinePointLinked, true);  // no id
+        CPolyRecord next;
+        CPolyRecord after;
+        std::exit(one.GetLineId() == 2 && two.GetLineId() == 3 && next.GetLineId() == 1 &&
+                          after.GetLineId() == 4
+                      ? 0
+                      : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PolyRecord, NewLineIsEmpty) {
