@@ -1,9 +1,12 @@
 #pragma once
 // The field document over the program's assembly for the program's tests that open sites: the
 // data root in the test's temporary folder ("data"), the sites prepared before and ended after.
+// A work order that opens sets the display precisions from the site's units (a feet site's from
+// the installation's settings); they are as they were again after.
 
 #include <optional>
 
+#include "app/foundation/values/NumberText.h"
 #include "app/program/ProgramServices.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -24,6 +27,7 @@ class SiteDocument {
     m_document.reset();
     marvek::SetDocumentServices(m_previous);
     EndProgramSites();
+    gDisplayPrecision = m_precision;
   }
   SiteDocument(const SiteDocument&) = delete;
   SiteDocument& operator=(const SiteDocument&) = delete;
@@ -42,6 +46,7 @@ class SiteDocument {
     }
   };
 
+  DisplayPrecisions m_precision = gDisplayPrecision;
   RootedServices m_services;
   marvek::DocumentServices* m_previous = nullptr;
   std::optional<CFSDocument> m_document;
