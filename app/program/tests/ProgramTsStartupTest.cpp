@@ -32,30 +32,22 @@ using Driver = marvek::ui::DialogDriver;
 
 constexpr unsigned kOutOfLevelQuestion = 5989;
 
-class ProgramTsStartupTest : public marvek::testing::DialogTest {
+class ProgramTsStartupTest : public tstest::SimulatedInstrumentDialogTest {
  protected:
   ProgramTsStartupTest() {
-    clock.SetAdvanceOnUiThreadWaits(false);  // the mover thread moves it
-    CTsManager::Reset();
-    ResetAllSitesSettings();
-    ResetSiteSettings();
     TsStartup() = TsStartupProgress();
     gAllSites.TotalStation.ShowAtmosphericCorrectionsOnStartup = false;
   }
   ~ProgramTsStartupTest() override {
     mover.Stop();
     CTsManager::Reset();
-    instrument.reset();
     TsStartup() = TsStartupProgress();
     SetInstrumentKind(0);  // the start made the instrument the field instrument
-    ResetAllSitesSettings();
-    ResetSiteSettings();
   }
   // The instrument of `scene` found on its port, as the detector finds it, and started by the
   // program (its start-up level dialog closed with OK).
   TSConnection* ConnectAndStart(const std::string& scene) {
-    mover.Start();
-    TSConnection* connection = tstest::ConnectOverCable(instrument, scene);
+    TSConnection* connection = Connect(scene);
     if (!connection) return nullptr;
     driver.Then([this](Driver& d) {
       levelDialogs += IsLevelDialog(d) ? 1 : 0;
@@ -95,10 +87,6 @@ class ProgramTsStartupTest : public marvek::testing::DialogTest {
 
   marvek::program::ProgramAssembly assembly;
   CFSMainFrame frame;
-  tstest::ClockMover mover{clock};
-  std::unique_ptr<stationlink::PtyInstrument> instrument;
-  marvek::RecordingAppServices app;
-  marvek::ScopedAppServices use{app};
   int levelDialogs = 0;
 };
 

@@ -29,26 +29,8 @@ namespace {
 
 using Driver = marvek::ui::DialogDriver;
 
-class StakeoutInstrumentTest : public marvek::testing::DialogTest {
+class StakeoutInstrumentTest : public tstest::SimulatedInstrumentDialogTest {
  protected:
-  StakeoutInstrumentTest() {
-    clock.SetAdvanceOnUiThreadWaits(false);  // the mover thread moves it
-    CTsManager::Reset();
-    ResetAllSitesSettings();
-    ResetSiteSettings();
-  }
-  ~StakeoutInstrumentTest() override {
-    mover.Stop();
-    CTsManager::Reset();
-    instrument.reset();
-    ResetAllSitesSettings();
-    ResetSiteSettings();
-  }
-  TSConnection* Connect(const std::string& scene) {
-    TSConnection* connection = tstest::ConnectOverCable(instrument, scene);
-    mover.Start();
-    return connection;
-  }
   // Where `request` first and last stands among the instrument's requests (-1: not there).
   struct Span {
     long first, last;
@@ -64,10 +46,6 @@ class StakeoutInstrumentTest : public marvek::testing::DialogTest {
     return {first, last};
   }
 
-  tstest::ClockMover mover{clock};
-  std::unique_ptr<stationlink::PtyInstrument> instrument;
-  marvek::RecordingAppServices app;
-  marvek::ScopedAppServices use{app};
 };
 
 // The prism stands 4 degrees beside the line of sight: measure with search finds and locks it,

@@ -38,27 +38,12 @@ namespace {
 using Driver = marvek::ui::DialogDriver;
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-class RoboticSimTest : public marvek::testing::DialogTest {
+class RoboticSimTest : public tstest::SimulatedInstrumentDialogTest {
  protected:
-  RoboticSimTest() {
-    clock.SetAdvanceOnUiThreadWaits(false);  // the mover thread moves it
-    CTsManager::Reset();
-    ResetAllSitesSettings();
-    ResetSiteSettings();
-    faceSource = marvek::coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument);
-  }
+  RoboticSimTest() { faceSource = marvek::coordsys::SetTsFaceInstrumentSource(&CurrentConnectionAsFaceInstrument); }
   ~RoboticSimTest() override {
     mover.Stop();
     marvek::coordsys::SetTsFaceInstrumentSource(faceSource);
-    CTsManager::Reset();
-    instrument.reset();
-    ResetAllSitesSettings();
-    ResetSiteSettings();
-  }
-  TSConnection* Connect(const std::string& scene) {
-    TSConnection* connection = tstest::ConnectOverCable(instrument, scene);
-    mover.Start();
-    return connection;
   }
   long Sent(const std::string& command) const { return instrument->Sent(command); }
   // Until the library holds the angles that a newer instrument reports after its identification
@@ -71,11 +56,6 @@ class RoboticSimTest : public marvek::testing::DialogTest {
     }
     return false;
   }
-  tstest::ClockMover mover{clock};
-
-  std::unique_ptr<stationlink::PtyInstrument> instrument;
-  marvek::RecordingAppServices app;
-  marvek::ScopedAppServices use{app};
   marvek::coordsys::TsFaceInstrumentSource faceSource = nullptr;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/app/RecordingAppServices.h"
 #include "platform/testing/LanguageTexts.h"
+#include "platform/testing/UiTest.h"
 
 namespace tstest {
 
@@ -97,6 +98,37 @@ class ClockMover {
   marvek::TestClock& m_clock;
   std::atomic<bool> m_running{false};
   std::thread m_thread;
+};
+
+// A dialog test against the library's simulated instrument on its cable port, on the test clock
+// that a thread of the test moves, the boxes recorded (and answered from `app`'s script): the
+// manager and the settings put back before and after.
+class SimulatedInstrumentDialogTest : public marvek::testing::DialogTest {
+ protected:
+  SimulatedInstrumentDialogTest() {
+    clock.SetAdvanceOnUiThreadWaits(false);  // the mover thread moves it
+    CTsManager::Reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+  }
+  ~SimulatedInstrumentDialogTest() override {
+    mover.Stop();
+    CTsManager::Reset();
+    instrument.reset();
+    ResetAllSitesSettings();
+    ResetSiteSettings();
+  }
+  // The instrument of `scene` connected and current, the clock moving from then on.
+  TSConnection* Connect(const std::string& scene) {
+    TSConnection* connection = ConnectOverCable(instrument, scene);
+    mover.Start();
+    return connection;
+  }
+
+  marvek::RecordingAppServices app;
+  marvek::ScopedAppServices use{app};
+  ClockMover mover{clock};
+  std::unique_ptr<stationlink::PtyInstrument> instrument;
 };
 
 // A simulated instrument of type T, added to the manager and made current.
