@@ -180,6 +180,88 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
 }
 
 
+// The census of the screens (resources/demo/census.txt): headless on the script's clock from a
+// new data root, the operator reaches every entry of the main menu, of every function menu under
+// it and of the instrument's set-up menus on the demo site, with the work order "Day 1" open and
+// the program's simulated robotic total station set up on CP1, and the work modes they open; each
+// leaves its screenshot, and the text-fit check finds no text cut off or covered and no screen
+// that shows nothing. The screens it reached and those it cannot reach, with the reason, are
+// printed.
+TEST_F(DemoStartTest, TheCensusReachesEveryScreenAndEachShowsItsTextsWhole) {
+  // Each screen the census reaches, by its screenshot, in the operator's order.
+  static const char* const kReached[] = {
+      "operator", "main-menu", "main-menu-work-order",
+      // the work order menu, export and import, the e-mail and the cloud synchronisation
+      "work-orders", "new-work-order", "open-work-order", "choose-designs", "save-as-dxf", "export-import",
+      "design-from-measured-data", "machine-control", "mc-save-design", "mc-copy-design", "mc-configuration-file",
+      "points-to-csv", "email-menu", "email-send", "email-inbox", "email-account", "sync-menu", "sync-work-order",
+      "sync-design", "sync-folder", "sync-everything", "sync-cloud-settings",
+      // the measure menu and its work modes with the total station
+      "measure-menu", "measure-grade-check-offset", "measure-grade-tolerances", "measure-coverage-grid",
+      "measure-grade-check", "measure-thickness-reference", "measure-surface", "measure-points", "measure-cut-fill",
+      "measure-scanning", "scan-stockpile", "scan-profile", "scan-point-monitoring",
+      // the stakeout menu
+      "stakeout-menu", "stake-placement", "stake-grade-marking", "stake-point-choose", "stake-points",
+      "stake-line-choose", "stake-side-slopes", "stake-plane", "stake-road-menu", "stake-roadway",
+      "stake-road-no-grade-marks", "stake-road-offsets", "stakeout-point-list",
+      // the settings menu's two pages and their sub-menus
+      "settings-menu", "units-and-formats", "gnss-settings", "gnss-precision", "gnss-location-grade",
+      "site-calibration-settings", "correction-format", "gnss-position-check", "internet-settings",
+      "internet-connection", "internet-account", "internet-cloud-settings", "rover-internet", "ts-setup-tolerances",
+      "ts-distance-corrections", "stakeout-settings", "settings-stake-placement", "settings-grade-marking",
+      "settings-catch-point-marks", "settings-grade-tolerances", "settings-aiming", "settings-feature-marks",
+      "dxf-output", "settings-menu-2", "position-output", "radio-baud-rate",
+      // the compute menu
+      "compute-menu", "compute-volumes", "compute-review-design-features", "compute-distance-and-area",
+      "compute-create-points", "compute-key-in-road",
+      // the total station's set-up menu
+      "ts-setup-menu", "ts-connected-instrument", "ts-power", "ts-robotic-setup", "ts-setup-choices",
+      "ts-functions-menu", "ts-external-battery", "ts-atmosphere", "ts-instrument-settings",
+      "ts-reflectorless-settings", "ts-radio-channel", "ts-instrument-adjustment", "ts-collimation",
+      "ts-electronic-level", "ts-tilt-axis", "ts-adjustment-other", "ts-control-points", "ts-control-point-list",
+      "ts-measure-control-points", "ts-switch-to-gnss", "ts-setup-check", "ts-check-point", "ts-check-backsight",
+      "exit-menu"};
+  // The screens the census does not reach yet, and why.
+  static const std::pair<const char*, const char*> kUnreached[] = {
+      {"the work modes with the GNSS receiver; the GNSS set-up menu (base and rover set-up, site calibration, "
+       "check, control points, switch to total station)",
+       "the census runs on the script's clock with the program's simulated total station; the receiver simulator "
+       "keeps the system clock only (the field day walks these screens)"},
+      {"the GNSS settings' calibration settings", "with the total station in use the entry opens nothing"},
+      {"check thickness's work mode", "the demo's work order has no second design with a surface"},
+      {"the line, side slope, plane and road stakeout screens past their first page",
+       "the census does not yet tap a line on the map nor type their set-up pages (the field day stakes a line "
+       "and a road)"},
+      {"the exit menu's change of operator and power off", "they leave the work order the census walks"},
+  };
+  const fs::path shots = marvek::testing::MakeTempSubdir("census-shots");
+  const fs::path cards = marvek::testing::MakeTempSubdir("census-cards");
+  fs::create_directories(cards / "CARD");
+  const fs::path log = marvek::testing::TempDir() / "census.log";
+  const int rc = RunCommand("MARVEK_MEDIA_DIR=" + Quote(cards) + " MARVEK_DEMO_SIMULATORS=" +
+                            Quote(marvek::testing::TempDir() / "census-simulators") + " MARVEK_DEMO_OFFICE=" +
+                            Quote(marvek::testing::TempDir() / "census-office") + " ASAN_OPTIONS=detect_leaks=0 " +
+                            Start() + " --script " +
+                            Quote(marvek::testing::SourceDir() / "resources/demo/census.txt") + " --screenshots " +
+                            Quote(shots) + " >" + Quote(log) + " 2>&1");
+  const std::string text = marvek::testing::ReadFile(log);
+  ASSERT_EQ(rc, 0) << text;
+  std::string reached, missing;
+  for (const char* screen : kReached)
+    (fs::exists(shots / (std::string(screen) + ".png")) ? reached : missing) += std::string(" ") + screen;
+  std::printf("The census reached:%s\nIt does not reach:\n", reached.c_str());
+  for (const auto& [screens, reason] : kUnreached) std::printf("  %s: %s\n", screens, reason);
+  EXPECT_EQ(missing, "") << text;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.rfind("Marvek: line ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Marvek: no text ", 0), 0u) << line;
+    for (const char* kind : {"Marvek: text cut off", "Marvek: text covered", "Marvek: screen shows nothing"})
+      EXPECT_NE(line.rfind(kind, 0), 0u) << line;
+  }
+}
+
+
 // North, east and elevation in three columns from `first`, each within 1 mm of where the rover stood.
 void ExpectWithinAMillimetre(const std::vector<std::string>& row, std::size_t first, const roverlink::SimGrid& at) {
   EXPECT_NEAR(std::stod(row[first]), at.north, 0.001);
