@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/gnss/GnssState.h"
 #include "app/ui/AppNotify.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr unsigned kIdlePollMs = 100;
 constexpr int kBluetoothConnection = 4;
 constexpr int kProbeBaudRate = 38400;
+constexpr int kTotalStationDevice = 1;  // "LastUsedDeviceType" of the total station
 
 // ---- handlers ----
 
@@ -249,6 +251,10 @@ void CDetectOnPortThread::ProbeForReceiver(CAutoDetectThread& detector, HANDLE c
   // the others would keep another instrument's port (a total station's cable) busy through each
   // identity wait, or take a second receiver in place of the rover.
   if (GnssReceiver() != nullptr) return;
+  // Nor while the total station is the instrument in use: the operator switched to it, and the
+  // receiver, still on, would be found at once and take the field work back. Switching to GNSS
+  // (its set-up menu) lets the detector look again.
+  if (gAllSites.General.LastUsedDeviceType == kTotalStationDevice) return;
   const CString remembered = gSite.LastRoverSetup.ConnectionInfo;
   if (!remembered.IsEmpty()) {
     if (void* connection = rtkCreateConnection(nullptr, remembered.GetString())) {

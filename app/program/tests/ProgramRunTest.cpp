@@ -313,4 +313,22 @@ TEST(ProgramRun, MeasuringControlPointsShowsTheRoversPosition_OwnProcess) {
       << failure;
 }
 
+// The GNSS set-up menu's switch to the total station, the receiver connected and left on: the
+// receiver is let go and stays so (the detector found it again within seconds and took the field
+// work back to GNSS, the key bar showing "Fixed"), so that the main menu's instrument set-up is
+// still the total station's seconds later. Nothing on the screen tells that the detector looked
+// and left the receiver alone, hence the wait of several of its rounds.
+TEST(ProgramRun, ASwitchToTheTotalStationIsNotUndoneByTheReceiverStillOn_OwnProcess) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  std::string failure;
+  ASSERT_TRUE(RunOverTheSimulators("switch-to-total-station",
+                                   kWorkOrderWithTheRover +
+                                       "key 6\nuntil Switch to total station\nkey 6\n"
+                                       "until Disconnect the receiver and switch to the\nkey ENTER\n"
+                                       "until Connect the total station\nwait 10000\nkey ESC\nuntil Work orders\n"
+                                       "key 6\nuntil Connect the total station\nscreenshot still-total-station\n",
+                                   failure))
+      << failure;
+}
+
 }  // namespace
