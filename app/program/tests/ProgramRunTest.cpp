@@ -225,8 +225,10 @@ TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_Own
       "text " + north + "\nkey TAB\ntext " + east + "\nkey TAB\nkey SPACE\nkey TAB\ntext " + elevation +
       "\nkey ENTER\nuntil N: " + north + "\nkey ENTER\n" +
       reads("navigate.CP2") + "signal CP3\n" + reads("navigate.CP3") +
-      // The work-mode menu again: the check of a level plane at its elevation keyed in.
+      // The work-mode menu again: the check of a level plane at its elevation keyed in, Done
+      // without one first answered with what to type.
       "key 2\nuntil Select the work mode:\nkey 2\nuntil Sloping plane\nkey 1\nuntil Offset:\n"
+      "key ENTER\nuntil The value could not be read. Type a\nkey ENTER\nuntil Offset:\n"
       "text " + plane + "\nkey ENTER\n" +
       reads("plane.CP3") + "signal CP4\n" + reads("plane.CP4") +
       "key ESC\nuntil Choose an action.\nkey 2\n";  // the exit menu: exit the program
