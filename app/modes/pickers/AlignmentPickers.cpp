@@ -286,6 +286,8 @@ ZtRefPtr<CPolyAlignment> CFSSelectAlignmentDlg::FromDesignEntity(const CDxfEntit
 }
 
 void CFSSelectAlignmentDlg::SetAlignment(CPolyAlignment* alignment) {
+  // A working alignment without a line (a work order's that none was chosen for) is no choice.
+  if (alignment && !(alignment->GetLine() && alignment->GetLine()->GetSegmentCount() > 0)) alignment = nullptr;
   m_alignment = alignment;
   if (alignment) m_tangentPointsToRestore = alignment->GetStakeVertices();
   SetAlignmentLayerObject(ZtRefPtr<CAlignment>(alignment), false, false);

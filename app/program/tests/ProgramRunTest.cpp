@@ -333,4 +333,20 @@ TEST(ProgramRun, ASwitchToTheTotalStationIsNotUndoneByTheReceiverStillOn_OwnProc
       << failure;
 }
 
+// Lines stakeout from the stakeout menu with no line chosen yet on the work order: the line
+// choice's Next asks for the line first and stays (it went on to the line's design elevation and
+// options with the work order's empty working line).
+TEST(ProgramRun, LinesStakeoutAsksForTheLineFirst_OwnProcess) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  std::string failure;
+  ASSERT_TRUE(RunOverTheSimulators("lines-stakeout",
+                                   kWorkOrderWithTheRover +
+                                       "key 3\nuntil Side slopes\nkey 2\n"
+                                       "until Stake placement\nkey ENTER\nuntil Grade marking\nkey ENTER\n"
+                                       "until Select an alignment\nkey ENTER\nuntil Select a line first.\n"
+                                       "screenshot line-first\nkey ENTER\nuntil Select an alignment\n",
+                                   failure))
+      << failure;
+}
+
 }  // namespace

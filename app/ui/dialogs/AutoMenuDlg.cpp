@@ -282,7 +282,8 @@ BOOL CFSAutoMenuDlg::OnInitDialog() {
   GetClientRect(&client);
   m_width = client.right;
   m_height = GetContentHeight();
-  SetTitle(m_title);
+  // A menu given no title text keeps the caption its dialog was given.
+  if (!m_title.IsEmpty() || m_caption.IsEmpty()) SetTitle(m_title);
   Layout();
   return TRUE;
 }

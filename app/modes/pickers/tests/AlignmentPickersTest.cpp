@@ -346,6 +346,42 @@ TEST_F(AlignmentPickersTest, AnUnchangedLineWithoutAChosenSourceIsAsked) {
   EXPECT_TRUE(dialog.IsChanged());
 }
 
+// The question of the line's design elevation is titled with its caption, "Lines: design
+// elevation" (a menu given no title text of its own kept an empty title bar).
+TEST_F(AlignmentPickersTest, TheElevationQuestionIsTitledForTheLine) {
+  CPolyRecord* line = Line(u"Kerb", {{0, 0}, {20, 0}});
+  ZtRefPtr<CPolyAlignment> alignment = CFSSelectAlignmentDlg::FromLine(*line);
+  CFSSelectAlignmentDlg dialog;
+  dialog.SetAlignment(alignment.Get());
+  CString title;
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.Then([&](DialogDriver& d) {
+    if (auto* question = dynamic_cast<CFSDetermineElevDlg*>(CWnd::FromHandlePermanent(d.Dialog())))
+      title = question->GetWindowTextString();
+    d.Press(VK_ESCAPE);
+  });
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  CString expected;
+  expected.Format(marvek::LoadResText(15075).c_str(), LoadResString(5151).GetString());
+  EXPECT_EQ(title, expected);
+  EXPECT_FALSE(title.IsEmpty());
+}
+
+// A working alignment without a line (a work order's that none was chosen for) is no choice: the
+// OK key asks for a line, as with none at all.
+TEST_F(AlignmentPickersTest, AWorkingAlignmentWithoutALineIsNoChoice) {
+  ZtRefPtr<CPolyAlignment> empty(new CPolyAlignment);
+  CFSSelectAlignmentDlg dialog(nullptr, true);
+  dialog.SetAlignment(empty.Get());
+  EXPECT_EQ(dialog.GetAlignment(), nullptr);
+  driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });
+  driver.AnswerMessageBoxes({IDOK});
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
+  EXPECT_EQ(RunDialog(dialog), IDCANCEL);
+  EXPECT_THAT(driver.messageBoxTexts(), ElementsAre(LoadResString(5644)));
+}
+
 TEST_F(AlignmentPickersTest, AlignmentPickerScreenshots) {
   marvek::ui::SetTestFontMode(false);
   Line(u"Kerb", {{0, 0}, {20, 0}, {30, 15}});
