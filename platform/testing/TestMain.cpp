@@ -17,6 +17,14 @@ namespace marvek::testing {
 std::filesystem::path& TempDirStorage();
 }
 
+// Test programs load libraries that keep thread_local data (the component servers, the selection
+// server and the geodetic library inside them). LeakSanitizer's runtime of this compiler takes a
+// dynamic thread-local block that happens to begin 16 bytes into a page for one of an older C
+// library's, reads a bogus range from before it and crashes at exit, in some case orders and not
+// in others. Without its tracking of those blocks they are still scanned, as the dynamic loader's
+// allocations are, so leaks are looked for as before.
+extern "C" __attribute__((used)) const char* __lsan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "marvek-test-XXXXXX").string();

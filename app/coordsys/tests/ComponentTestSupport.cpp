@@ -83,9 +83,3 @@ CSProProjectionRecord UtmZone32() {
 }
 
 }  // namespace marvek::coordsys::test
-
-// The component servers are loaded with dlopen and closed again at the end of the process; the
-// geodetic library inside the transformer keeps a thread_local, and LeakSanitizer's scan of the
-// closed library's thread-local block then reads a stale range and crashes at exit, depending on
-// where the binary's code happens to lie. Leaks are still looked for everywhere else.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
