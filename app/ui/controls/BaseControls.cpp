@@ -244,13 +244,15 @@ void CFSButton::DrawItem(LPDRAWITEMSTRUCT item) {
   RECT r = item->rcItem;
   ::DrawFrameControl(item->hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | ((item->itemState & ODS_SELECTED) ? DFCS_PUSHED : 0));
   CDC* dc = CDC::FromHandle(item->hDC);
+  // The label stands centred in the face left of the key's image, clear of it.
+  RECT text = item->rcItem;
+  SIZE size{};
   if (m_image) {
-    SIZE size{};
     m_image->GetSize(&size);
-    m_image->Draw(dc, r.right - size.cx / 2 - 2, (r.top + r.bottom) / 2, TRUE, TRUE, 0.0);
+    text.right -= size.cx + 4;
   }
   const int mode = dc->SetBkMode(TRANSPARENT);
-  RECT text = item->rcItem;
   DrawTextNoPrefix(DT_CENTER | DT_VCENTER | DT_SINGLELINE, item->hDC, GetWindowText(), &text);
   dc->SetBkMode(mode);
+  if (m_image) m_image->Draw(dc, r.right - size.cx / 2 - 2, (r.top + r.bottom) / 2, TRUE, TRUE, 0.0);
 }

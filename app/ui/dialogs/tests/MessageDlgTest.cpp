@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/foundation/util/AppBasics.h"
+#include "app/ui/SharedFonts.h"
 #include "app/ui/controls/ZtBitmap.h"
 #include "platform/core/app/AppServices.h"
 #include "platform/core/system/Power.h"
@@ -87,6 +88,52 @@ TEST_F(MessageDlgTest, ACallersYesLabelReplacesTheStandardOne) {
   EXPECT_EQ(ShowMessage(u"Overwrite?", MB_YESNO, u"Overwrite"), IDYES);
   EXPECT_EQ(yes, CString(u"Overwrite"));
   EXPECT_EQ(no, LoadResString(5175));
+}
+
+// A button's label stands clear of its key's image: the image shows the same whatever the label
+// ("Cancel" beside the Esc key's image, and each answer of the standard boxes), in the fonts the
+// operator sees.
+TEST_F(MessageDlgTest, AButtonsLabelLeavesItsKeysImageClear) {
+  const bool testFont = TestFontMode();
+  SetTestFontMode(false);
+  LoadSharedFonts();  // the program's fonts: its buttons' bold labels
+  const std::pair<CString, CString> labels[] = {
+      {LoadResString(5035), LoadResString(12005)},  // Done, Cancel
+      {LoadResString(5174), LoadResString(5175)},   // Yes, No
+      {LoadResString(12006), LoadResString(5082)},  // Retry, Abort
+  };
+  // The pixels of each button's right end, as wide as its key's image and its margin.
+  const auto imagePixels = [](DialogDriver& d) {
+    PumpPending();  // the box drawn
+    std::vector<COLORREF> pixels;
+    for (int id : {2479, 1001}) {
+      RECT r{};
+      ::GetWindowRect(d.Control(id), &r);
+      SIZE size{};
+      (id == 2479 ? EnterKeyImage() : EscKeyImage())->GetSize(&size);
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.right - size.cx - 4; x < r.right; ++x) pixels.push_back(GetScreenPixel(x, y));
+    }
+    return pixels;
+  };
+  for (const auto& [yes, no] : labels) {
+    SCOPED_TRACE(Utf16ToUtf8(std::u16string_view(yes.GetString())));
+    std::vector<COLORREF> blank, labelled;
+    driver.Then([&](DialogDriver& d) {
+      blank = imagePixels(d);
+      d.Press(VK_RETURN);
+    });
+    ShowMessage(u"Store the point?", MB_YESNO, u" ", u" ");
+    driver.Then([&](DialogDriver& d) {
+      labelled = imagePixels(d);
+      d.Press(VK_RETURN);
+    });
+    ShowMessage(u"Store the point?", MB_YESNO, yes, no);
+    ASSERT_FALSE(blank.empty());
+    EXPECT_TRUE(blank == labelled);
+  }
+  ReleaseSharedFonts();
+  SetTestFontMode(testFont);
 }
 
 TEST_F(MessageDlgTest, TheScriptAnswersToolkitBoxesAndReadsTheirText) {
