@@ -1,6 +1,9 @@
 #include "app/sitedata/document/SiteData.h"
 
+#include <algorithm>
 #include <atomic>
+#include <numeric>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,15 +72,39 @@ bool ExtensionIs(const CString& name, const char16_t* extension) {
 
 bool NameIs(const CString& name, const char16_t* other) { return name.CompareNoCase(other) == 0; }
 
-// Hashes of upper-cased names to positions in a point list.
-using NameBuckets = std::unordered_map<CString, std::vector<INT_PTR>>;
+// The positions in a point list by upper-cased name: the list's positions sorted by their names,
+// those of one name in the list's order. Two arrays, where a map of names held a node, a key and
+// a vector of its own for every point.
+class NameBuckets {
+ public:
+  explicit NameBuckets(const CPointList& list) {
+    const auto count = static_cast<std::size_t>(list.GetSize());
+    m_names.reserve(count);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) m_names.push_back(Upper(list[i]->GetPointName()));
+    m_order.resize(count);
+    std::iota(m_order.begin(), m_order.end(), INT_PTR{0});
+    std::sort(m_order.begin(), m_order.end(), [this](INT_PTR a, INT_PTR b) {
+      const int order = NameOf(a).compare(NameOf(b));
+      return order != 0 ? order < 0 : a < b;
+    });
+  }
 
-NameBuckets BucketByName(const CPointList& list) {
-  NameBuckets buckets;
-  buckets.reserve(static_cast<std::size_t>(list.GetSize()));
-  for (INT_PTR i = 0; i < list.GetSize(); ++i) buckets[Upper(list[i]->GetPointName())].push_back(i);
-  return buckets;
-}
+  // The positions of the points named `upper` (upper-cased), in the list's order.
+  std::span<const INT_PTR> Find(const CString& upper) const {
+    const auto [first, last] = std::equal_range(m_order.begin(), m_order.end(), upper.view(), Less{this});
+    return {first, last};
+  }
+
+ private:
+  std::u16string_view NameOf(INT_PTR i) const { return m_names[static_cast<std::size_t>(i)].view(); }
+  struct Less {
+    const NameBuckets* buckets;
+    bool operator()(INT_PTR i, std::u16string_view name) const { return buckets->NameOf(i) < name; }
+    bool operator()(std::u16string_view name, INT_PTR i) const { return name < buckets->NameOf(i); }
+  };
+  std::vector<CString> m_names;  // by position
+  std::vector<INT_PTR> m_order;
+};
 
 }  // namespace
 
@@ -459,14 +486,14 @@ bool CFSSiteData::SaveStakeoutPoints(const CPointList& newList) {
   std::unordered_map<const CPointRecord*, INT_PTR> entryOf;
   entryOf.reserve(static_cast<std::size_t>(newList.GetSize()));
   for (INT_PTR i = newList.GetSize() - 1; i >= 0; --i) entryOf[newList[i]] = i;
-  const NameBuckets byName = BucketByName(newList);
+  const NameBuckets byName(newList);
   for (INT_PTR i = m_stakeoutPoints.GetSize() - 1; i >= 0; --i) {
     CPointRecord* old = m_stakeoutPoints[i];
     INT_PTR match = -1;
     if (const auto same = entryOf.find(old); same != entryOf.end() && !taken[same->second]) {
       match = same->second;
-    } else if (const auto bucket = byName.find(Upper(old->GetPointName())); bucket != byName.end()) {
-      for (INT_PTR j : bucket->second) {
+    } else {
+      for (INT_PTR j : byName.Find(Upper(old->GetPointName()))) {
         if (!taken[j] && PositionsMatch(newList[j]->GetPosition(), old->GetPosition())) {
           match = j;
           break;
@@ -567,12 +594,10 @@ bool CFSSiteData::ResolveDuplicatePointNames() {
 
   // 1. Drawing points equal in name and position to a control point, then to a stake-out point.
   for (const CPointList* list : {&m_controlPoints, &m_stakeoutPoints}) {
-    const NameBuckets byName = BucketByName(*list);
+    const NameBuckets byName(*list);
     for (INT_PTR i = m_drawingPoints.GetSize() - 1; i >= 0; --i) {
       CPointRecord* point = m_drawingPoints[i];
-      const auto bucket = byName.find(Upper(point->GetPointName()));
-      if (bucket == byName.end()) continue;
-      for (INT_PTR j : bucket->second) {
+      for (INT_PTR j : byName.Find(Upper(point->GetPointName()))) {
         if (PositionsMatch((*list)[j]->GetPosition(), point->GetPosition())) {
           m_drawingPoints.RemoveAt(i);
           delete point;  // a staked twin stays in the job: the point it was staked for remains
@@ -587,10 +612,9 @@ bool CFSSiteData::ResolveDuplicatePointNames() {
   std::vector<CPointRecord*> rename;
   CPointList both;
   CollectSitePoints(kPointsControlStakeout, both);
-  const NameBuckets byName = BucketByName(both);
+  const NameBuckets byName(both);
   for (INT_PTR i = 0; i < both.GetSize(); ++i) {
-    const std::vector<INT_PTR>& same = byName.at(Upper(both[i]->GetPointName()));
-    for (INT_PTR j : same)
+    for (INT_PTR j : byName.Find(Upper(both[i]->GetPointName())))
       if (j > i && !PositionsMatch(both[i]->GetPosition(), both[j]->GetPosition())) rename.push_back(both[j]);
   }
 
