@@ -238,7 +238,9 @@ TEST_F(DemoStartTest, TheCensusReachesEveryScreenAndEachShowsItsTextsWhole) {
   const fs::path cards = marvek::testing::MakeTempSubdir("census-cards");
   fs::create_directories(cards / "CARD");
   const fs::path log = marvek::testing::TempDir() / "census.log";
-  const int rc = RunCommand("MARVEK_MEDIA_DIR=" + Quote(cards) + " MARVEK_DEMO_SIMULATORS=" +
+  // A data root and settings of the census's own, new: the program's first run comes first.
+  const fs::path own = marvek::testing::MakeTempSubdir("census-headless");
+  const int rc = RunCommand("MARVEK_DEMO_HEADLESS=" + Quote(own) + " MARVEK_MEDIA_DIR=" + Quote(cards) + " MARVEK_DEMO_SIMULATORS=" +
                             Quote(marvek::testing::TempDir() / "census-simulators") + " MARVEK_DEMO_OFFICE=" +
                             Quote(marvek::testing::TempDir() / "census-office") + " ASAN_OPTIONS=detect_leaks=0 " +
                             Start() + " --script " +
