@@ -22,6 +22,7 @@
 #include "app/stakeout/StakeoutServices.h"
 #include "app/foundation/util/AppBasics.h"
 #include "common/values/NullValue.h"
+#include "platform/core/Clock.h"
 #include "platform/core/app/AppServices.h"
 
 using namespace marvek::stakeout;
@@ -31,6 +32,7 @@ constexpr int kMeasureOperation = 13;
 constexpr int kAveragingMethod = 7;
 constexpr int kAttentionSound = 6;
 constexpr int kNoPositionPopupMs = 3000;
+constexpr DWORD kFollowUpMs = 1000;
 }  // namespace
 
 // ---- CFSStakeoutMode ----
@@ -57,7 +59,7 @@ bool CFSStakeoutMode::OnModeCommand(unsigned code, std::intptr_t argument) {
     return true;
   }
   if (code == kCommandSearch) {
-    if (MeasurementMode() == kAveragingMethod && IsInApproachView()) {
+    if (SearchApplies()) {
       if (StakeoutServicesInUse().IsTotalStationConnected()) m_robotMeasureRequested = 1;
       RunAveragingWithSearch(nullptr, ModesStandardModeFlag());
       m_robotMeasureDone = 1;
@@ -68,6 +70,26 @@ bool CFSStakeoutMode::OnModeCommand(unsigned code, std::intptr_t argument) {
   }
   return CFSFieldWorkMode::OnModeCommand(code, argument);
 }
+
+void CFSStakeoutMode::OnPosition(const void* record, const void* position, std::intptr_t value,
+                                 std::uint8_t changed) {
+  CFSFieldWorkMode::OnPosition(record, position, value, changed);
+  if (!SearchApplies()) {
+    HostHidePromptButtons();
+    LeaveStandardMode(ModesStandardModeFlag());
+    return;
+  }
+  HostShowPromptButtons();
+  if (m_robotMeasureRequested && m_robotMeasureDone) {
+    // The finished measurement may beep once before the panel falls silent again.
+    HostUnmuteSidePanel();
+    Sleep(kFollowUpMs);
+    HostMuteSidePanel();
+    m_robotMeasureDone = 0;
+  }
+}
+
+bool CFSStakeoutMode::SearchApplies() { return MeasurementMode() == kAveragingMethod && IsInApproachView(); }
 
 bool CFSStakeoutMode::Exit() {
   LeaveStandardMode(ModesStandardModeFlag());

@@ -38,6 +38,11 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   bool Enter(CFSBaseMode* previous) override;
   bool Exit() override;
   bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  // After the field work's handling: while the averaging measurement with search applies (method
+  // 7 in the approach view) the host shows its measure button (mode command 0x6400), and a
+  // finished measurement lets the side panel beep once; otherwise the button goes and the
+  // instrument is back in tracking mode.
+  void OnPosition(const void* record, const void* position, std::intptr_t value, std::uint8_t changed) override;
 
   // Measures a position and runs the concrete mode's store sequence (mode command 1).
   virtual void StakeAndStore() = 0;
@@ -88,6 +93,8 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
     store(measured, position);
     m_robotMeasureRequested = 0;
   }
+  // The averaging measurement with search applies: method 7 in the approach view.
+  bool SearchApplies();
   // The OK soft key's caption, shown or hidden.
   void SetOkKeyText(UINT textId);
   void ShowOkKey(bool show);

@@ -2,6 +2,7 @@
 // next choice (record line, staked point), a refusal that writes nothing, the close-approach
 // view, and the target held by its name while the editor deletes points.
 
+#include "app/gnss/MeasuringMethods.h"
 #include "app/stakeout/PointStakeout.h"
 
 #include <gmock/gmock.h>
@@ -197,6 +198,32 @@ TEST_F(PointStakeoutTest, TheApproachViewStartsInside2AndFixesThe44Box) {
   Position(mode, CLocation(1040.0, 5065.0, 101.0));
   EXPECT_FALSE(mode.IsInApproachView());
   EXPECT_FALSE(host.fixedExtent) << "the fixed extent is released";
+}
+
+// The measure button of the averaging measurement with search: shown with method 7 inside the
+// approach view only; leaving it puts the instrument back in tracking mode. A position is judged
+// by the approach view the one before left (the view follows each position after the button).
+TEST_F(PointStakeoutTest, TheMeasureButtonShowsWithAveragingInTheApproachView) {
+  const int methodBefore = ::MeasurementMode();
+  ASSERT_TRUE(EnterWith(mode, u"S1"));
+  ::SetMeasurementMode(7);
+  Position(mode, CLocation(1040.0, 5065.0, 101.0));
+  EXPECT_FALSE(host.promptButtons) << "outside the approach view";
+  Position(mode, CLocation(1036.0, 5065.0, 101.0));
+  ASSERT_TRUE(mode.IsInApproachView());
+  Position(mode, CLocation(1036.0, 5065.0, 101.0));
+  EXPECT_TRUE(host.promptButtons) << "inside it, method 7";
+  ModesStandardModeFlag() = true;  // a measurement switched the instrument to standard mode
+  Position(mode, CLocation(1040.0, 5065.0, 101.0));
+  Position(mode, CLocation(1040.0, 5065.0, 101.0));
+  EXPECT_FALSE(host.promptButtons);
+  EXPECT_FALSE(ModesStandardModeFlag());
+  EXPECT_EQ(services.standardModes, std::vector<bool>{false}) << "tracking again";
+  ::SetMeasurementMode(6);
+  Position(mode, CLocation(1036.0, 5065.0, 101.0));
+  Position(mode, CLocation(1036.0, 5065.0, 101.0));
+  EXPECT_FALSE(host.promptButtons) << "another method";
+  ::SetMeasurementMode(methodBefore);
 }
 
 TEST_F(PointStakeoutTest, ATargetDeletedInTheEditorIsClearedAndNeverReached) {

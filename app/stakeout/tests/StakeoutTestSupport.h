@@ -138,6 +138,7 @@ struct PostingHost {
   std::vector<std::pair<std::intptr_t, std::intptr_t>> posted;
   bool fixedExtent = false;
   int fixedExtents = 0;
+  bool promptButtons = false;  // the measure button shown
   template <int N>
   static std::intptr_t Entry(std::intptr_t first, std::intptr_t second, std::intptr_t third, void* context) {
     auto* host = static_cast<PostingHost*>(context);
@@ -147,6 +148,8 @@ struct PostingHost {
       ++host->fixedExtents;
     }
     if (N == modes::kHostToggleFixedExtent) host->fixedExtent = !host->fixedExtent;
+    if (N == modes::kHostShowPromptButtons) host->promptButtons = true;
+    if (N == modes::kHostHidePromptButtons) host->promptButtons = false;
     if (N == modes::kHostIsFixedExtent) return host->fixedExtent ? 1 : 0;
     return N == modes::kHostIsFixedExtent ? 0 : 1;
   }
