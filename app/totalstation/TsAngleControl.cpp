@@ -56,10 +56,25 @@ void CFSHVAngleControl::ResetUpdateTimes() { g_lastAngleUpdate = g_lastDistanceU
 BOOL CFSHVAngleControl::SubclassDlgItem(UINT id, CWnd* parent) {
   if (!CBaseStatic::SubclassDlgItem(id, parent)) return FALSE;
   MakeFont();
-  UpdateTexts();
-  if (TSConnection* connection = CTsManager::CurrentConnection())
+  if (TSConnection* connection = CTsManager::CurrentConnection()) {
     m_registered = connection->RegisterDataChangedNotification(this);
+    ShowCurrentReadings(*connection);
+  }
+  UpdateTexts();
   return TRUE;
+}
+
+// The instrument's readings as they stand when the display opens: a station tracking a rod that
+// stands still sends no change, so the display would show "---" until the rod moved.
+void CFSHVAngleControl::ShowCurrentReadings(TSConnection& connection) {
+  TSOBSERVATION shot;
+  if (TsReadLastShot(shot, true, true) && IsValidValue(shot.dRawHorzAngle) && IsValidValue(shot.dSlopeDist))
+    SetObservation(shot);
+  double ha = kNullValue, va = kNullValue;
+  if (connection.GetLastAngles(ha, va) && IsValidValue(ha) && IsValidValue(va)) {
+    m_ha = ha;
+    m_va = va;
+  }
 }
 
 void CFSHVAngleControl::SetHAOffset(double offset) {

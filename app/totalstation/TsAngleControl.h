@@ -11,6 +11,7 @@
 #include "platform/core/CString.h"
 
 struct TSOBSERVATION;
+class TSConnection;
 
 class CFSHVAngleControl : public CBaseStatic {
  public:
@@ -46,6 +47,7 @@ class CFSHVAngleControl : public CBaseStatic {
   void OnDestroy() override;
 
  private:
+  void ShowCurrentReadings(TSConnection& connection);
   void UpdateTexts();
   void MakeFont();
   void OnDataChanged(int code);

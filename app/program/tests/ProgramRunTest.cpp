@@ -349,4 +349,32 @@ TEST(ProgramRun, LinesStakeoutAsksForTheLineFirst_OwnProcess) {
       << failure;
 }
 
+// The total station switched on and found, set up over CP1 on the backsight CP2 (as on the field
+// day), tracking its rod there: the key bar shows the instrument, and its panel, opened from the
+// key bar's item, reads the horizontal and zenith angles and the slope distance to the rod as
+// basic_mode_values.py works them out from the demo's scene (they read "---": a rod that stands
+// still sends no change, and the panel showed only changes).
+TEST(ProgramRun, TheInstrumentPanelReadsTheTrackedRod_OwnProcess) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  std::string target, plane;
+  const auto shows = RoverScreenTexts(target, plane);
+  ASSERT_TRUE(shows.count("panel.CP2"));
+  const std::string setUp =
+      "signal station:on\nuntil Sighting tilt\nkey ENTER\nuntil Atmosphere\nkey ENTER\n"
+      // Measure, points and lines: not set up, so the set-up over the known point CP1 on CP2.
+      "key 2\nkey 4\nuntil The instrument is not set up.\nkey ENTER\nuntil Known point\nkey 2\n"
+      "until Select Point\ntext CP1\nkey ENTER\nkey ENTER\ntext CP2\nkey ENTER\nuntil Turn CP2\ntap 30 14\n"
+      "key ENTER\nuntil Target height:\nkey END BACK BACK BACK BACK BACK BACK BACK\ntext 1.800\nkey TAB TAB TAB\n"
+      "key END BACK BACK BACK BACK BACK BACK BACK\ntext 1.550\nkey ENTER\n"
+      "until The instrument is not locked on a target.\nkey ENTER\nuntil Search settings\nkey ENTER\nkey ENTER\n"
+      "until Set-up within the set-up tolerances.\nkey ENTER\nuntil Accept the set-up\nkey 2\n"
+      "until Surface offset defined\nkey ENTER\nuntil Measure points\nuntil TRK\n";
+  std::string failure;
+  ASSERT_TRUE(RunOverTheSimulators("instrument-panel",
+                                   kWorkOrderWithTheRover + setUp + "tap 122 228\nuntil Enter HA\n" +
+                                       UntilEach(shows.at("panel.CP2")) + "screenshot panel\n",
+                                   failure))
+      << failure;
+}
+
 }  // namespace

@@ -9,7 +9,10 @@ Usage: basic_mode_values.py <folder of demo_site.py>
 Prints the point to navigate to, keyed in ("TARGET <north> <east> <elevation>"), and the level
 plane to check ("PLANE <elevation>"), then "TEXT <case> <text>" lines: what the measure screen
 shows at each stand ("measure.CP1", ...), the navigation screen ("navigate.CP2", ...) and the
-check of the plane ("plane.CP3", ...).
+check of the plane ("plane.CP3", ...); and what the total station's panel reads with the station set
+up on CP1 and its rod on CP2 ("panel.CP2": the horizontal angle whole, the zenith angle to the
+tens of seconds and the slope distance to the decimetre, as the rod's and instrument's heights
+and the scene's curvature leave them).
 """
 import math
 import sys
@@ -60,3 +63,18 @@ for screen, name in (("measure", "CP1"), ("measure", "CP2"), ("navigate", "CP2")
         cut_fill(case, design, h)
     elif screen == "plane":
         cut_fill(case, plane, h)
+
+
+def dms(degrees_value):
+    """Degrees, minutes and seconds as the program shows an angle: 90°00'00"."""
+    seconds = round(degrees_value * 3600)
+    return "%d\u00b0%02d'%02d\"" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
+
+
+_, sx, sy, sz = demo_site.point(demo_site.STATION)
+_, rx, ry, rz = demo_site.point("CP2")
+up = rz + demo_site.POLE_HEIGHT - sz - demo_site.INSTRUMENT_HEIGHT
+dx, dy, dz = demo_site.prism_seen(rx - sx, ry - sy, up)
+text("panel.CP2", "HA " + dms(math.degrees(math.atan2(dx, dy)) % 360))
+text("panel.CP2", "VA " + dms(math.degrees(math.atan2(math.hypot(dx, dy), dz)))[:-2])
+text("panel.CP2", "SD %.1f" % math.sqrt((rx - sx) ** 2 + (ry - sy) ** 2 + up ** 2))

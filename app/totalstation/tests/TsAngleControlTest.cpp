@@ -43,6 +43,7 @@ class TsAngleControlTest : public marvek::testing::DialogTest {
     t.width = 300;
     t.height = 120;
     t.Add(kStaticId, u"Static", 0, 0, 0, 300, 90);
+    t.Add(kStaticId + 1, u"Static", 0, 0, 90, 300, 30);
     EXPECT_TRUE(dialog.CreateIndirect(t));
     instrument = tstest::MakeCurrentInstrument<TSDebugConnection>(3, true, true);
     EXPECT_TRUE(control.SubclassDlgItem(kStaticId, &dialog));
@@ -77,9 +78,10 @@ TEST_F(TsAngleControlTest, TheOffsetWrapsIntoOneTurn) {
 }
 
 TEST_F(TsAngleControlTest, AngleNotificationsAreThrottledAndOldDistancesCleared) {
+  const CString opened = control.RowValue(0);
   instrument->SetSimulatedShot(1.0, 1.5, 25);
   Notify(1);  // starts the throttle's clock only
-  EXPECT_EQ(control.RowValue(0), u"---");
+  EXPECT_EQ(control.RowValue(0), opened);
   int updates = 0;
   CString last = control.RowValue(0);
   for (int i = 1; i <= 10; ++i) {
@@ -99,6 +101,18 @@ TEST_F(TsAngleControlTest, AngleNotificationsAreThrottledAndOldDistancesCleared)
   clock.Advance(1001);
   Notify(1);
   EXPECT_EQ(control.RowValue(2), u"---");
+}
+
+// A display opened while the instrument holds its readings shows them at once: a rod that stands
+// still sends no change.
+TEST_F(TsAngleControlTest, ADisplayOpensWithTheInstrumentsReadings) {
+  instrument->SetSimulatedShot(1.0, 1.5, 25);
+  CFSHVAngleControl opened;
+  ASSERT_NE(dialog.GetDlgItem(kStaticId + 1), nullptr);
+  ASSERT_TRUE(opened.SubclassDlgItem(kStaticId + 1, &dialog));
+  EXPECT_EQ(opened.RowValue(0), Angle(1.0));
+  EXPECT_EQ(opened.RowValue(1), Angle(1.5));
+  EXPECT_EQ(opened.RowValue(2), FormatDistance(25));
 }
 
 TEST_F(TsAngleControlTest, TheModeChangesOnlyWhatIsShown) {
