@@ -38,8 +38,13 @@ void AppendEncoded(std::string& out, const CString& text) {
   out += marvek::Utf16ToAnsi(view);
 }
 
-bool HasControlCharacters(const CString& text) {
-  return std::any_of(text.view().begin(), text.view().end(), [](char16_t c) { return c < 0x20; });
+// Whether the text is written as it is: no control characters, and for a line type (group 6,
+// written upper-cased) no character that upper-casing would change.
+bool WrittenAsItIs(int code, const CString& text) {
+  if (code == 6)
+    return std::all_of(text.view().begin(), text.view().end(),
+                       [](char16_t c) { return c >= 0x20 && c < 0x80 && !(c >= u'a' && c <= u'z'); });
+  return std::none_of(text.view().begin(), text.view().end(), [](char16_t c) { return c < 0x20; });
 }
 
 // A group value is one line: a control character (a line end above all) would end it early and
@@ -132,7 +137,7 @@ void DXFSave::WriteString(int code, const CString& text) {
   char head[kMaxCodeLine];
   m_out.append(head, static_cast<std::size_t>(PutCode(head, code) - head));
   // Texts of any length are written whole.
-  if (code != 6 && !HasControlCharacters(text)) {
+  if (WrittenAsItIs(code, text)) {
     AppendEncoded(m_out, text);
   } else {
     CString value = CaretEncoded(text);
@@ -469,7 +474,9 @@ int CDxfWriter::WriteEntity(const CDxfEntity& entity) {
       if (insert.m_block == nullptr) return 0;
       for (const auto& a : insert.m_attribs)
         if (a->GetLayer() == nullptr) return kDxfEntityWithoutLayer;
-      DXF_ADD_INSERT r;
+      // The records are the writer's own, filled again for every insert: their texts keep their
+      // room from one to the next.
+      DXF_ADD_INSERT& r = m_insertRecord;
       const CDxfTransform& t = insert.m_transform;
       r.blockName = insert.m_block->m_name;
       r.layer = layer;
@@ -481,9 +488,8 @@ int CDxfWriter::WriteEntity(const CDxfEntity& entity) {
       r.attributesFollow = insert.m_attribs.empty() ? 0 : 1;
       WriteInsert(r);
       for (const auto& a : insert.m_attribs) {
-        DXF_ADD_ATTRIB ar;
-        FillAttribute(*a, ar);
-        WriteAttrib(ar);
+        FillAttribute(*a, m_attribRecord);
+        WriteAttrib(m_attribRecord);
       }
       if (!insert.m_attribs.empty()) EndAttribs();
       return 0;
@@ -548,6 +554,10 @@ namespace {
 // printf's "%.*f" (a negative count of decimals as six).
 std::string Fixed(double value, int decimals) {
   if (decimals < 0) decimals = 6;
+  char near[64];  // an elevation's text
+  if (const auto written = std::to_chars(near, near + sizeof near, value, std::chars_format::fixed, decimals);
+      written.ec == std::errc())
+    return std::string(near, written.ptr);
   // Room for the 309 digits of the largest double, its sign and point, and the decimals.
   std::string text(static_cast<std::size_t>(decimals) + 320, '\0');
   const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);

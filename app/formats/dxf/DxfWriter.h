@@ -121,6 +121,8 @@ class CDxfWriter : public DXFSave {
   const CDxfFile& m_drawing;
   unsigned m_codePage;
   EntityStream m_stream;
+  DXF_ADD_INSERT m_insertRecord;
+  DXF_ADD_ATTRIB m_attribRecord;  // an attribute's: its prompt stays empty
 };
 
 // What the exporter needs of a point record: its name, its code (the record's name) and its

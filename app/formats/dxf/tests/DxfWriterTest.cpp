@@ -131,6 +131,41 @@ TEST(DxfWriter, DoubleFormatting) {
   for (const Case& c : cases) EXPECT_EQ(DXFSave::FormatDouble(c.value), c.text) << c.value;
 }
 
+// Writes one layer of the given line type.
+class LineTypeSave : public DXFSave {
+ public:
+  LineTypeSave(const fs::path& path, const char16_t* lineType) : DXFSave(CString(path.string())), m_lineType(lineType) {}
+
+ protected:
+  int GetLayerCount() override { return 1; }
+  int WriteLayers() override {
+    DXF_ADD_LAYER layer;
+    layer.name = CString(u"L");
+    layer.lineType = CString(m_lineType);
+    WriteLayer(layer);
+    return 0;
+  }
+  int WriteEntities() override { return 0; }
+
+ private:
+  const char16_t* m_lineType;
+};
+
+TEST(DxfWriter, LineTypesAreWrittenUpperCased) {
+  struct Case {
+    const char16_t* lineType;
+    const char* written;
+  } cases[] = {{u"Dashed", "DASHED"}, {u"CONTINUOUS", "CONTINUOUS"}, {u"BYLAYER", "BYLAYER"},
+               {u"dash\tdot 2", "DASH^IDOT 2"}, {u"", "CONTINUOUS"}};
+  const fs::path path = marvek::testing::TempDir() / "line-type.dxf";
+  for (const Case& c : cases) {
+    LineTypeSave save(path, c.lineType);
+    ASSERT_EQ(save.Save(), 0);
+    EXPECT_NE(marvek::testing::ReadFile(path).find(Crlf("   6\n") + c.written + "\r\n"), std::string::npos)
+        << c.written;
+  }
+}
+
 TEST(DxfWriter, GoldenSmallDrawing) {
   CDxfFile drawing;
   CDxfLayer* layer = drawing.AddLayer(CString(u"L"));
