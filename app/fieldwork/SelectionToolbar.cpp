@@ -69,7 +69,9 @@ CString LabelAndValue(unsigned label, double value) {
 CString FormatGuidanceLine(const FieldWorkGuidance& g) {
   if (g.instrument)
     return FormatSignedDistance(g.alongSightOffset, 6582, 5032) + u"  " + FormatSignedDistance(g.acrossSightOffset, 15077, 15078);
-  if (g.gridGuidance) return LabelAndValue(15208, g.northDifference) + u"  " + LabelAndValue(15207, g.eastDifference);
+  // North and east under the position bar's short labels ("N", "E"): the report's long labels
+  // ("Second coordinate", "First coordinate") with both values run past the stakeout's bar.
+  if (g.gridGuidance) return LabelAndValue(7130, g.northDifference) + u"  " + LabelAndValue(7131, g.eastDifference);
   if (g.directionText == u"---") return g.directionText;
   return g.directionText + u" " + FormatDistance(g.targetDistance);
 }

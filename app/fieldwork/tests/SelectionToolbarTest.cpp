@@ -229,8 +229,8 @@ TEST_F(SelectionToolbarTest, EachEventFillsItsEntryFromTheValues) {
   values.SetNavigation(true, CLocation(0, 0), CLocation(3, 4));
   PumpPending();
   CString grid;
-  grid.Format(u"%s  %s", CString(LoadResString(15208) + u": " + FormatDistance(4)),
-              CString(LoadResString(15207) + u": " + FormatDistance(3)));
+  grid.Format(u"%s  %s", CString(LoadResString(7130) + u": " + FormatDistance(4)),
+              CString(LoadResString(7131) + u": " + FormatDistance(3)));
   EXPECT_EQ(go->TextItem().GetText(), grid);
 }
 
