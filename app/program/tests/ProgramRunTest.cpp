@@ -235,7 +235,8 @@ TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_Own
   std::string failure;
   ASSERT_TRUE(RunOverTheSimulators("basic-operator", steps, failure)) << failure;
   const fs::path day = marvek::testing::TempDir() / "basic-operator";
-  for (const auto& [name, texts] : shows) EXPECT_TRUE(fs::exists(day / (name + ".png"))) << name;
+  for (const char* name : {"measure.CP1", "measure.CP2", "navigate.CP2", "navigate.CP3", "plane.CP3", "plane.CP4"})
+    EXPECT_TRUE(fs::exists(day / (std::string(name) + ".png"))) << name;
 }
 
 // Without a folder that only the operator may write for its lock against a second start, the
