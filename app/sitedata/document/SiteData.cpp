@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <numeric>
-#include <span>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,38 +71,46 @@ bool ExtensionIs(const CString& name, const char16_t* extension) {
 
 bool NameIs(const CString& name, const char16_t* other) { return name.CompareNoCase(other) == 0; }
 
-// The positions in a point list by upper-cased name: the list's positions sorted by their names,
-// those of one name in the list's order. Two arrays, where a map of names held a node, a key and
-// a vector of its own for every point.
+// The positions in a point list by upper-cased name: the positions sorted by the hash of their
+// names (two arrays, where a map of names held a node, a key and a vector for every point), a
+// name's positions found among those of its hash, in the list's order.
 class NameBuckets {
  public:
   explicit NameBuckets(const CPointList& list) {
     const auto count = static_cast<std::size_t>(list.GetSize());
     m_names.reserve(count);
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) m_names.push_back(Upper(list[i]->GetPointName()));
-    m_order.resize(count);
-    std::iota(m_order.begin(), m_order.end(), INT_PTR{0});
-    std::sort(m_order.begin(), m_order.end(), [this](INT_PTR a, INT_PTR b) {
-      const int order = NameOf(a).compare(NameOf(b));
-      return order != 0 ? order < 0 : a < b;
+    m_entries.reserve(count);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+      m_names.push_back(Upper(list[i]->GetPointName()));
+      m_entries.push_back({Hash(m_names.back()), i});
+    }
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.position < b.position;
     });
   }
 
-  // The positions of the points named `upper` (upper-cased), in the list's order.
-  std::span<const INT_PTR> Find(const CString& upper) const {
-    const auto [first, last] = std::equal_range(m_order.begin(), m_order.end(), upper.view(), Less{this});
-    return {first, last};
+  // The first position, in the list's order, of a point named `upper` (upper-cased) for which
+  // `wanted` holds; -1 when there is none.
+  template <class Wanted>
+  INT_PTR First(const CString& upper, Wanted wanted) const {
+    const std::size_t hash = Hash(upper);
+    auto at = std::lower_bound(m_entries.begin(), m_entries.end(), hash,
+                               [](const Entry& e, std::size_t h) { return e.hash < h; });
+    for (; at != m_entries.end() && at->hash == hash; ++at) {
+      if (m_names[static_cast<std::size_t>(at->position)].view() == upper.view() && wanted(at->position))
+        return at->position;
+    }
+    return -1;
   }
 
  private:
-  std::u16string_view NameOf(INT_PTR i) const { return m_names[static_cast<std::size_t>(i)].view(); }
-  struct Less {
-    const NameBuckets* buckets;
-    bool operator()(INT_PTR i, std::u16string_view name) const { return buckets->NameOf(i) < name; }
-    bool operator()(std::u16string_view name, INT_PTR i) const { return name < buckets->NameOf(i); }
+  struct Entry {
+    std::size_t hash;
+    INT_PTR position;
   };
+  static std::size_t Hash(const CString& name) { return std::hash<std::u16string_view>()(name.view()); }
   std::vector<CString> m_names;  // by position
-  std::vector<INT_PTR> m_order;
+  std::vector<Entry> m_entries;
 };
 
 }  // namespace
@@ -493,12 +500,9 @@ bool CFSSiteData::SaveStakeoutPoints(const CPointList& newList) {
     if (const auto same = entryOf.find(old); same != entryOf.end() && !taken[same->second]) {
       match = same->second;
     } else {
-      for (INT_PTR j : byName.Find(Upper(old->GetPointName()))) {
-        if (!taken[j] && PositionsMatch(newList[j]->GetPosition(), old->GetPosition())) {
-          match = j;
-          break;
-        }
-      }
+      match = byName.First(Upper(old->GetPointName()), [&](INT_PTR j) {
+        return !taken[j] && PositionsMatch(newList[j]->GetPosition(), old->GetPosition());
+      });
     }
     if (match >= 0) {
       taken[match] = true;
@@ -597,12 +601,10 @@ bool CFSSiteData::ResolveDuplicatePointNames() {
     const NameBuckets byName(*list);
     for (INT_PTR i = m_drawingPoints.GetSize() - 1; i >= 0; --i) {
       CPointRecord* point = m_drawingPoints[i];
-      for (INT_PTR j : byName.Find(Upper(point->GetPointName()))) {
-        if (PositionsMatch((*list)[j]->GetPosition(), point->GetPosition())) {
-          m_drawingPoints.RemoveAt(i);
-          delete point;  // a staked twin stays in the job: the point it was staked for remains
-          break;
-        }
+      const auto samePlace = [&](INT_PTR j) { return PositionsMatch((*list)[j]->GetPosition(), point->GetPosition()); };
+      if (byName.First(Upper(point->GetPointName()), samePlace) >= 0) {
+        m_drawingPoints.RemoveAt(i);
+        delete point;  // a staked twin stays in the job: the point it was staked for remains
       }
     }
   }
@@ -614,8 +616,10 @@ bool CFSSiteData::ResolveDuplicatePointNames() {
   CollectSitePoints(kPointsControlStakeout, both);
   const NameBuckets byName(both);
   for (INT_PTR i = 0; i < both.GetSize(); ++i) {
-    for (INT_PTR j : byName.Find(Upper(both[i]->GetPointName())))
+    byName.First(Upper(both[i]->GetPointName()), [&](INT_PTR j) {
       if (j > i && !PositionsMatch(both[i]->GetPosition(), both[j]->GetPosition())) rename.push_back(both[j]);
+      return false;  // every one
+    });
   }
 
   // 3. Points that carry the name of a job point at another position.
