@@ -1,5 +1,6 @@
 #include "app/modes/map/MapOverlays.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/foundation/settings/SiteSettings.h"
@@ -115,7 +116,16 @@ void DrawNorthArrow(CFSMap& map, CDC* dc, int leftOffset) {
   dc->LineTo(g + 4, 29);
 }
 
-double DrawScaleBar(CFSMap& map, CViewTransform transform, CDC* dc, int viewType, bool ignoreBars) {
+namespace {
+
+// Where the scale bar goes in the view: its bar, its value and its label.
+struct ScaleBarLayout {
+  RECT bar{};
+  double value = 0;
+  CString label;
+};
+
+ScaleBarLayout LayOutScaleBar(CFSMap& map, CViewTransform transform, int viewType, bool ignoreBars) {
   transform.SetRotates(false);
   const RECT& view = map.GetViewRect(viewType);
   const CLocation origin = transform.ScreenToWorld(0, 0);
@@ -143,30 +153,51 @@ double DrawScaleBar(CFSMap& map, CViewTransform transform, CDC* dc, int viewType
     const int shift = (bars.right - bars.left) + 4;
     moved = RECT{view.left + shift, view.top - 4, view.right + shift, view.bottom - 4};
   }
-  RECT bar{moved.left, moved.bottom - 8, moved.left + length, moved.bottom};
+  ScaleBarLayout layout;
+  layout.bar = RECT{moved.left, moved.bottom - 8, moved.left + length, moved.bottom};
   if (IsMapPopupAtBottom() && !GetMapPopupText().IsEmpty()) {
-    bar.top -= GetMapPopupHeight();
-    bar.bottom -= GetMapPopupHeight();
+    layout.bar.top -= GetMapPopupHeight();
+    layout.bar.bottom -= GetMapPopupHeight();
   }
+  layout.value = d;
+  layout.label = FormatNumber(d, decimals) + GetDistanceUnitSuffix();
+  return layout;
+}
+
+}  // namespace
+
+RECT ScaleBarArea(CFSMap& map, CDC* dc, int viewType) {
+  const ScaleBarLayout layout = LayOutScaleBar(map, map.GetViewConverter(viewType), viewType, false);
+  CFont* font = map.GetScaleBarFont();
+  CFont* oldFont = font != nullptr ? dc->SelectObject(font) : nullptr;
+  const CSize size = dc->GetTextExtent(layout.label);
+  if (oldFont != nullptr) dc->SelectObject(oldFont);
+  // The label stands on the bar's base line, one pixel below it.
+  return RECT{layout.bar.left, std::min<LONG>(layout.bar.top, layout.bar.bottom + 1 - size.cy),
+              layout.bar.right + 4 + size.cx, layout.bar.bottom + 1};
+}
+
+double DrawScaleBar(CFSMap& map, CViewTransform transform, CDC* dc, int viewType, bool ignoreBars) {
+  const ScaleBarLayout layout = LayOutScaleBar(map, transform, viewType, ignoreBars);
+  RECT bar = layout.bar;
   {
     CBrush* brush = map.GetScaleBarBrush();
     CBrush* oldBrush = brush != nullptr ? dc->SelectObject(brush) : nullptr;
     dc->Rectangle(&bar);
     if (oldBrush != nullptr) dc->SelectObject(oldBrush);
   }
-  const CString label = FormatNumber(d, decimals) + GetDistanceUnitSuffix();
   CFont* font = map.GetScaleBarFont();
   CFont* oldFont = font != nullptr ? dc->SelectObject(font) : nullptr;
   const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
   const COLORREF oldBack = dc->SetBkColor(RGB(255, 255, 255));
   const int oldMode = dc->SetBkMode(OPAQUE);
   const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
-  dc->TextOut(bar.right + 4, bar.bottom + 1, label);
+  dc->TextOut(bar.right + 4, bar.bottom + 1, layout.label);
   dc->SetTextAlign(oldAlign);
   dc->SetBkMode(oldMode);
   dc->SetBkColor(oldBack);
   dc->SetTextColor(oldText);
   if (oldFont != nullptr) dc->SelectObject(oldFont);
-  map.SetScaleBarValue(d);
-  return d;
+  map.SetScaleBarValue(layout.value);
+  return layout.value;
 }

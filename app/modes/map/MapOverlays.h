@@ -3,6 +3,7 @@
 // target, the guide arrow towards it, the north arrow and the scale bar.
 
 #include "platform/core/PlatformNames.h"  // CDC
+#include "platform/ui/WinDef.h"             // RECT
 
 class CFSMap;
 class CViewTransform;
@@ -33,3 +34,6 @@ void DrawNorthArrow(CFSMap& map, CDC* dc, int leftOffset);
 // two decimals below 1) at the bottom left, with its length and unit beside it. Returns the
 // length shown, in project units, which the map keeps (CFSMap::GetScaleBarValue).
 double DrawScaleBar(CFSMap& map, CViewTransform transform, CDC* dc, int viewType, bool ignoreBars);
+// The part of the view the scale bar and its label take (with the map dialog's bars), so that
+// the map's labels keep out of it.
+RECT ScaleBarArea(CFSMap& map, CDC* dc, int viewType);

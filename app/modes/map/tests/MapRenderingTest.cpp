@@ -354,6 +354,48 @@ TEST_F(SitePointTest, PointsBeyondTheViewAreDrawnWithinAMarginOf028) {
   }
 }
 
+// A control point on the scale bar: its label does not lie over the bar nor the bar's length
+// beside it, which the map draws over the labels.
+TEST_F(SitePointTest, ALabelKeepsOutOfTheScaleBar) {
+  gSite.Display.PointLineNames = true;
+  ShowWidth(50, 30, 60);
+  RecordingDC scale(kWidth, kHeight);
+  DrawScaleBar(map, map.GetViewConverter(kPlanView), &scale, kPlanView, false);
+  // The text's rectangle as the font the call was made in measures it (its reference point at
+  // its top left, or with the scale's bottom alignment its bottom left).
+  const auto textRect = [](RecordingDC& dc, const DrawCall& call, bool bottom) {
+    CFont font;
+    font.CreateFontIndirect(&call.font);
+    CFont* before = dc.SelectObject(&font);
+    const CSize size = dc.GetTextExtent(CString(call.text.c_str()));
+    dc.SelectObject(before);
+    const POINT at = call.points[0];
+    return bottom ? RECT{at.x, at.y - size.cy, at.x + size.cx, at.y} : RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};
+  };
+  const auto bars = scale.Calls("Rectangle");
+  const auto lengths = scale.Calls("TextOut");
+  ASSERT_EQ(bars.size(), 1u);
+  ASSERT_EQ(lengths.size(), 1u);
+  const RECT bar{bars[0].points[0].x, bars[0].points[0].y, bars[0].points[1].x, bars[0].points[1].y};
+  const RECT length = textRect(scale, lengths[0], true);
+  const CViewTransform& plan = map.GetViewConverter(kPlanView);
+  // Points on the bar, at its middle and at its end.
+  for (const int x : {(bar.left + bar.right) / 2, bar.right}) {
+    SCOPED_TRACE(x);
+    const CLocation at = plan.ScreenToWorld(x, (bar.top + bar.bottom) / 2);
+    CPointRecord* point = site.AddListed(0x1, u"CP1", at.x, at.y);
+    RecordingDC dc(kWidth, kHeight);
+    map.DrawSitePoint(&dc, *point, 20049, false, false, false, true);
+    for (const DrawCall& label : dc.Calls("TextOut")) {
+      if (label.text.empty()) continue;
+      const RECT line = textRect(dc, label, false);
+      RECT under{};
+      EXPECT_FALSE(IntersectRect(&under, &line, &bar)) << "over the bar";
+      EXPECT_FALSE(IntersectRect(&under, &line, &length)) << "over the bar's length";
+    }
+  }
+}
+
 class FeetSite : public CUnitContext {
  public:
   int distance = 0;
