@@ -21,6 +21,8 @@
 #include "app/dialogs/SiteDialogServices.h"
 #include "app/dialogs/WorkOrders.h"
 #include "app/exports/MemoryCard.h"
+#include "app/fieldwork/FieldWorkDlg.h"
+#include "app/fieldwork/FieldWorkMode.h"
 #include "app/formats/dxf/SiteDrawingFiles.h"
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SettingsHooks.h"
@@ -105,6 +107,10 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
  protected:
   ProgramLiveScreensTest() {
     PrepareProgramSites();
+    // The screens open on the value bars a new program starts with, whatever an earlier field
+    // screen of this process left remembered.
+    CFSFieldWorkMode::SetRememberedValueBars(-1, -1);
+    CFSFieldWorkDlg::SetRememberedValueBars(4, 9);
     m_lastSite = gAllSites.General.LastOpenSite;
     m_lastBasicWorkOrder = gAllSites.General.LastOpenBasicWO;
     m_northEast = gAllSites.Display.DefaultCoordsAreNorthEast;
