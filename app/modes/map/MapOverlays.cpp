@@ -78,16 +78,41 @@ void DrawTargetLine(CFSMap& map, CDC* dc) {
   DrawMapObject(*dc, map.GetViewConverter(kPlanView), *line);
 }
 
-void DrawGuideArrow(CFSMap& map, int viewType, CDC* dc, bool hollow) {
-  if (!gSite.Display.DrawGuideArrow) return;
-  if (marvek::ui::InstrumentHooksInUse().HasTsConnection() || MapGnssInUse().IsDispatchingPosition()) return;
-  if (!map.GetCurrentPosition().IsValid() || !map.GetTargetPosition().IsValid()) return;
-  const double angle = map.GetTargetDirectionAngle();
-  static constexpr POINT kArrow[] = {{0, -32}, {15, -10}, {6, -10}, {6, 32}, {-6, 32}, {-6, -10}, {-15, -10}, {0, -32}};
+namespace {
+
+// Whether the guide arrow shows, and the centre it turns about (in the view's upper right).
+bool GuideArrowShows(CFSMap& map) {
+  if (!gSite.Display.DrawGuideArrow) return false;
+  if (marvek::ui::InstrumentHooksInUse().HasTsConnection() || MapGnssInUse().IsDispatchingPosition()) return false;
+  return map.GetCurrentPosition().IsValid() && map.GetTargetPosition().IsValid();
+}
+
+POINT GuideArrowCentre(CFSMap& map, int viewType) {
   const RECT& view = map.GetViewRect(viewType);
   const int w = view.right - view.left, h = view.bottom - view.top;
+  return POINT{w / 4 + w / 2 + 26, h / 4 + 4};
+}
+
+constexpr int kGuideArrowReach = 32;  // the arrow's tip and tail from its centre, in pixels
+
+}  // namespace
+
+RECT GuideArrowArea(CFSMap& map, int viewType) {
+  if (!GuideArrowShows(map)) return RECT{};
+  // The arrow turns: the square it can reach, its 3-pixel outline included.
+  const POINT c = GuideArrowCentre(map, viewType);
+  const int reach = kGuideArrowReach + 2;
+  return RECT{c.x - reach, c.y - reach, c.x + reach + 1, c.y + reach + 1};
+}
+
+void DrawGuideArrow(CFSMap& map, int viewType, CDC* dc, bool hollow) {
+  if (!GuideArrowShows(map)) return;
+  const double angle = map.GetTargetDirectionAngle();
+  static constexpr POINT kArrow[] = {{0, -kGuideArrowReach}, {15, -10}, {6, -10}, {6, kGuideArrowReach},
+                                     {-6, kGuideArrowReach}, {-6, -10}, {-15, -10}, {0, -kGuideArrowReach}};
+  const POINT centre = GuideArrowCentre(map, viewType);
   POINT corners[std::size(kArrow)];
-  TurnPolygon(kArrow, angle, w / 4 + w / 2 + 26, h / 4 + 4, corners);
+  TurnPolygon(kArrow, angle, centre.x, centre.y, corners);
   CPen pen(PS_SOLID, 3, RGB(0, 0, 0));
   PenAndBrush scope(dc, &pen, hollow ? HOLLOW_BRUSH : WHITE_BRUSH);
   dc->Polygon(corners, static_cast<int>(std::size(corners)));

@@ -27,6 +27,9 @@ void DrawTargetLine(CFSMap& map, CDC* dc);
 // option is on, both positions are set, no total station is connected and no position is being
 // handed to the position handlers), filled white or hollow.
 void DrawGuideArrow(CFSMap& map, int viewType, CDC* dc, bool hollow);
+// The square the guide arrow can take as it turns, empty while it does not show: the map's
+// labels keep out of it.
+RECT GuideArrowArea(CFSMap& map, int viewType);
 // The north arrow with its circle and letter N at (leftOffset + 32, 32), turned by the map's
 // azimuth (the one kept while the rotation is suspended).
 void DrawNorthArrow(CFSMap& map, CDC* dc, int leftOffset);

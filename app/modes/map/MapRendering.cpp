@@ -322,18 +322,20 @@ void CFSMap::DrawSitePoint(CDC* dc, CPointRecord& point, unsigned icon, bool hid
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   int y = pixel.y - kLabelOffset;
   // Each line at the point's right, else at its left where the view shows it whole there (not
-  // under the map dialog's bars nor the scale bar and its length); a line the view cannot show whole beside the point (a point at
+  // under the map dialog's bars, the scale bar and its length, nor the guide arrow); a line the view cannot show whole beside the point (a point at
   // the view's edge) is left out.
   RECT shown{};
   dc->GetClipBox(&shown);
   const RECT scaleBar = ScaleBarArea(*this, dc, kPlanView);
+  const RECT arrow = GuideArrowArea(*this, kPlanView);
   auto label = [&](const CString& text) {
     const CSize size = dc->GetTextExtent(text);
     for (const int x : {pixel.x + kLabelOffset, pixel.x - kLabelOffset - static_cast<int>(size.cx)}) {
       const RECT line{x, y, x + size.cx, y + size.cy};
       RECT under{};
       if (line.left < shown.left || line.top < shown.top || line.right > shown.right || line.bottom > shown.bottom ||
-          IntersectRect(&under, &line, &m_barsRect) || IntersectRect(&under, &line, &scaleBar))
+          IntersectRect(&under, &line, &m_barsRect) || IntersectRect(&under, &line, &scaleBar) ||
+          IntersectRect(&under, &line, &arrow))
         continue;
       dc->TextOut(x, y, text);
       if (addToDirty) AddDirtyRect(line);

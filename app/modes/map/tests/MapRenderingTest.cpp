@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -394,6 +395,51 @@ TEST_F(SitePointTest, ALabelKeepsOutOfTheScaleBar) {
       EXPECT_FALSE(IntersectRect(&under, &line, &length)) << "over the bar's length";
     }
   }
+}
+
+// A point under the guide arrow: its label does not lie under the arrow, which the map draws
+// over the labels, whichever way it points.
+TEST_F(SitePointTest, ALabelKeepsOutOfTheGuideArrow) {
+  const bool arrowBefore = gSite.Display.DrawGuideArrow;
+  gSite.Display.DrawGuideArrow = true;
+  gSite.Display.PointLineNames = true;
+  ShowWidth(50, 30, 60);
+  map.UpdateCurrentPosition(CLocation(50, 30), true, kNullValue);
+  const CViewTransform& plan = map.GetViewConverter(kPlanView);
+  for (const CLocation& target : {CLocation(60, 30), CLocation(50, 40), CLocation(40, 25)}) {
+    map.SetMapTargetPosition(target);
+    RecordingDC arrowDc(kWidth, kHeight);
+    DrawGuideArrow(map, kPlanView, &arrowDc, false);
+    const auto polygons = arrowDc.Calls("Polygon");
+    ASSERT_EQ(polygons.size(), 1u);
+    RECT arrow{kWidth, kHeight, 0, 0};
+    for (const POINT& p : polygons[0].points) {
+      arrow.left = std::min(arrow.left, p.x);
+      arrow.top = std::min(arrow.top, p.y);
+      arrow.right = std::max(arrow.right, p.x + 1);
+      arrow.bottom = std::max(arrow.bottom, p.y + 1);
+    }
+    // Points at the arrow's middle and on either side of it.
+    for (const int x : {(arrow.left + arrow.right) / 2, arrow.left - 6, arrow.right - 4}) {
+      SCOPED_TRACE(x);
+      const CLocation at = plan.ScreenToWorld(x, (arrow.top + arrow.bottom) / 2);
+      CPointRecord* point = site.AddListed(0x1, u"CP3", at.x, at.y);
+      RecordingDC dc(kWidth, kHeight);
+      map.DrawSitePoint(&dc, *point, 20049, false, false, false, true);
+      for (const DrawCall& label : dc.Calls("TextOut")) {
+        if (label.text.empty()) continue;
+        CFont font;
+        font.CreateFontIndirect(&label.font);
+        CFont* before = dc.SelectObject(&font);
+        const CSize size = dc.GetTextExtent(CString(label.text.c_str()));
+        dc.SelectObject(before);
+        const RECT line{label.points[0].x, label.points[0].y, label.points[0].x + size.cx, label.points[0].y + size.cy};
+        RECT under{};
+        EXPECT_FALSE(IntersectRect(&under, &line, &arrow)) << "under the arrow";
+      }
+    }
+  }
+  gSite.Display.DrawGuideArrow = arrowBefore;
 }
 
 class FeetSite : public CUnitContext {

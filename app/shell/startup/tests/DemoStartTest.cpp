@@ -322,8 +322,6 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // day runs on the system clock, so where the rover stands at a screenshot varies from run to
   // run, and with it whether such a text lies under what covers it: a listed fault may show.
   const std::set<std::string> awaiting = {
-      // the target arrow drawn over the site points' labels
-      "Marvek: text covered on 23a-stake-out-point-far: \"CP3\"",
       // the target's ring drawn over the distance to it
       "Marvek: text covered on 35-stake-out-road: \"0.600 m\"",
   };
