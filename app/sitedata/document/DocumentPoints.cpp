@@ -17,12 +17,6 @@ constexpr int kStakedNameLimit = 15;
 // A name walk that finds every candidate taken this often gives up with the name it holds.
 constexpr int kNameWalkLimit = 100000;
 
-std::u16string UpperName(const char16_t* name) {
-  CString upper(name);
-  upper.MakeUpper();
-  return std::u16string(upper.view());
-}
-
 bool LayerIdByName(CFSDocument& doc, const CString& name, int32_t& id, bool create) {
   CLayerDatabase& layers = doc.GetLayerDatabase();
   if (layers.GetLayerId(name, id)) return true;
@@ -178,7 +172,7 @@ CString CFSDocument::NextPointName(const CString& name) {
   CString proposal = CJobFileDoc::NextPointName(name);
   if (proposal.IsEmpty()) return proposal;
   if (m_nameIndex.empty()) RebuildNameIndex();
-  for (int walk = 0; walk < kNameWalkLimit && m_nameIndex.count(UpperName(proposal)) != 0; ++walk) {
+  for (int walk = 0; walk < kNameWalkLimit && m_nameIndex.Contains(proposal.GetString()); ++walk) {
     proposal = CJobFileDoc::NextPointName(GeneratePointName(proposal));
   }
   return proposal;
@@ -205,8 +199,7 @@ void CFSDocument::RebuildNameIndex() {
   m_nameIndex.clear();
   CPointArray points;
   CollectSitePoints(kPointsFileLists, points);
-  m_nameIndex.reserve(static_cast<size_t>(points.GetSize()));
-  for (int i = 0; i < points.GetSize(); ++i) m_nameIndex[UpperName(points[i]->GetPointName())] = points[i];
+  m_nameIndex = PointNames(points);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "app/foundation/values/NamedLocation.h"
 #include "app/foundation/values/Units.h"
 #include "app/sitedata/document/DrawingFiles.h"
+#include "app/sitedata/document/PointNames.h"
 #include "app/sitedata/document/SiteData.h"
 #include "app/sitedata/jobfile/JobFileDoc.h"
 #include "app/sitedata/report/RecordFile.h"
@@ -376,7 +377,7 @@ class CFSDocument : public CJobFileDoc, public CFSSiteData, public CUnitContext 
   bool m_closingWorkOrder = false;
   bool m_surfaceLoaded[2] = {false, false};
   const void* m_selected = nullptr;
-  std::unordered_map<std::u16string, CPointRecord*> m_nameIndex;
+  PointNames m_nameIndex;  // the names of the control, stake-out, drawing and reference points
 };
 
 // The program's one document (null before it is made and after it is gone).

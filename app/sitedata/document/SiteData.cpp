@@ -1,8 +1,6 @@
 #include "app/sitedata/document/SiteData.h"
 
-#include <algorithm>
 #include <atomic>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +11,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "app/sitedata/document/DrawingFiles.h"
 #include "app/sitedata/document/PointCsvFile.h"
+#include "app/sitedata/document/PointNames.h"
 #include "app/sitedata/records/PointRecord.h"
 #include "common/files/WindowsFile.h"
 #include "common/values/NullValue.h"
@@ -27,12 +26,6 @@ bool ValuesMatch(double a, double b) {
   const bool setA = IsValidValue(a), setB = IsValidValue(b);
   if (!setA || !setB) return setA == setB;
   return (a > b ? a - b : b - a) < kCoincidenceTolerance;
-}
-
-CString Upper(const char16_t* text) {
-  CString upper(text);
-  upper.MakeUpper();
-  return upper;
 }
 
 CString WithSeparator(const CString& folder) {
@@ -70,48 +63,6 @@ bool ExtensionIs(const CString& name, const char16_t* extension) {
 }
 
 bool NameIs(const CString& name, const char16_t* other) { return name.CompareNoCase(other) == 0; }
-
-// The positions in a point list by upper-cased name: the positions sorted by the hash of their
-// names (two arrays, where a map of names held a node, a key and a vector for every point), a
-// name's positions found among those of its hash, in the list's order.
-class NameBuckets {
- public:
-  explicit NameBuckets(const CPointList& list) {
-    const auto count = static_cast<std::size_t>(list.GetSize());
-    m_names.reserve(count);
-    m_entries.reserve(count);
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-      m_names.push_back(Upper(list[i]->GetPointName()));
-      m_entries.push_back({Hash(m_names.back()), i});
-    }
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-      return a.hash != b.hash ? a.hash < b.hash : a.position < b.position;
-    });
-  }
-
-  // The first position, in the list's order, of a point named `upper` (upper-cased) for which
-  // `wanted` holds; -1 when there is none.
-  template <class Wanted>
-  INT_PTR First(const CString& upper, Wanted wanted) const {
-    const std::size_t hash = Hash(upper);
-    auto at = std::lower_bound(m_entries.begin(), m_entries.end(), hash,
-                               [](const Entry& e, std::size_t h) { return e.hash < h; });
-    for (; at != m_entries.end() && at->hash == hash; ++at) {
-      if (m_names[static_cast<std::size_t>(at->position)].view() == upper.view() && wanted(at->position))
-        return at->position;
-    }
-    return -1;
-  }
-
- private:
-  struct Entry {
-    std::size_t hash;
-    INT_PTR position;
-  };
-  static std::size_t Hash(const CString& name) { return std::hash<std::u16string_view>()(name.view()); }
-  std::vector<CString> m_names;  // by position
-  std::vector<Entry> m_entries;
-};
 
 }  // namespace
 
@@ -493,14 +444,14 @@ bool CFSSiteData::SaveStakeoutPoints(const CPointList& newList) {
   std::unordered_map<const CPointRecord*, INT_PTR> entryOf;
   entryOf.reserve(static_cast<std::size_t>(newList.GetSize()));
   for (INT_PTR i = newList.GetSize() - 1; i >= 0; --i) entryOf[newList[i]] = i;
-  const NameBuckets byName(newList);
+  const PointNames byName(newList);
   for (INT_PTR i = m_stakeoutPoints.GetSize() - 1; i >= 0; --i) {
     CPointRecord* old = m_stakeoutPoints[i];
     INT_PTR match = -1;
     if (const auto same = entryOf.find(old); same != entryOf.end() && !taken[same->second]) {
       match = same->second;
     } else {
-      match = byName.First(Upper(old->GetPointName()), [&](INT_PTR j) {
+      match = byName.First(old->GetPointName(), [&](INT_PTR j) {
         return !taken[j] && PositionsMatch(newList[j]->GetPosition(), old->GetPosition());
       });
     }
@@ -598,11 +549,11 @@ bool CFSSiteData::ResolveDuplicatePointNames() {
 
   // 1. Drawing points equal in name and position to a control point, then to a stake-out point.
   for (const CPointList* list : {&m_controlPoints, &m_stakeoutPoints}) {
-    const NameBuckets byName(*list);
+    const PointNames byName(*list);
     for (INT_PTR i = m_drawingPoints.GetSize() - 1; i >= 0; --i) {
       CPointRecord* point = m_drawingPoints[i];
       const auto samePlace = [&](INT_PTR j) { return PositionsMatch((*list)[j]->GetPosition(), point->GetPosition()); };
-      if (byName.First(Upper(point->GetPointName()), samePlace) >= 0) {
+      if (byName.First(point->GetPointName(), samePlace) >= 0) {
         m_drawingPoints.RemoveAt(i);
         delete point;  // a staked twin stays in the job: the point it was staked for remains
       }
@@ -614,9 +565,9 @@ bool CFSSiteData::ResolveDuplicatePointNames() {
   std::vector<CPointRecord*> rename;
   CPointList both;
   CollectSitePoints(kPointsControlStakeout, both);
-  const NameBuckets byName(both);
+  const PointNames byName(both);
   for (INT_PTR i = 0; i < both.GetSize(); ++i) {
-    byName.First(Upper(both[i]->GetPointName()), [&](INT_PTR j) {
+    byName.First(both[i]->GetPointName(), [&](INT_PTR j) {
       if (j > i && !PositionsMatch(both[i]->GetPosition(), both[j]->GetPosition())) rename.push_back(both[j]);
       return false;  // every one
     });
