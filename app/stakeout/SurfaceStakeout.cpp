@@ -88,6 +88,16 @@ void CFSStakeoutSurfaceMode::SaveBars(int set) {
   if (SecondToolbar()) g_bars[set][1] = SecondToolbar()->GetCurrentEntry();
 }
 
+void CFSStakeoutSurfaceMode::GetRememberedBars(int set, int& first, int& second) {
+  first = g_bars[set][0];
+  second = g_bars[set][1];
+}
+
+void CFSStakeoutSurfaceMode::SetRememberedBars(int set, int first, int second) {
+  g_bars[set][0] = first;
+  g_bars[set][1] = second;
+}
+
 void CFSStakeoutSurfaceMode::ShowBars(int set) {
   if (g_bars[set][0] >= 0 && FirstToolbar()) FirstToolbar()->ShowEntry(g_bars[set][0]);
   if (g_bars[set][1] >= 0 && SecondToolbar()) SecondToolbar()->ShowEntry(g_bars[set][1]);

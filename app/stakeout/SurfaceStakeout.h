@@ -42,6 +42,11 @@ class CFSStakeoutSurfaceMode : public CFSStakeoutMode {
   // A line for the station and offset; false when none was chosen.
   bool SelectSurfaceDesignLine();
 
+  // The shown children of the bars the next surface stakeout (set 0) and cut/fill display (set 1)
+  // start from (-1 before any was saved).
+  static void GetRememberedBars(int set, int& first, int& second);
+  static void SetRememberedBars(int set, int first, int second);
+
  protected:
   // The values of a position (the cut/fill display draws the road's section after them).
   void ShowPositionValues(const CLocation& position, bool measuredLast);

@@ -167,6 +167,7 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
   StandardOperator m_operator;
 
  private:
+  RememberedFieldScreens m_remembered;
   DemoRootServices m_services;
   marvek::DxfDrawingFiles m_files;
   marvek::DocumentServices* m_previous = nullptr;

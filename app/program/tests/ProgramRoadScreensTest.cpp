@@ -133,6 +133,7 @@ class ProgramRoadScreensTest : public marvek::testing::DialogTest {
   StandardOperator m_operator;
 
  private:
+  RememberedFieldScreens m_remembered;
   DemoRootServices m_services;
   marvek::DocumentServices* m_previous = nullptr;
   int m_engine = -1;
