@@ -5,9 +5,9 @@ the scripts of the simulated instruments that go with it.
 Usage: demo_site.py <data root>
        demo_site.py --simulators <folder>
        demo_site.py --instrument-ports <data root> <receiver port> <total-station port>
-       demo_site.py --field-day <data root> [<mail server port>]
+       demo_site.py --field-day <data root> [<mail server port> [<mailbox port> <account file>]]
        demo_site.py --field-day-cloud <data root>
-       demo_site.py --office <data root> [<mail server port>]
+       demo_site.py --office <data root> [<mail server port> [<mailbox port> <account file>]]
 Every run forgets the site and work order open at the last exit ("LastOpenSite" and "LastOpenWO"
 of AllSites.ini), so that each demo starts alike. Creates (folders included):
   Codes.txt                           the code list of the data root: point and line codes
@@ -534,20 +534,28 @@ FIELD_DAY_MAIL_FROM = "demo@example.org"
 FIELD_DAY_MAIL_TO = "office@example.org"
 
 
-def field_day_settings(root, mail_port=None):
+def field_day_settings(root, mail_port=None, pop3_port=None, account_file=None):
     """The field day's installation settings: the measured data also saved as a DXF drawing
     when the work order is finished (AllSites.ini [Output] DxfMeasurements), and the office's
     e-mail account (office_settings)."""
     ini = os.path.join(root, "AllSites.ini")
     set_ini_key(ini, "Output", "DxfMeasurements", 1)
-    return office_settings(root, mail_port)
+    return office_settings(root, mail_port, pop3_port, account_file)
 
 
-def office_settings(root, mail_port=None):
+def office_settings(root, mail_port=None, pop3_port=None, account_file=None):
     """With `mail_port`, the e-mail account of a user-defined provider on 127.0.0.1 at that
     port, in clear and without a log-in ([Email]), and that server as the internet's check
-    ([General] InternetCheckAddress): the office's mail server of the demo and the field day."""
+    ([General] InternetCheckAddress): the office's mail server of the demo and the field day.
+    With `pop3_port` and `account_file` (the user and the password, a line each), the office's
+    mailbox on 127.0.0.1 at that port, its log-in and password kept as the program keeps them."""
     ini = os.path.join(root, "AllSites.ini")
+    if pop3_port and account_file:
+        with open(account_file) as f:
+            user, password = f.read().split("\n")[:2]
+        for key, value in (("POPServerPort", pop3_port), ("EmailUserName", user),
+                           ("EmailPassword", scrambled_password(password)), ("EmailSavePassword", 1)):
+            set_ini_key(ini, "Email", key, value)
     if mail_port:
         # The mail server stands for the internet too: the program checks that it is reachable.
         set_ini_key(ini, "General", "InternetCheckAddress", "http://127.0.0.1:%d/" % mail_port)
@@ -622,10 +630,14 @@ def main(root):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--simulators":
         sys.exit(simulators(sys.argv[2]))
-    if len(sys.argv) in (3, 4) and sys.argv[1] == "--field-day":
-        sys.exit(field_day_settings(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else None))
-    if len(sys.argv) in (3, 4) and sys.argv[1] == "--office":
-        sys.exit(office_settings(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else None))
+    if len(sys.argv) in (3, 4, 6) and sys.argv[1] == "--field-day":
+        sys.exit(field_day_settings(sys.argv[2], int(sys.argv[3]) if len(sys.argv) >= 4 else None,
+                                    int(sys.argv[4]) if len(sys.argv) == 6 else None,
+                                    sys.argv[5] if len(sys.argv) == 6 else None))
+    if len(sys.argv) in (3, 4, 6) and sys.argv[1] == "--office":
+        sys.exit(office_settings(sys.argv[2], int(sys.argv[3]) if len(sys.argv) >= 4 else None,
+                                 int(sys.argv[4]) if len(sys.argv) == 6 else None,
+                                 sys.argv[5] if len(sys.argv) == 6 else None))
     if len(sys.argv) == 3 and sys.argv[1] == "--field-day-cloud":
         sys.exit(field_day_cloud(sys.argv[2]))
     if len(sys.argv) == 5 and sys.argv[1] == "--instrument-ports":

@@ -1,13 +1,17 @@
 #!/usr/bin/python3
-"""The office's services of the field day on loopback: the mail server (field_day_mail.py) and the
-cloud library's file service (libs/cloudlink/tests/file_service.py) with a CA of its own and the
-file space the device synchronises with.
+"""The office's services of the field day on loopback: the mail server (field_day_mail.py), the
+office's mailbox with a message waiting (field_day_mailbox.py, dovecot's POP3) and the cloud
+library's file service (libs/cloudlink/tests/file_service.py) with a CA of its own and the file
+space the device synchronises with.
 
 Usage: field_day_services.py FOLDER
   makes the certificates in FOLDER/certificates, starts both services on 127.0.0.1 and prints, a
   line each:
       mail PORT          the SMTP port (no log-in, in clear); the mail received goes to
                          FOLDER/received.eml
+      pop3 PORT          the mailbox's POP3 port (in clear), its user and the run's password in
+                         FOLDER/mailbox-account; no line when the mailbox could not start (the
+                         reason on the error output)
       cloud PORT         the file service's HTTPS port
       ca FILE            the CA of its certificate, for SSL_CERT_FILE
       space ID           the file space "CorvaneSynchronizerData"
@@ -26,6 +30,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAIL = os.path.join(HERE, "field_day_mail.py")
+MAILBOX = os.path.join(HERE, "field_day_mailbox.py")
 FILE_SERVICE = os.path.join(HERE, "..", "libs", "cloudlink", "tests", "file_service.py")
 SPACE = "CorvaneSynchronizerData"
 
@@ -71,9 +76,11 @@ def main(folder):
     if made.returncode != 0:
         return fail("the certificates were not made: %s" % made.stderr.strip())
     mail = start([MAIL, "serve", os.path.join(folder, "received.eml")])
+    mailbox = start([MAILBOX, "serve", os.path.join(folder, "mailbox-account")])
     cloud = start([FILE_SERVICE, "serve", certificates])
     try:
         mail_port = mail.stdout.readline().strip()
+        pop3_port = mailbox.stdout.readline().strip()
         cloud_line = cloud.stdout.readline().strip()
         if not mail_port.isdigit():
             return fail("the mail server did not start")
@@ -81,6 +88,10 @@ def main(folder):
             return fail("the file service did not start")
         space = json.loads(ask(cloud, {"cmd": "add-space", "shortname": SPACE}) or "{}").get("fileSpaceId", "")
         print("mail %s" % mail_port)
+        if pop3_port.isdigit():
+            print("pop3 %s" % pop3_port)
+        else:
+            sys.stderr.write("the mailbox did not start: %s\n" % (pop3_port or "no answer"))
         print("cloud %s" % cloud_line[5:])
         print("ca %s" % os.path.join(certificates, "ca.pem"))
         print("space %s" % space)
@@ -91,9 +102,9 @@ def main(folder):
         save_space(cloud, space, os.path.join(folder, "cloud"))
         return 0
     finally:
-        for service in (mail, cloud):
+        for service in (mail, mailbox, cloud):
             service.stdin.close()
-        for service in (mail, cloud):
+        for service in (mail, mailbox, cloud):
             try:
                 service.wait(timeout=10)
             except subprocess.TimeoutExpired:

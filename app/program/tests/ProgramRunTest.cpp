@@ -239,6 +239,26 @@ TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_Own
     EXPECT_TRUE(fs::exists(day / (std::string(name) + ".png"))) << name;
 }
 
+// The office's mailbox on loopback (scripts/field_day_mailbox.py, dovecot's POP3, started by
+// demo-start with a log-in of the run's own): the inbox, from the e-mail menu of the open work
+// order, logs in and lists the message waiting there; Enter on its first page reads it.
+TEST(ProgramRun, TheInboxShowsTheMessageWaitingInTheOfficesMailbox_OwnProcess) {
+  MARVEK_REQUIRE_PEER(fs::exists("/usr/sbin/dovecot"), "dovecot-pop3d is not installed");
+  const std::string steps =
+      "key ENTER\nkey ENTER\nkey ENTER\n"            // the first run's help, units and stored settings
+      "until Operator name:\ntext Demo\nkey ENTER\n"  // the operator in the standard mode
+      "until Work orders Measure Stake out\nkey 1\nkey 2\nkey ENTER\nkey ENTER\n"  // Demo / Day 1
+      "until Top grade: Plan\nkey ENTER\n"             // start work on it
+      "until Work orders Measure Stake out\nkey 1\nkey 5\nkey 4\n"  // export and import, e-mail
+      "key 2\nuntil Day 1: stake out S1 first\nscreenshot inbox\n"  // the inbox: the message waiting
+      "key ENTER\nuntil Good morning. Please stake out S1\nscreenshot message\n"
+      "key ESC\nuntil Inbox 1\nkey ESC\nkey ESC\nkey ESC\nkey ESC\nkey ESC\nuntil Choose an action.\nkey 2\n";
+  std::string failure;
+  ASSERT_TRUE(RunOverTheSimulators("inbox", steps, failure)) << failure;
+  const fs::path day = marvek::testing::TempDir() / "inbox";
+  for (const char* shot : {"inbox.png", "message.png"}) EXPECT_TRUE(fs::exists(day / shot)) << shot;
+}
+
 // Without a folder that only the operator may write for its lock against a second start, the
 // program does not start, and says why and what to change: in a box on the screen and on the
 // error output. Cases: no XDG_RUNTIME_DIR and a home folder its group may write to (the lock
