@@ -139,7 +139,8 @@ void DrawLineText(CDC& dc, const CViewTransform& view, const CMapLineTextObj& li
   DrawTextAlong(dc, line.label, a, b, angle, !line.opaqueText, line.opaqueText, line.textColor);
 }
 
-void DrawPoint(CDC& dc, const CViewTransform& view, const CMapPointObj& point, COLORREF colour, bool selected) {
+void DrawPoint(CDC& dc, const CViewTransform& view, const CMapPointObj& point, COLORREF colour, bool selected,
+               const RECT* keepOut) {
   if (point.icon.Handle()) {
     const POINT p = view.WorldToScreen(point.position.x, point.position.y);
     point.icon.Draw(dc, p.x, p.y, true);
@@ -165,6 +166,8 @@ void DrawPoint(CDC& dc, const CViewTransform& view, const CMapPointObj& point, C
                          {p.x - 10 - w, p.y + 10, p.x - 10, p.y + 10 + h}};
   for (const RECT& r : places) {
     if (r.left < shown.left || r.top < shown.top || r.right > shown.right || r.bottom > shown.bottom) continue;
+    RECT under{};
+    if (keepOut && IntersectRect(&under, &r, keepOut)) continue;
     RECT at{r.left, r.bottom, r.left, r.bottom};
     dc.DrawText(point.label, &at, DT_SINGLELINE | DT_NOCLIP | DT_BOTTOM | DT_LEFT);
     break;
@@ -207,7 +210,8 @@ void DrawInfiniteLine(CDC& dc, const CViewTransform& view, const CMapInfiniteLin
   DrawSegmentWithPen(dc, view, a, b, selected, line.penWidth, line.arrow ? kInfiniteArrowSize : 0, 0, line.direction);
 }
 
-void DrawObject(CDC& dc, const CViewTransform& view, const CMapObject& object, COLORREF colour, bool selected);
+void DrawObject(CDC& dc, const CViewTransform& view, const CMapObject& object, COLORREF colour, bool selected,
+                const RECT* keepOut);
 
 void DrawPolyline(CDC& dc, const CViewTransform& view, const CMapPolyObj& poly, COLORREF colour, bool selected) {
   const std::intptr_t count = poly.elements.GetSize();
@@ -217,7 +221,7 @@ void DrawPolyline(CDC& dc, const CViewTransform& view, const CMapPolyObj& poly, 
   for (std::intptr_t i = 0; i < count; ++i) {
     const CMapObject& element = *poly.elements[i];
     if (element.GetKind() != kMapLine) {
-      DrawObject(dc, view, element, colour, selected);
+      DrawObject(dc, view, element, colour, selected, nullptr);
       continue;
     }
     const auto& line = static_cast<const CMapLineObj&>(element);
@@ -231,9 +235,10 @@ void DrawPolyline(CDC& dc, const CViewTransform& view, const CMapPolyObj& poly, 
   }
 }
 
-void DrawObject(CDC& dc, const CViewTransform& view, const CMapObject& object, COLORREF colour, bool selected) {
+void DrawObject(CDC& dc, const CViewTransform& view, const CMapObject& object, COLORREF colour, bool selected,
+                const RECT* keepOut) {
   switch (object.GetKind()) {
-    case kMapPoint: DrawPoint(dc, view, static_cast<const CMapPointObj&>(object), colour, selected); break;
+    case kMapPoint: DrawPoint(dc, view, static_cast<const CMapPointObj&>(object), colour, selected, keepOut); break;
     case kMapLine: DrawLine(dc, view, static_cast<const CMapLineObj&>(object), selected); break;
     case kMapLineText: DrawLineText(dc, view, static_cast<const CMapLineTextObj&>(object), selected); break;
     case kMapPolyline: DrawPolyline(dc, view, static_cast<const CMapPolyObj&>(object), colour, selected); break;
@@ -247,8 +252,8 @@ void DrawObject(CDC& dc, const CViewTransform& view, const CMapObject& object, C
 
 }  // namespace
 
-void DrawMapObject(CDC& dc, const CViewTransform& view, const CMapObject& object) {
-  DrawObject(dc, view, object, object.color, object.selected);
+void DrawMapObject(CDC& dc, const CViewTransform& view, const CMapObject& object, const RECT* keepOut) {
+  DrawObject(dc, view, object, object.color, object.selected, keepOut);
 }
 
 bool DrawPointSymbol(const CViewTransform& view, const CLocation& position, CDC& dc, COLORREF colour, bool ring,

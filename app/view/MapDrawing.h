@@ -15,8 +15,9 @@ class CMapRotation;
 class CViewTransform;
 struct CLocation;
 
-// Draws `object` by its kind.
-void DrawMapObject(CDC& dc, const CViewTransform& view, const CMapObject& object);
+// Draws `object` by its kind; a point's label keeps out of `keepOut` (what the map draws over
+// the objects, the position's symbol) where it has room beside the point elsewhere.
+void DrawMapObject(CDC& dc, const CViewTransform& view, const CMapObject& object, const RECT* keepOut = nullptr);
 
 // A point marker: false (nothing drawn) when the position lies outside the view's visible
 // extents. In views over 150 world units wide or high a marker is one pixel unless

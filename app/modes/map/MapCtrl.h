@@ -246,6 +246,8 @@ class CFSMapCtrl : public CWnd, public CMapControlLink {
   void PaintLayers(CDC* buffer);
   bool ShouldDrawPopup() const;
   void DrawObjects(CDC* dc);
+  // The part of the plan view the position's symbol takes; false while none is drawn there.
+  bool PositionArea(RECT& area);
   void DrawSection(CDC* dc);
   void DrawProfile(CDC* dc);
   void DrawInstrument(CDC* dc);

@@ -167,7 +167,37 @@ void CFSMapCtrl::DrawRubberBandInto(CDC* dc, const RECT& rect) {
   dc->SetROP2(rop);
 }
 
+bool CFSMapCtrl::PositionArea(RECT& area) {
+  // Where DrawPosition draws the position's symbol in the plan view.
+  CFSMap& map = GetGlobalMap();
+  const CLocation& current = map.GetCurrentPosition();
+  if (m_viewType == kSection || m_viewType == kProfile) return false;
+  if (!m_showPosition || !IsValidValue(current.x) || !IsValidValue(current.y)) return false;
+  const POINT p = View().WorldToScreen(current.x, current.y);
+  const auto around = [](POINT c, SIZE s) {
+    return RECT{c.x - s.cx / 2, c.y - s.cy / 2, c.x + s.cx - s.cx / 2, c.y + s.cy - s.cy / 2};
+  };
+  if (IsFixedExtent()) {
+    area = around(p, SIZE{28, 28});  // a 2-pixel marker ringed 10 pixels out
+    return true;
+  }
+  const int slot = MapGnssInUse().GetPositionIconStyle();
+  const SIZE image = SizeOf(map.GetPositionIcon(false));
+  if (slot == 0 || slot == 6) {
+    area = around(p, image);
+    return true;
+  }
+  const SIZE centre = SizeOf(Image(kImagePositionCentre));
+  area = around(p, centre);
+  const RECT beside = around(POINT{p.x + centre.cx / 2 + 7, p.y + centre.cy / 2 + 7}, image);
+  UnionRect(&area, &area, &beside);
+  return true;
+}
+
 void CFSMapCtrl::DrawObjects(CDC* dc) {
+  // The position's symbol is drawn over the objects: their labels keep out of it.
+  RECT position{};
+  const RECT* keepOut = PositionArea(position) ? &position : nullptr;
   CPen black(PS_SOLID, 1, 0);
   CBrush brush(0);
   CPen* penBefore = dc->SelectObject(&black);
@@ -184,7 +214,7 @@ void CFSMapCtrl::DrawObjects(CDC* dc) {
       pen = std::move(next);
       current = object->color;
     }
-    DrawMapObject(*dc, view, *object);
+    DrawMapObject(*dc, view, *object, keepOut);
   }
   dc->SelectObject(penBefore);
   dc->SelectObject(brushBefore);

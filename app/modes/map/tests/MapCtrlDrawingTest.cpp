@@ -289,6 +289,49 @@ TEST_F(MapCtrlDrawingTest, AFixedExtentDrawsThePlainBlueRingedMarkAndNoTargetArr
   EXPECT_EQ(count(calls, [](const DrawCall& c) { return c.function == "TransparentBlt"; }), 0) << "no position icon";
 }
 
+// The position's symbol is drawn over the map's objects: a target's label beside it (the distance
+// to the target) goes where the symbol leaves it whole, on the target's other side.
+TEST_F(MapCtrlDrawingTest, ATargetsLabelKeepsOutOfThePositionsSymbol) {
+  Open(control, kPlanView);
+  Extents2D box;
+  box.Set(100.0, 0.0, 0.0, 100.0);
+  GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+  GetGlobalMap().UpdateCurrentPosition(CLocation(50.0, 50.0), true, 0.0);
+  const CViewTransform& plan = GetGlobalMap().GetViewConverter(kPlanView);
+  const POINT position = plan.WorldToScreen(50.0, 50.0);
+  // The target 8 pixels left of the position and 8 below it: its label's first place, above it
+  // at its right, lies on the position.
+  auto* target = new CMapPointObj(plan.ScreenToWorld(position.x - 8, position.y + 8));
+  target->label = u"0.600 m";
+  control.AddObject(target);
+  RecordingDC dc(control.GetMapArea().right, control.GetMapArea().bottom);
+  control.PaintLayers(&dc);
+  std::vector<RECT> symbol;
+  RECT label{};
+  int labels = 0;
+  for (const DrawCall& c : dc.Calls()) {
+    if (c.function == "TransparentBlt" && labels > 0)  // the position's icons, drawn after the objects
+      symbol.push_back(RECT{c.points[0].x, c.points[0].y, c.points[1].x, c.points[1].y});
+    if (c.function == "DrawText" && c.text == u"0.600 m") {
+      CFont font;
+      font.CreateFontIndirect(&c.font);
+      CFont* before = dc.SelectObject(&font);
+      const CSize size = dc.GetTextExtent(CString(c.text.c_str()));
+      dc.SelectObject(before);
+      label = RECT{c.points[0].x, c.points[0].y - size.cy, c.points[0].x + size.cx, c.points[0].y};
+      ++labels;
+    }
+  }
+  ASSERT_EQ(labels, 1);
+  ASSERT_FALSE(symbol.empty()) << "the position's symbol";
+  for (const RECT& r : symbol) {
+    RECT under{};
+    EXPECT_FALSE(IntersectRect(&under, &label, &r))
+        << "label " << label.left << "," << label.top << " symbol " << r.left << "," << r.top << "-" << r.right << ","
+        << r.bottom;
+  }
+}
+
 class MapDialogScreenshotTest : public marvek::testing::DialogTest {
  protected:
   MapDialogScreenshotTest() { SetMapGnss(&gnss); }

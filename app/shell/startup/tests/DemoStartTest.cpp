@@ -318,13 +318,11 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // unknown) is named by its line in the program's log, a text a screenshot's screen cut off
   // (the text-fit check of a scripted run) with the screenshot, a text number loaded that the
   // language file has no text for by its number.
-  // A fault the check finds that awaits its mend is listed below with what hides the text. The
-  // day runs on the system clock, so where the rover stands at a screenshot varies from run to
-  // run, and with it whether such a text lies under what covers it: a listed fault may show.
-  const std::set<std::string> awaiting = {
-      // the target's ring drawn over the distance to it
-      "Marvek: text covered on 35-stake-out-road: \"0.600 m\"",
-  };
+  // A fault the check finds that awaits its mend is listed below with what hides the text (none
+  // awaits now). The day runs on the system clock, so where the rover stands at a screenshot
+  // varies from run to run, and with it whether such a text lies under what covers it: a listed
+  // fault may show.
+  const std::set<std::string> awaiting = {};
   std::istringstream logLines(marvek::testing::ReadFile(log));
   for (std::string line; std::getline(logLines, line);) {
     EXPECT_NE(line.rfind("Marvek: line ", 0), 0u) << line;
