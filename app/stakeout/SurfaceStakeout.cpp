@@ -84,6 +84,9 @@ bool CFSStakeoutSurfaceMode::Create() {
 }
 
 void CFSStakeoutSurfaceMode::SaveBars(int set) {
+  // A mode refused at its entry never showed the chosen bars: its toolbars' first entries are no
+  // choice of the operator's.
+  if (!m_barsShown) return;
   if (FirstToolbar()) g_bars[set][0] = FirstToolbar()->GetCurrentEntry();
   if (SecondToolbar()) g_bars[set][1] = SecondToolbar()->GetCurrentEntry();
 }
@@ -99,6 +102,7 @@ void CFSStakeoutSurfaceMode::SetRememberedBars(int set, int first, int second) {
 }
 
 void CFSStakeoutSurfaceMode::ShowBars(int set) {
+  m_barsShown = true;
   if (g_bars[set][0] >= 0 && FirstToolbar()) FirstToolbar()->ShowEntry(g_bars[set][0]);
   if (g_bars[set][1] >= 0 && SecondToolbar()) SecondToolbar()->ShowEntry(g_bars[set][1]);
 }

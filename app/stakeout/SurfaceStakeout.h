@@ -54,6 +54,9 @@ class CFSStakeoutSurfaceMode : public CFSStakeoutMode {
   void ShowBars(int set);
 
   int m_previousIntervalMode = 0;
+  // Whether the entry got as far as showing the remembered bars: only then does the exit remember
+  // the bars shown.
+  bool m_barsShown = false;
 };
 
 class CFSDisplayCutFillMode : public CFSStakeoutSurfaceMode {

@@ -1,13 +1,17 @@
 // Surface stakeout and the cut/fill display with instrument doubles and the recording document
 // services' surface: null values and 5667 off the surface, a store with its record line, the
-// store without an OK key in the cut/fill display, the bar sets, the road's section drawn (and
-// none on a line alignment), and option '2' handing over to the distance and area computation.
+// store without an OK key in the cut/fill display, the bar sets (kept over a refused entry), the
+// road's section drawn (and none on a line alignment), and option '2' handing over to the distance
+// and area computation.
 
 #include "app/stakeout/SurfaceStakeout.h"
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/foundation/util/AppBasics.h"
 #include "app/geometry/alignment/PolyAlignment.h"
@@ -154,6 +158,43 @@ TEST_F(SurfaceStakeoutTest, TheCutFillDisplayStoresWithoutAnOkKeyAndItsBarsOverw
 
   auto& surface = Enter<CFSStakeoutSurfaceMode>();
   EXPECT_EQ(surface.FirstToolbar()->GetCurrentEntry(), 3);
+}
+
+// The bars chosen in the cut/fill display are the ones the next display and surface stakeout
+// show, however many entries were refused in between: a refused mode never showed them, and its
+// exit remembers nothing.
+TEST_F(SurfaceStakeoutTest, AModeRefusedAtItsEntryLeavesTheChosenBarsRemembered) {
+  auto& display = Enter<CFSDisplayCutFillMode>();
+  display.FirstToolbar()->ShowEntry(3);
+  display.SecondToolbar()->ShowEntry(4);
+  ASSERT_EQ(display.FirstToolbar()->GetCurrentEntry(), 3);
+  ASSERT_EQ(display.SecondToolbar()->GetCurrentEntry(), 4);
+  mode->Exit();
+  mode.reset();
+
+  services.source = false;  // no position: both modes refuse to start
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<CFSStakeoutSurfaceMode>()>>> refused = {
+      {"the cut/fill display", [] { return std::make_unique<CFSDisplayCutFillMode>(); }},
+      {"surface stakeout", [] { return std::make_unique<CFSStakeoutSurfaceMode>(); }},
+  };
+  for (const auto& [what, make] : refused) {
+    SCOPED_TRACE(what);
+    const std::unique_ptr<CFSStakeoutSurfaceMode> made = make();
+    made->m_host = host.Table();
+    ASSERT_TRUE(made->Create());
+    EXPECT_FALSE(made->Enter(nullptr));
+    made->Exit();
+  }
+  services.source = true;
+
+  auto& again = Enter<CFSDisplayCutFillMode>();
+  EXPECT_EQ(again.FirstToolbar()->GetCurrentEntry(), 3);
+  EXPECT_EQ(again.SecondToolbar()->GetCurrentEntry(), 4);
+  mode->Exit();
+  mode.reset();
+  auto& surface = Enter<CFSStakeoutSurfaceMode>();
+  EXPECT_EQ(surface.FirstToolbar()->GetCurrentEntry(), 3);
+  EXPECT_EQ(surface.SecondToolbar()->GetCurrentEntry(), 4);
 }
 
 TEST_F(SurfaceStakeoutTest, AFakeRoadsSectionIsDrawnAndALineAlignmentShowsNone) {
