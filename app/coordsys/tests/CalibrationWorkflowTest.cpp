@@ -426,7 +426,7 @@ void PrintTo(const Convention& c, std::ostream* os) { *os << c.name; }
 class FourPointRun : public CalibrationWorkflowTest, public ::testing::WithParamInterface<Convention> {};
 
 TEST_P(FourPointRun, IsAcceptedSavedAndReproducesEveryControlPoint) {
-  Open(GetParam().gridDirection, GetParam().eastingsWest);
+  ASSERT_NO_FATAL_FAILURE(Open(GetParam().gridDirection, GetParam().eastingsWest));
   CString missing;
   Pick(u"1");
   Continue(true, &missing);
@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Conventions, FourPointRun,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CalibrationWorkflowTest, ResumesAfterARestartWithTheControlPointsGrid) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Pick(u"1");
   Continue(true);
   Pick(u"2");
@@ -536,7 +536,7 @@ TEST_F(CalibrationWorkflowTest, StopMenuItemsAndOutcomes) {
 }
 
 TEST_F(CalibrationWorkflowTest, TheBasePointAloneCannotBeUsedAsItStands) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   const CalibrationPoint& base = truth[4];
   SetSiteSetting(gSite.BaseStation.PointName, CString(u"BASE"));
   SetSiteSetting(gSite.BaseStation.HasLLH, true);
@@ -565,7 +565,7 @@ TEST_F(CalibrationWorkflowTest, TheBasePointAloneCannotBeUsedAsItStands) {
 }
 
 TEST_F(CalibrationWorkflowTest, GoOnThenUseAsItStandsSavesTheCalibrationAndStoresTheBasePoints) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   // A base set up on an unknown position (at point 5), and a moved base (at point 6) waiting.
   const CalibrationPoint& base = truth[4];
   SetSiteSetting(gSite.BaseStation.AtUnknownLocation, true);
@@ -612,7 +612,7 @@ TEST_F(CalibrationWorkflowTest, GoOnThenUseAsItStandsSavesTheCalibrationAndStore
 }
 
 TEST_F(CalibrationWorkflowTest, LeavingWithoutAPointStoresNothing) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   LeavePicker();
   driver.AnswerMessageBoxes({IDOK});
   EXPECT_FALSE(RunSiteCalibration(true, false));
@@ -626,7 +626,7 @@ TEST_F(CalibrationWorkflowTest, LeavingWithoutAPointStoresNothing) {
 }
 
 TEST_F(CalibrationWorkflowTest, AReceiverDeliveringNmeaMeasuresPositionsInRtk) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   gnss.nmea = true;
   gnss.queue = {{truth[0].latitude, truth[0].longitude, truth[0].height}};
   Pick(u"1");
@@ -648,7 +648,7 @@ TEST_F(CalibrationWorkflowTest, AReceiverDeliveringNmeaMeasuresPositionsInRtk) {
 // ---- failures ------------------------------------------------------------------------------------------
 
 TEST_F(CalibrationWorkflowTest, AFailedComputationWithoutAGeoidFileResetsAndFreesEverything) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   gnss.onStatic = [this](const std::string& name) { site.failing = name == "2"; };
   Pick(u"1");
   Continue(true);
@@ -665,7 +665,7 @@ TEST_F(CalibrationWorkflowTest, AFailedComputationWithoutAGeoidFileResetsAndFree
 }
 
 TEST_F(CalibrationWorkflowTest, AFailedComputationOffersTheGeoidFileAndItsCancelResets) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   const fs::path geoidFolder = marvek::testing::TempDir() / "Geodata";
   std::string header = std::string(16, 'h') + "Subgrid of EGM Test";
   header.resize(64, '\0');
@@ -701,7 +701,7 @@ TEST_F(CalibrationWorkflowTest, AFailedComputationOffersTheGeoidFileAndItsCancel
 }
 
 TEST_F(CalibrationWorkflowTest, ImplausibleScaleScreenshotAndThePointTakenOffAfterThreePoints) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   // Point 3 lies 20 % further from point 1 in the grid than its position says.
   CalibrationPoint& third = truth[2];
   CPointRecord* control = controls.FindControlPoint(u"3");
@@ -747,7 +747,7 @@ TEST_F(CalibrationWorkflowTest, ImplausibleScaleScreenshotAndThePointTakenOffAft
 }
 
 TEST_F(CalibrationWorkflowTest, AnAcceptedImplausibleScaleIsResetToldAndKeptForResuming) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   // Point 2 lies 5 % further from point 1 in the grid: two points fit that scale.
   CalibrationPoint& second = truth[1];
   const double n = truth[0].northing + 1.05 * (second.northing - truth[0].northing);
@@ -771,7 +771,7 @@ TEST_F(CalibrationWorkflowTest, AnAcceptedImplausibleScaleIsResetToldAndKeptForR
 }
 
 TEST_F(CalibrationWorkflowTest, NothingRunsWithoutThePositionService) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   gnss.running = false;
   driver.AnswerMessageBoxes({IDOK});
   EXPECT_FALSE(RunSiteCalibration(true, false));
@@ -802,7 +802,7 @@ TEST_F(CalibrationWorkflowTest, ContinueScreenAndStopMenuScreenshots) {
 // ---- the single point ----------------------------------------------------------------------------------
 
 TEST_F(CalibrationWorkflowTest, SinglePointOnAnEmptySiteWithoutCoordinateSystem) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   workflowSite.hasData = false;
   const CalibrationPoint& p = truth[0];
   gnss.nmea = true;  // positions, not static occupations
@@ -828,7 +828,7 @@ TEST_F(CalibrationWorkflowTest, SinglePointOnAnEmptySiteWithoutCoordinateSystem)
 }
 
 TEST_F(CalibrationWorkflowTest, SinglePointOnASiteWithACoordinateSystemKeepsTheEntryWithin1000m) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   workflowSite.hasData = false;
   const CalibrationPoint& p = truth[0];
   gnss.current = Geodetic{p.latitude, p.longitude, p.height};
