@@ -226,10 +226,14 @@ void CFSToolbar::Layout() {
     x = item->m_rect.right + 1;
   }
   // Centred in the bar, but moved left of the items at the right side when they reach into the
-  // middle: a centred title never lies under a wide button beside it (what still cannot fit is cut
-  // at those items; a text that fits its font to its space then shrinks).
+  // middle, and right of those at the left side where there is room for it between them: a
+  // centred title or status box never lies under a wide key beside it (what still cannot fit is
+  // cut at the items at the right; a text that fits its font to its space then shrinks).
   int d = width / 2 - centredTotal / 2;
-  if (!m_vertical && centredTotal > 0) d = std::max(0, std::min(d, right + 1 - centredTotal));
+  if (!m_vertical && centredTotal > 0) {
+    if (x + centredTotal <= right + 1) d = std::max(d, x);
+    d = std::max(0, std::min(d, right + 1 - centredTotal));
+  }
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     if (m_items[i]->m_alignment != 1) continue;
     m_items[i]->m_rect.left = d;

@@ -83,6 +83,35 @@ TEST_F(ToolbarTest, ACentredItemKeepsLeftOfAWideItemAtTheRight) {
   }
 }
 
+// A status box centred in a key bar moves right of a wide key at the left that reaches into the
+// middle ("Measure again"), as far as the key at the right leaves room; without room the right
+// side wins.
+TEST_F(ToolbarTest, ACentredItemKeepsRightOfAWideKeyAtTheLeft) {
+  struct Case {
+    int leftWidth, rightWidth;
+    CRect centred;
+  };
+  const Case cases[] = {
+      {30, 60, CRect(116, 1, 203, 26)},    // room in the middle: centred
+      {130, 60, CRect(131, 1, 218, 26)},   // one pixel after the key at the left
+      {130, 150, CRect(81, 1, 168, 26)},   // no room: left of the key at the right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leftWidth);
+    CFSToolbar keyBar;
+    BlockItem key(c.leftWidth), status(87), done(c.rightWidth);
+    keyBar.AddItem(&key, 0);
+    keyBar.AddItem(&status, 1);
+    keyBar.AddItem(&done, 3);
+    host.Place(keyBar);
+    ASSERT_TRUE(keyBar.GetSafeHwnd());
+    keyBar.Layout();
+    EXPECT_EQ(Rect(key), CRect(0, 1, c.leftWidth, 26));
+    EXPECT_EQ(Rect(status), c.centred);
+    keyBar.DestroyWindow();
+  }
+}
+
 TEST_F(ToolbarTest, AVerticalBarTransposesAndDoesNotNarrow) {
   BlockItem first(30), second(300), third(40);
   second.m_clipToSpace = TRUE;
