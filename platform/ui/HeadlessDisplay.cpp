@@ -15,10 +15,12 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Fonts.h"
 #include "platform/core/Thread.h"
+#include "platform/core/WideChar.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/KernelState.h"
 #include "platform/ui/UiKernel.h"
+#include "platform/ui/controls/Controls.h"
 
 namespace marvek::ui {
 
@@ -94,7 +96,9 @@ std::vector<std::u16string> VisibleWindowTexts() {
     const WindowRec* w = Find(pending.back());
     pending.pop_back();
     if (!w || !(w->style & WS_VISIBLE) || w->destroying) continue;
-    if (!w->text.empty()) texts.push_back(ShownText(w->text));
+    // A password edit's text is what the operator typed, never what the screen shows.
+    const bool password = w->cls && _wcsicmp(w->cls->name.c_str(), u"Edit") == 0 && (w->style & ES_PASSWORD);
+    if (!w->text.empty() && !password) texts.push_back(ShownText(w->text));
     pending.insert(pending.end(), w->children.rbegin(), w->children.rend());
   }
   return texts;

@@ -6,6 +6,7 @@
 #include "platform/core/Thread.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/controls/Controls.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace marvek::ui::testing {
@@ -221,6 +222,35 @@ TEST_F(InputScriptRun, AnUntilHoldsTheScriptUntilAWindowShowsTheText) {
                                           runner.errors().end());
     EXPECT_EQ(errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
   }
+}
+
+// An until that fails lists what the screen shows, and a password edit shows its marks, not what
+// was typed into it: the typed secret never reaches the run's error output.
+TEST_F(InputScriptRun, AFailedUntilNeverListsATypedPassword) {
+  std::vector<std::string> log;
+  RecordingWnd top("top", log);
+  ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
+  HWND edit = CreateWindowEx(0, u"Edit", u"pa ss#=word", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 10, 10, 200, 20,
+                             top.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  top.SetWindowText(u"Cloud settings");
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("until Connected\n", steps, error)) << error;
+  ScriptRunner& runner = CurrentDisplay()->script();
+  const std::size_t errorsBefore = runner.errors().size();
+  runner.SetUntilLimitMs(200);
+  runner.SetScript(steps);
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  ASSERT_EQ(runner.errors().size(), errorsBefore + 1);
+  const std::string& failed = runner.errors().back();
+  EXPECT_NE(failed.find("Cloud settings"), std::string::npos) << failed;
+  EXPECT_EQ(failed.find("pa ss"), std::string::npos) << failed;
+  DestroyWindow(edit);
 }
 
 // The lines of text drawn on the screen, as an until sees them: runs drawn side by side read as
