@@ -49,6 +49,14 @@ class ProgramOutputTest : public marvek::testing::DialogTest {
     ResetSiteSettings();
     ResetAllSitesSettings();
   }
+  // The output switched on to the test's port, which `pair` serves; false (with the reason) when
+  // socat cannot serve it.
+  static bool OutputToPeer(marvek::testing::SocatPtyPair& pair, std::string& problem) {
+    if (!pair.Start(kPort, problem)) return false;
+    gSite.ComPortOutput.EnableOutput = true;
+    gSite.ComPortOutput.Port = kPort;
+    return true;
+  }
   marvek::program::ProgramAssembly assembly;
 };
 
@@ -69,13 +77,11 @@ TEST_F(ProgramOutputTest, TheSettingsMenusItem7OpensTheOptions) {
 TEST_F(ProgramOutputTest, AShotReportedToTheFrameGoesOutAndTheExitClosesThePort) {
   marvek::testing::SocatPtyPair pair;
   std::string problem;
-  const bool started = pair.Start(kPort, problem);
+  const bool started = OutputToPeer(pair, problem);
   MARVEK_REQUIRE_PEER(started, problem);
   auto& output = gSite.ComPortOutput;
-  output.EnableOutput = true;
   output.Mode = 1;  // continuously
   output.Format = 0;
-  output.Port = kPort;
   auto* connection = new TSDebugConnection(4, true, true);
   CTsManager::AddConnection(connection);
   CTsManager::SetCurrentConnection(connection);
@@ -102,11 +108,8 @@ TEST_F(ProgramOutputTest, AShotReportedToTheFrameGoesOutAndTheExitClosesThePort)
 TEST_F(ProgramOutputTest, AStoredPointsGridPositionGoesOutNorthFirst) {
   marvek::testing::SocatPtyPair pair;
   std::string problem;
-  const bool started = pair.Start(kPort, problem);
+  const bool started = OutputToPeer(pair, problem);
   MARVEK_REQUIRE_PEER(started, problem);
-  auto& output = gSite.ComPortOutput;
-  output.EnableOutput = true;
-  output.Port = kPort;
   marvek::shell::ShellHooksInUse().OutputGridPositionToPort(5000.25, 300.5, 101.125);
   const std::string record = "0\r\n37=5000.250000\r\n38=300.500000\r\n39=101.125000\r\n>";
   EXPECT_EQ(marvek::testing::ReadFromPeer(pair.Peer(), record.size()), record);
@@ -143,11 +146,9 @@ std::vector<double> GridRecordValues(const std::string& record) {
 TEST_F(ProgramOutputTest, TrackedPositionsAndMeasuredShotsGoOutInTheChosenFormat) {
   marvek::testing::SocatPtyPair pair;
   std::string problem;
-  const bool started = pair.Start(kPort, problem);
+  const bool started = OutputToPeer(pair, problem);
   MARVEK_REQUIRE_PEER(started, problem);
   auto& output = gSite.ComPortOutput;
-  output.EnableOutput = true;
-  output.Port = kPort;
   auto* connection = new TSDebugConnection(4, true, true);
   CTsManager::AddConnection(connection);
   CTsManager::SetCurrentConnection(connection);
