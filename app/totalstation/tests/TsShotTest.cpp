@@ -374,6 +374,60 @@ TEST_F(SimulatorShotTest, AStandardShotOfThePrismAhead) {
 }
 
 
+// The grid positions handed to the position output.
+class GridOutputHooks : public marvek::shell::ShellHooks {
+ public:
+  void OutputGridPositionToPort(double north, double east, double elevation) override {
+    written.push_back({north, east, elevation});
+  }
+  void OutputAnglesToPort(double, double, double) override { ++angles; }
+  std::vector<std::vector<double>> written;
+  int angles = 0;
+};
+
+// With the output on for each measurement in the grid format, a standard shot of the instrument
+// goes out as the grid point of the prism from the station set-up: the prism 20 m due north of an
+// instrument 1.55 m above the station, the rod 1.80 m tall (no backsight: the circle reads the
+// azimuth). In the continuous mode a measured shot writes nothing; in the angles format its reading.
+TEST_F(SimulatorShotTest, AStandardShotGoesToThePositionOutputAsTheSettingsChoose) {
+  gAllSites.TotalStation.PrismType = 2;
+  TSConstLibConnection* connection = Connect("profile 0\nprism 1 passive 0 20 0\n");
+  ASSERT_NE(connection, nullptr);
+  CTsManager::SetManualShotEdmMode(0);
+  CTsManager::SetStationPoint(CLocation(1000.0, 5000.0, 100.0), u"CP1");
+  CTsManager::SetInstrumentHeight(1.55);
+  CTsManager::SetTargetHeight(1.8);
+  GridOutputHooks hooks;
+  marvek::shell::ScopedShellHooks installed(hooks);
+  auto& output = gSite.ComPortOutput;
+  output.EnableOutput = true;
+  struct Case {
+    int mode, format;
+    std::size_t grids;
+    int angles;
+  } const cases[] = {{0, 1, 1, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.format));
+    output.Mode = c.mode;
+    output.Format = c.format;
+    hooks.written.clear();
+    hooks.angles = 0;
+    bool taken = false;
+    TSOBSERVATION shot;
+    tstest::DriveClockUntilDone(clock, [&] {
+      int sound = kNoTsSound;
+      taken = TakeStandardTsShot(shot, sound, true, false, true);
+    });
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(hooks.written.size(), c.grids);
+    EXPECT_EQ(hooks.angles, c.angles);
+    if (c.grids == 0) continue;
+    EXPECT_NEAR(hooks.written[0][0], 5020.0, 0.0005);
+    EXPECT_NEAR(hooks.written[0][1], 1000.0, 0.0005);
+    EXPECT_NEAR(hooks.written[0][2], 100.0 + 1.55 - 1.8, 0.0005);
+  }
+}
+
 // The prism the program has chosen (the 360 degree prism, type 6) measured by the instrument as
 // such a prism is: the program's target corrections bring each shot back to the prism's centre,
 // near and far, above and below the instrument.
