@@ -503,11 +503,12 @@ TEST_F(VexlibRoadTest, AlignmentEntitiesFollowTheGeometry) {
   for (int i = 0; i < line.GetVertexCount(); ++i) {
     double length = 0, offset = 0;
     const CLocation v = line.GetRawVertex(i);
-    if (road.GetLengthOffset(v, length, offset)) EXPECT_LT(std::fabs(offset), 1e-6) << i;
+    if (road.GetLengthOffset(v, length, offset)) { EXPECT_LT(std::fabs(offset), 1e-6) << i; }
     if (i + 1 == line.GetVertexCount()) break;
     const CLocation w = line.GetRawVertex(i + 1);
-    if (road.GetLengthOffset(CLocation((v.x + w.x) / 2, (v.y + w.y) / 2, 0), length, offset))
+    if (road.GetLengthOffset(CLocation((v.x + w.x) / 2, (v.y + w.y) / 2, 0), length, offset)) {
       EXPECT_LT(std::fabs(offset), 0.030 + 1e-9) << i;
+    }
   }
   Extents2D box;
   ASSERT_TRUE(road.GetExtents(box));
@@ -520,9 +521,6 @@ TEST_F(VexlibRoadTest, EditErrorsNameTheirTexts) {
   for (const auto& c : cases) EXPECT_EQ(GetEngineEditErrorText(c.status), Text(c.text)) << c.status;
 }
 
-}  // namespace
-
-namespace {
 
 // A section of one roadway: a road shape of three nodes and a tie, each node placed at
 // (length, node index) in the world.
@@ -546,8 +544,6 @@ class RoadwaySection : public FakeSection {
  private:
   double m_station;
 };
-
-}  // namespace
 
 TEST_F(VexlibRoadTest, CrossSectionEntitiesMarkEachRoadwaysNodesAndSpan) {
   ASSERT_TRUE(road.Open(OneRoad()));
@@ -705,3 +701,5 @@ TEST_F(VexlibRoadTest, ACancelledSectionWalkKeepsNoEntities) {
   road.ClearCrossSectionCache();
   EXPECT_EQ(entities.size(), 12u);
 }
+
+}  // namespace

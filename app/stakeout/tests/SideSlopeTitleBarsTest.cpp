@@ -17,8 +17,6 @@ class SideSlopeTitleBarsTest : public marvek::testing::UiTest {
   marvek::ui::testing::BarHost host;
 };
 
-}  // namespace
-
 TEST_F(SideSlopeTitleBarsTest, TheSideSlopeBarHasTheModeLeftTheTitleCentredAndTheTargetRight) {
   CFSSideSlopeTitleBar bar;
   host.Place(bar);
@@ -53,3 +51,5 @@ TEST_F(SideSlopeTitleBarsTest, ThePointSlopeBarHasTheTargetThenTheTitleAtTheRigh
   SetFirstButtonBitmap(bar, kSlopePointBitmap);
   EXPECT_TRUE(NeedsPaint(bar));
 }
+
+}  // namespace

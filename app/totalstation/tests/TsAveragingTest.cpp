@@ -375,7 +375,7 @@ TEST_F(AveragingTest, TheMeasurementWithSearchSearchesThenAverages) {
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(retry, c.retry);
     EXPECT_EQ(station->readings.empty(), c.taken) << "readings taken only after a found target";
-    if (c.taken) EXPECT_NEAR(shot.dHorzAngle, 1.0, 1e-12);
+    if (c.taken) { EXPECT_NEAR(shot.dHorzAngle, 1.0, 1e-12); }
     for (const std::string& error : driver.errors()) ADD_FAILURE() << error;
   }
 }
@@ -388,8 +388,6 @@ TEST_F(AveragingTest, TheMeasurementWithSearchNeedsAnInstrument) {
   EXPECT_FALSE(found);
   EXPECT_FALSE(retry);
 }
-
-}  // namespace
 
 // The monitoring page as the unattended averaging sees it: its status lines, a running flag that
 // drops when a chosen line is shown, and the user-interface thread the test itself stands on.
@@ -493,3 +491,5 @@ TEST_F(AveragingTest, TheRehearsalsReadingsCarryOnlyTheirTime) {
   EXPECT_EQ(page.texts.front(), SetLine(8038, 1, 2));
   EXPECT_FALSE(station->face2) << "each set turned back to face 1";
 }
+
+}  // namespace

@@ -108,8 +108,6 @@ class ConnectionTest : public ::testing::Test {
   marvek::ScopedClock scoped_{clock_};
 };
 
-}  // namespace
-
 TEST_F(ConnectionTest, FactoryAndSettingsText) {
   struct Case { const char16_t* in; int kind; const char16_t* out; };
   const Case cases[] = {
@@ -163,13 +161,11 @@ TEST_F(ConnectionTest, IsKindAnswersOwnKindAndTheWildcard) {
   EXPECT_TRUE(tcp->ApplySettings(CString(u"Type=6;Server=x;Port=2")));
 }
 
-namespace {
 struct RecordingOwner : IRtkConnectionOwner {
   void OnConnectionOpened(CRtkConnection*) override { ++opened; }
   void OnConnectionClosed(CRtkConnection*) override { ++closed; }
   std::atomic<int> opened{0}, closed{0};
 };
-}  // namespace
 
 TEST_F(ConnectionTest, OpenCountingTellsTheOwnerOncePerPhysicalOpen) {
   auto c = Make<CMemoryConnection>();
@@ -463,3 +459,5 @@ TEST_F(ConnectionTest, ReceiverConnectionPassesToTheReceiversConnection) {
   port.reset();
   EXPECT_EQ(receiverLink->GetRefCount(), 1);
 }
+
+}  // namespace

@@ -84,8 +84,6 @@ class FunnelLinkTest : public PacketLinkTest {
   FunnelLinkTest() { kind_ = kRtkReceiverPort; }
 };
 
-}  // namespace
-
 TEST(CorvaneMessage, GoldenBytesOfFinishedMessages) {
   struct Case { const char* name; void (*build)(CCorvaneMessage&); Bytes expected; };
   const Case cases[] = {
@@ -350,10 +348,8 @@ TEST_F(PacketLinkTest, TunnelQueueCompactsOrFlushes) {
   EXPECT_LE(tunnel.BytesWaiting(), CRtkTunnel::kQueueSize - 1);
 }
 
-namespace {
 const char16_t* g_shownMessage = nullptr;
 void RecordMessage(const char16_t* text) { g_shownMessage = text; }
-}  // namespace
 
 TEST_F(PacketLinkTest, TunnelRefusedForOldFirmwareOrUnknownReceiver) {
   CReceiverSimulator& sim = Simulator();
@@ -401,3 +397,5 @@ TEST_F(PacketLinkTest, ReportsStreamedDuringManyExchangesAreNeitherLostNorMisrou
     EXPECT_EQ((reports[i][3] << 8) | reports[i][4], static_cast<int>(i & 0xFFFF));
   }
 }
+
+}  // namespace

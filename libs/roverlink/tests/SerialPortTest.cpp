@@ -144,8 +144,6 @@ class SerialPortTest : public ::testing::Test {
   marvek::ScopedClock scoped_{clock_};
 };
 
-}  // namespace
-
 TEST(SerialPortNames, ShortAndDeviceNamespaceForms) {
   CSerialPort port(NewSystemSerialLine());
   port.SetPortNumber(9);
@@ -291,8 +289,6 @@ TEST_F(SerialPortTest, ComConnectionExchangesLinesWithAPeer) {
   connection->Release();
 }
 
-namespace {
-
 // The device's settings, modem-line and break calls, seen and answered by the test: the pty
 // below takes the data, this takes what a pty ignores (speed changes, BREAK) or lacks (DSR).
 class RecordingControl : public marvek::SerialControl {
@@ -344,8 +340,6 @@ void RunSteppingClock(marvek::TestClock& clock, uint64_t stepMs, Work work) {
   }
   worker.join();
 }
-
-}  // namespace
 
 TEST_F(SerialPortTest, SpeedBreakAndDsrThroughTheDeviceCalls) {
   Pty pty;
@@ -440,3 +434,5 @@ TEST_F(SerialPortTest, PseudoTerminalPathsAreKnown) {
   for (const std::string& path : {std::string("/dev/null"), (folder / "plain").string(), (folder / "none").string()})
     EXPECT_FALSE(marvek::IsPseudoTerminalPath(path)) << path;
 }
+
+}  // namespace

@@ -30,8 +30,6 @@ class SocketChannelTest : public ::testing::Test {
   marvek::ScopedClock scoped_{clock_};
 };
 
-}  // namespace
-
 TEST_F(SocketChannelTest, RefusedConnectsAreRetriedUntilTheServerListens) {
   LoopbackServer server;
   ASSERT_TRUE(server.Bound());
@@ -185,3 +183,5 @@ TEST_F(SocketChannelTest, TcpConnectionReconnectsAfterTheServerDropsIt) {
   EXPECT_TRUE(connection->Close());
   connection->Release();
 }
+
+}  // namespace
