@@ -324,7 +324,12 @@ bool ScriptRunner::Screenshot(const std::string& name) {
       std::snprintf(size, sizeof size, "\" in %ld x %ld, needs %ld x %ld", width, height, static_cast<long>(text.need.cx),
                     static_cast<long>(text.need.cy));
     const std::string what = text.covered ? "text covered on " : "text cut off on ";
-    if (!m_cutReported.insert(what + line + (text.covered ? "" : size)).second) continue;
+    std::string key;
+    key.reserve(what.size() + line.size() + sizeof size);
+    key += what;
+    key += line;
+    if (!text.covered) key += size;
+    if (!m_cutReported.insert(std::move(key)).second) continue;
     m_errors.push_back(what + name + ": \"" + line + size);
   }
   return true;

@@ -161,7 +161,7 @@ bool ZtMimeMessageFile::Compose(const ZtRefPtr<ZtEmail>& message, HWND window, H
   WriteLine("Content-Transfer-Encoding: 7bit");
   WriteLine("Content-Disposition: inline");
   WriteLine("");
-  const CString rule(std::u16string(40, u'-'));
+  const CString rule(u'-', 40);
   CString text;
   for (std::intptr_t i = 0; i < paths.GetSize(); ++i) {
     text += LoadResString(kTextAttachmentHeading) + rule + u"\r\n";

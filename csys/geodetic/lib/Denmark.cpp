@@ -93,7 +93,7 @@ int16_t LoadTable(uint8_t region, int which, double (&table)[kDenmarkTableSize])
   std::string word;
   while (next(&word)) {
     if (word != "REGION") return kTablesMissing;
-    double r, degree;
+    double r = 0, degree = 0;  // region 0 is none of the three
     std::string letter;
     if (!number(&r) || !next(&letter) || !number(&degree)) return kTablesMissing;
     if (degree < 1 || degree > 11 || degree != std::floor(degree)) return kTablesMissing;
