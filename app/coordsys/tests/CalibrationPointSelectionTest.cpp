@@ -366,7 +366,7 @@ TEST_F(SelectionTest, OnlyAnUnsetPositionIsToldMissing) {
     if (c.told) driver.AnswerMessageBoxes({IDOK});
     EXPECT_EQ(RunDialog(dialog), IDCANCEL);
     EXPECT_EQ(driver.messageBoxTexts().size() - before, c.told ? 1u : 0u);
-    if (c.told) EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(5275));
+    if (c.told) { EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(5275)); }
   }
   EXPECT_TRUE(driver.errors().empty());
 }

@@ -150,7 +150,7 @@ TEST_F(ZoneRecordTest, EveryBuilderMakesItsKindAndReadsBack) {
       EXPECT_EQ(values.originType, -2);
       EXPECT_EQ(values.rectified, -2);
     }
-    EXPECT_EQ(values.systemType, (row.mask & kHasSystemType) ? kDenmarkZeeland : -2);
+    EXPECT_EQ(values.systemType, (row.mask & kHasSystemType) ? static_cast<int>(kDenmarkZeeland) : -2);
   }
 }
 

@@ -193,7 +193,7 @@ TEST_F(NavigateModesTest, BeyondTheLinesEndsTheFootLiesOnItsExtensionAndALineRun
     EXPECT_NEAR(mode.GetFootPoint().x, c.footX, 1e-9);
     EXPECT_NEAR(mode.GetFootPoint().y, 0.0, 1e-9);
     EXPECT_EQ(IsValidValue(mode.GetEndMark().x), IsValidValue(c.endX));
-    if (IsValidValue(c.endX)) EXPECT_DOUBLE_EQ(mode.GetEndMark().x, c.endX);
+    if (IsValidValue(c.endX)) { EXPECT_DOUBLE_EQ(mode.GetEndMark().x, c.endX); }
     EXPECT_EQ(mode.MapObjects().GetSize(), IsValidValue(c.endX) ? 3 : 2);
     EXPECT_NEAR(mode.Values().GetOffset(), -3.0 * (c.at.y / 3.0), 1e-9);
   }

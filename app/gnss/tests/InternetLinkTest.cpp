@@ -324,7 +324,7 @@ TEST_F(InternetBaseSettingsTest, CredentialsTheCasterCannotReceiveAndABadPortAre
     driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
     EXPECT_EQ(RunDialog(dialog), IDCANCEL);
     ASSERT_FALSE(driver.messageBoxTexts().empty());
-    if (c.message != 0) EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(c.message));
+    if (c.message != 0) { EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(c.message)); }
     EXPECT_EQ(gSite.ZORL.Username, CString(u"ann"));
     EXPECT_EQ(gAllSites.ZORL.Password, CString(u"secret"));
     EXPECT_EQ(gSite.ZORL.NtripCasterPort, 2101);
@@ -388,7 +388,7 @@ TEST_F(VrsSettingsTest, AUserWithAColonAPasswordAboveLatin1AndNoCasterAreRefused
     driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });
     EXPECT_EQ(RunDialog(dialog), IDCANCEL);
     ASSERT_FALSE(driver.messageBoxTexts().empty());
-    if (c.message != 0) EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(c.message));
+    if (c.message != 0) { EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(c.message)); }
     EXPECT_EQ(gAllSites.VRS.LastStreamSettings, stored);
   }
 }

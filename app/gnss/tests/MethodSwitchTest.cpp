@@ -62,7 +62,7 @@ TEST_F(MethodSwitchTest, TheDrivingMessageShowsOnEnteringTheDrivingMethodsAndGoe
     SetGnssMeasureMethod(c.to);
     EXPECT_EQ(MeasurementMode(), c.to);
     EXPECT_EQ(IsPersistentPopup17Shown(), c.shownAfter) << c.from << " to " << c.to;
-    if (c.shownAfter) EXPECT_EQ(GetMapPopupText().ToUtf8(), "Driving mode. Tap here to hide this message.");
+    if (c.shownAfter) { EXPECT_EQ(GetMapPopupText().ToUtf8(), "Driving mode. Tap here to hide this message."); }
   }
 }
 

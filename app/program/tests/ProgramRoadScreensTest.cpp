@@ -120,7 +120,7 @@ class ProgramRoadScreensTest : public marvek::testing::DialogTest {
     gAllSites.General.LastOpenSite = name;
     gAllSites.General.LastOpenBasicWO = record;
     const CString workOrder = record.IsEmpty() ? GetBasicModeWorkOrderName() : record;
-    if (record.IsEmpty()) ASSERT_TRUE(m_document->CreateWorkOrderFolder(name, workOrder));
+    if (record.IsEmpty()) { ASSERT_TRUE(m_document->CreateWorkOrderFolder(name, workOrder)); }
     EXPECT_TRUE(SetWorkOrderDesignFolders(name, workOrder, design, u""));
     bool exit = false;
     EXPECT_TRUE(m_assembly->StartupServices().RunBasicModeScreen(exit));

@@ -494,7 +494,7 @@ TEST_F(AlignmentListsTest, PlacementsAreRefusedWithTheirMessages) {
     if (c.message) driver.AnswerMessageBoxes({IDOK});
     EXPECT_EQ(list.CanSetKind(list.GetRowCount() - 1, c.kind), c.message == 0);
     ASSERT_EQ(driver.messageBoxTexts().size(), boxes + (c.message ? 1 : 0));
-    if (c.message) EXPECT_EQ(driver.messageBoxTexts().back(), Text(c.message));
+    if (c.message) { EXPECT_EQ(driver.messageBoxTexts().back(), Text(c.message)); }
   }
 }
 

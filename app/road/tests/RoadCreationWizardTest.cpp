@@ -109,7 +109,7 @@ TEST_F(RoadCreationWizardTest, ANewRoadWithoutProfileIsStoredWithItsRoadwayAndTh
           ::SendMessage(page->GetSafeHwnd(), WM_COMMAND, kCmdAlignmentChanged, 0);
           EXPECT_EQ(d.Text(kEndStationControl), Text(7405) + u" " + FormatStation(190));
           ::SetWindowText(d.Control(kAlignmentNameControl), (name + u"H").c_str());
-          if (azimuth == 0) EXPECT_TRUE(d.Screenshot(Shot("road-wizard-horizontal.png")));
+          if (azimuth == 0) { EXPECT_TRUE(d.Screenshot(Shot("road-wizard-horizontal.png"))); }
           d.Tap(kViewAlignmentButton);
         })
         .Then([&](DialogDriver& d) {
@@ -118,7 +118,7 @@ TEST_F(RoadCreationWizardTest, ANewRoadWithoutProfileIsStoredWithItsRoadwayAndTh
           EXPECT_GT(view->Objects().GetSize(), 4) << "the chords of the line, spiral and arc and their key points";
           d.Pump();
           EXPECT_EQ(view->GetPlanControl().GetObjects().GetSize(), view->Objects().GetSize());
-          if (azimuth == 0) EXPECT_TRUE(d.Screenshot(Shot("road-alignment-view-plan.png")));
+          if (azimuth == 0) { EXPECT_TRUE(d.Screenshot(Shot("road-alignment-view-plan.png"))); }
           d.Press(VK_ESCAPE);
         })
         .Then([](DialogDriver& d) { d.Press(VK_RETURN); })
@@ -126,7 +126,7 @@ TEST_F(RoadCreationWizardTest, ANewRoadWithoutProfileIsStoredWithItsRoadwayAndTh
           ASSERT_NE(ShownPage(d), nullptr);
           EXPECT_FALSE(ShownPage(d)->IsHorizontal());
           EXPECT_DOUBLE_EQ(GetStartStation(ShownPage(d)->List()), 0) << "the horizontal start";
-          if (azimuth == 0) EXPECT_TRUE(d.Screenshot(Shot("road-wizard-vertical.png")));
+          if (azimuth == 0) { EXPECT_TRUE(d.Screenshot(Shot("road-wizard-vertical.png"))); }
           d.Press(VK_RETURN);  // no name, no elements: no profile
         })
         .Then([&](DialogDriver& d) {
@@ -134,7 +134,7 @@ TEST_F(RoadCreationWizardTest, ANewRoadWithoutProfileIsStoredWithItsRoadwayAndTh
           EXPECT_EQ(d.Text(2835), Text(15419));
           d.Focus(kRoadName);
           d.Type(name);
-          if (azimuth == 0) EXPECT_TRUE(d.Screenshot(Shot("road-wizard-save.png")));
+          if (azimuth == 0) { EXPECT_TRUE(d.Screenshot(Shot("road-wizard-save.png"))); }
           d.Press(VK_RETURN);
         });
     ASSERT_EQ(RunDialog(wizard), IDOK);

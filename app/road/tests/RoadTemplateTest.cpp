@@ -77,9 +77,9 @@ TEST_F(RoadTemplates, PreviousAndNextAroundTemplatePositions) {
     double found = 0;
     CString name;
     EXPECT_EQ(GetPreviousTemplate(found, name, c.length, 0, m_alignment), c.previous) << c.length;
-    if (c.previous) EXPECT_EQ(found, c.previousLength) << c.length;
+    if (c.previous) { EXPECT_EQ(found, c.previousLength) << c.length; }
     EXPECT_EQ(GetNextTemplate(found, name, c.length, 0, m_alignment), c.next) << c.length;
-    if (c.next) EXPECT_EQ(found, c.nextLength) << c.length;
+    if (c.next) { EXPECT_EQ(found, c.nextLength) << c.length; }
   }
   EXPECT_EQ(GetTemplateCount(0), 3);
   double length = 0;

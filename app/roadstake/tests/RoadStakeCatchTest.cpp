@@ -283,7 +283,7 @@ TEST_F(RoadStakeCatchTest, TheSurfaceTargetTakesTheKeyedElevationWhereTheSection
     dialog->keyedElevation = c.keyed;
     EXPECT_EQ(dialog->ComputeSurfaceTarget(c.offset, c.keep), c.result) << c.what;
     EXPECT_EQ(dialog->elevationQuestions, c.questions) << c.what;
-    if (c.result) EXPECT_NEAR(dialog->m_stakeTarget.z, c.elevation, 1e-9) << c.what;
+    if (c.result) { EXPECT_NEAR(dialog->m_stakeTarget.z, c.elevation, 1e-9) << c.what; }
   }
 }
 

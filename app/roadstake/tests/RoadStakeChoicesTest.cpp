@@ -205,8 +205,9 @@ TEST_F(RoadStakeChoicesTest, TheIntervalModeStartTakesThePositionsStationWithinT
     EXPECT_EQ(dialog->GetIntervalMode(), c.intervalModeAfter) << c.what;
     EXPECT_EQ(!dialog->featureSections.empty(), c.featureAsked) << c.what;
     EXPECT_EQ(driver.messageBoxTexts().size(), before + (c.noSectionMessage ? 1 : 0)) << c.what;
-    if (c.noSectionMessage && driver.messageBoxTexts().size() > before)
+    if (c.noSectionMessage && driver.messageBoxTexts().size() > before) {
       EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(6771)) << c.what;
+    }
   }
 }
 

@@ -289,7 +289,7 @@ TEST_F(RoadStakeTiesTest, TheOperatorsHingeIsTheNodeNearestInOffsetAndElevation)
   for (const Case& c : cases) {
     const ZtRefPtr<CRoadXSectionNode> found = dialog->FindOverrideHingeNode(*Node(-1, c.x, c.y), true);
     EXPECT_EQ(static_cast<bool>(found), c.found) << c.what;
-    if (found && c.found) EXPECT_NEAR(found->sectionPos.x, c.foundX, 1e-9) << c.what;
+    if (found && c.found) { EXPECT_NEAR(found->sectionPos.x, c.foundX, 1e-9) << c.what; }
   }
 }
 

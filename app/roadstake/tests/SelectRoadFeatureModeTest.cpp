@@ -123,7 +123,7 @@ TEST_F(SelectRoadFeatureModeTest, AcceptCompletesPlainNodesDropsARandomBaseAndRe
     if (c.message) driver.AnswerMessageBoxes({IDOK});
     fresh.OnModeCommand(1, 0);
     ASSERT_EQ(driver.messageBoxTexts().size(), before + (c.message ? 1 : 0));
-    if (c.message) EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(c.message));
+    if (c.message) { EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(c.message)); }
     const bool accepted = std::find(host.posted.begin(), host.posted.end(),
                                     std::make_pair(std::intptr_t{20485}, std::intptr_t{1})) != host.posted.end();
     const bool pushed = std::find(host.posted.begin(), host.posted.end(),

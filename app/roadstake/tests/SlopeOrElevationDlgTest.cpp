@@ -70,8 +70,8 @@ TEST_F(SlopeOrElevationDlgTest, EachMethodIsWrittenWithItsValueOnOk) {
     const auto& R = gWorkOrder.Roadway;
     EXPECT_EQ(R.HALVALElevationType, c.method);
     EXPECT_EQ(gWorkOrder.SideSlope.GradeType, c.kind);
-    if (c.method == 1) EXPECT_DOUBLE_EQ(R.HALVALDefinedElevation, c.value);
-    if (c.method == 2 || c.method == 0) EXPECT_DOUBLE_EQ(R.HALVALDefinedVD, c.value);
+    if (c.method == 1) { EXPECT_DOUBLE_EQ(R.HALVALDefinedElevation, c.value); }
+    if (c.method == 2 || c.method == 0) { EXPECT_DOUBLE_EQ(R.HALVALDefinedVD, c.value); }
     if (c.method == 3) {
       EXPECT_NEAR(R.HALVALDefinedSlope.slope, c.value, 1e-12);
       EXPECT_TRUE(R.HALVALDefinedSlope.use);

@@ -435,9 +435,10 @@ class StakeRecordLinesTest : public marvek::testing::DialogTest {
     s.CutBatterRailInnerStakeOffset = s.CutBatterRailWidth = 1.0;
     s.TravelerLength = 1.0;
     CFSDocument& document = *site.document;
-    if (!document.FindPoint(kPointsAll, CString(u"H1")))
+    if (!document.FindPoint(kPointsAll, CString(u"H1"))) {
       EXPECT_TRUE(document.GetPointDatabase().AddPoint(
           document.NewPointRecord(CString(u"H1"), CString(), CLocation(0, 0, 100)), true, false));
+    }
     auto& stored = gWorkOrder.Stakeout;
     stored.StakeoutCatchPt = u"H1";
     stored.StakeoutCatchPtAngle = 0.0;

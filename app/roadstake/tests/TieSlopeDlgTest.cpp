@@ -215,7 +215,7 @@ TEST_F(XSectionItemDlgTest, ArrowsStepByTheGridDirectionAndPositionsLeaveTheSect
   const std::vector<int> expected = {+1, -1, +1};
   EXPECT_EQ(dialog.steps, expected);
   EXPECT_EQ(IsValidValue(after.x), IsValidValue(before.x));
-  if (IsValidValue(before.x)) EXPECT_DOUBLE_EQ(after.x, before.x);
+  if (IsValidValue(before.x)) { EXPECT_DOUBLE_EQ(after.x, before.x); }
   EXPECT_NEAR(tracked.x, 3, 1e-9) << "the same position moves a tracking view (its offset on the section)";
 }
 

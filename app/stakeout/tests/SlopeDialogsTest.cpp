@@ -60,9 +60,11 @@ TEST_F(SlopeDialogsTest, EachNotationShowsTheGradientInItsFields) {
     CFSDefineAlignmentSlopeDlg dialog;
     SetCutSlope(dialog.m_slopes, c.gradient, true);
     driver.Then([&](DialogDriver& d) {
-      if (c.notation == Group::kRatioRiseFirst && c.gradient == 0.5) EXPECT_TRUE(d.Screenshot(Shot("alignment-slope.png")));
+      if (c.notation == Group::kRatioRiseFirst && c.gradient == 0.5) {
+        EXPECT_TRUE(d.Screenshot(Shot("alignment-slope.png")));
+      }
       EXPECT_EQ(d.Text(2618).ToUtf8(), c.first);
-      if (c.secondShown) EXPECT_EQ(d.Text(2621).ToUtf8(), c.second);
+      if (c.secondShown) { EXPECT_EQ(d.Text(2621).ToUtf8(), c.second); }
       EXPECT_EQ(d.Visible(2621), c.secondShown);
       EXPECT_EQ(d.Visible(2622), c.secondShown);
       d.Press(VK_ESCAPE);

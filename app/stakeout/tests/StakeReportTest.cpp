@@ -82,7 +82,7 @@ TEST_F(StakeReportTest, TheMarksOfTheWorkedCases) {
     expectValue(marks.elevation, c.elevation);
     expectValue(marks.distance, c.distance);
     expectValue(marks.cutFill, c.cutFill);
-    if (c.cutFill != kNone) EXPECT_EQ(marks.isCut, c.cut);
+    if (c.cutFill != kNone) { EXPECT_EQ(marks.isCut, c.cut); }
     CString mark, distance;
     EXPECT_EQ(report.GetStakeMarkTexts(mark, distance), c.markText[0] != '\0');
     EXPECT_EQ(mark.ToUtf8(), c.markText);

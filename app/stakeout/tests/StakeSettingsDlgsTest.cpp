@@ -71,7 +71,7 @@ TEST_F(StakeSettingsTest, AFreshInstallationShowsTheUnitDefaultsAndCancelWritesN
     SetCurrentUnitContext(c.units);
     CFSStakePlacementSettingsDlg placement;
     driver.Then([&](DialogDriver& d) {
-      if (!c.units) EXPECT_TRUE(d.Screenshot(Shot("stake-placement.png")));
+      if (!c.units) { EXPECT_TRUE(d.Screenshot(Shot("stake-placement.png"))); }
       EXPECT_NEAR(Number(d.Text(kToleranceEdit)), c.tolerance, 1e-9);
       EXPECT_EQ(d.Selection(kMethodList), 0);
       d.Press(VK_ESCAPE);
@@ -79,7 +79,7 @@ TEST_F(StakeSettingsTest, AFreshInstallationShowsTheUnitDefaultsAndCancelWritesN
     EXPECT_EQ(RunDialog(placement), IDCANCEL);
     CFSStakeGradeMarkingDlg marking;
     driver.Then([&](DialogDriver& d) {
-      if (!c.units) EXPECT_TRUE(d.Screenshot(Shot("stake-grade-marking.png")));
+      if (!c.units) { EXPECT_TRUE(d.Screenshot(Shot("stake-grade-marking.png"))); }
       EXPECT_NEAR(Number(d.Text(kWorkingStakeLengthEdit)), c.workingStakeLength, 1e-9);
       d.Press(VK_ESCAPE);
     });
@@ -118,7 +118,7 @@ TEST_F(StakeSettingsTest, TheToleranceIsCheckedInWholeThousandthsUpTo300Millimet
     }
     EXPECT_EQ(RunDialog(dialog), c.accepted ? IDOK : IDCANCEL);
     EXPECT_EQ(IsStakePlacementUnset(), !c.accepted);
-    if (c.accepted) EXPECT_EQ(gAllSites.Stakeout.DefaultVertStakingMethod, 2);
+    if (c.accepted) { EXPECT_EQ(gAllSites.Stakeout.DefaultVertStakingMethod, 2); }
   }
 }
 

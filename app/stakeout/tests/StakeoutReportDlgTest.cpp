@@ -89,7 +89,7 @@ TEST_F(StakeoutReportDlgTest, APictureSitsLeftOfTheBoxAndNoneGivesTheBoxTheWidth
     dialog.SetReport(&fresh);
     dialog.m_showPicture = c.showPicture;
     driver.Then([&](DialogDriver& d) {
-      if (c.pictureWindow) EXPECT_TRUE(d.Screenshot(Shot("stake-report.png")));
+      if (c.pictureWindow) { EXPECT_TRUE(d.Screenshot(Shot("stake-report.png"))); }
       HWND picture = d.Control(CFSStakeoutReportDlg::kPictureControl);
       HWND box = d.Control(CFSStakeoutReportDlg::kBoxControl);
       ASSERT_NE(box, nullptr);
@@ -111,7 +111,7 @@ TEST_F(StakeoutReportDlgTest, APictureSitsLeftOfTheBoxAndNoneGivesTheBoxTheWidth
     });
     EXPECT_EQ(RunDialog(dialog), IDOK);
     // The labels are placed whether or not the picture shows.
-    if (!c.noPicture) EXPECT_EQ(dialog.Picture().Texts().size(), 2u);
+    if (!c.noPicture) { EXPECT_EQ(dialog.Picture().Texts().size(), 2u); }
   }
 }
 

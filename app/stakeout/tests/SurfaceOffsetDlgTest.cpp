@@ -63,8 +63,9 @@ TEST_F(SurfaceOffsetDlgTest, TheTypedOffsetTakesTheSignOfItsDirection) {
     Dlg dialog(nullptr, &offsets, true);
     driver.Then([&](DialogDriver& d) {
       const char* dir = std::getenv("MARVEK_SCREENSHOT_DIR");
-      if (c.direction == Dlg::kDownRadio)
+      if (c.direction == Dlg::kDownRadio) {
         EXPECT_TRUE(d.Screenshot((dir ? std::filesystem::path(dir) : marvek::testing::TempDir()) / "surface-offset.png"));
+      }
       EXPECT_TRUE(d.Visible(Dlg::kExtraCheck));
       d.Focus(Dlg::kOffsetEdit);
       PressKeys(d, "0.25");

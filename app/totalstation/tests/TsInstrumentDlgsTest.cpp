@@ -289,7 +289,7 @@ TEST_F(BatteryDlgTest, RenamingToAnotherTypesNameIsRefusedItsOwnInAnotherCaseIsN
     });
     if (!c.accepted) driver.Then([](Driver& d) { d.Press(VK_ESCAPE); });
     EXPECT_EQ(RunDialog(dialog), c.accepted ? IDOK : IDCANCEL);
-    if (!c.accepted) EXPECT_THAT(Texts(), ElementsAre(Text(6995)));
+    if (!c.accepted) { EXPECT_THAT(Texts(), ElementsAre(Text(6995))); }
   }
   EXPECT_TRUE(IsBatteryType(u"PACK A"));
   EXPECT_TRUE(IsBatteryType(u"Pack B"));

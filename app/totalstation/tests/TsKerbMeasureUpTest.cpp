@@ -80,7 +80,7 @@ TEST_F(TsKerbMeasureUpTest, ThePlatformsChecks) {
     std::vector<bool> expected(7, false);
     for (int n : c.flagged) expected[static_cast<std::size_t>(n - 1)] = true;
     EXPECT_EQ(Flags(wizard.m_platform), expected);
-    if (c.message) EXPECT_THAT(Texts(), ElementsAre(CString(c.message)));
+    if (c.message) { EXPECT_THAT(Texts(), ElementsAre(CString(c.message))); }
   }
 }
 
@@ -139,8 +139,8 @@ TEST_F(TsKerbMeasureUpTest, TheMoldsChecks) {
                             {3, 0, c.fourToFive, 1.5}});
     const bool passes = c.text == 0 && c.message == nullptr;
     EXPECT_EQ(wizard.m_mold.CheckGeometry(), passes);
-    if (c.text) EXPECT_THAT(Texts(), ElementsAre(tstest::Text(c.text)));
-    if (c.message) EXPECT_THAT(Texts(), ElementsAre(CString(c.message)));
+    if (c.text) { EXPECT_THAT(Texts(), ElementsAre(tstest::Text(c.text))); }
+    if (c.message) { EXPECT_THAT(Texts(), ElementsAre(CString(c.message))); }
   }
 }
 

@@ -100,7 +100,7 @@ TEST_F(TsMachineSetupTest, OverTheRadioTheRoboticFlowNeedsNewerFirmware) {
     wizards = 0;
     EXPECT_EQ(RunRoboticMachineSetup(), c.accepted);
     EXPECT_EQ(wizards, c.accepted ? 1 : 0);
-    if (!c.accepted) EXPECT_THAT(Texts(), ElementsAre(Text(5942)));
+    if (!c.accepted) { EXPECT_THAT(Texts(), ElementsAre(Text(5942))); }
   }
 }
 

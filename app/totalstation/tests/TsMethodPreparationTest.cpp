@@ -93,7 +93,7 @@ TEST_F(MethodPreparationTest, EachMethodReadiesTheInstrumentAsItNeeds) {
     done.drHandled = done.tracking = true;  // cleared by a refusal too
     std::vector<std::string> sent;
     EXPECT_EQ(Prepare(c.scene, c.method, done, sent), c.prepared);
-    if (!c.prepared) EXPECT_THAT(Changes(sent), IsEmpty());
+    if (!c.prepared) { EXPECT_THAT(Changes(sent), IsEmpty()); }
     for (const std::string& r : c.wanted) EXPECT_THAT(sent, Contains(r));
     for (const std::string& r : c.unwanted) EXPECT_THAT(sent, Not(Contains(r)));
     EXPECT_EQ(done.drHandled, c.done.drHandled);

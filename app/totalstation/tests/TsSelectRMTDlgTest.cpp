@@ -251,7 +251,7 @@ TEST_F(SelectTargetTest, ScanIdOutcomes) {
     RunDialog(dialog);
     EXPECT_THAT(Texts(), ElementsAre(c.message));
     EXPECT_EQ(selected, c.selected);
-    if (c.untilAnswer < 0) EXPECT_GE(marvek::CurrentClock().MonotonicMs() - before, 5000u);
+    if (c.untilAnswer < 0) { EXPECT_GE(marvek::CurrentClock().MonotonicMs() - before, 5000u); }
   }
 }
 

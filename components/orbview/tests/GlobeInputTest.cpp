@@ -122,8 +122,9 @@ TEST_F(OrbviewInput, MessagesBecomeEvents) {
     for (const Message& m : c.messages)
       SendMessage(window.m_hWnd, m.id, m.wParam, MAKELPARAM(m.x, m.y));
     EXPECT_EQ(recorder.seen, c.events);
-    if (c.messages.back().id == WM_MOUSEMOVE && c.messages.front().id == WM_LBUTTONDOWN)
-      EXPECT_EQ(GetCapture(), window.m_hWnd);  // captured until the last button goes up
+    if (c.messages.back().id == WM_MOUSEMOVE && c.messages.front().id == WM_LBUTTONDOWN) {
+      EXPECT_EQ(GetCapture(), window.m_hWnd);
+    }  // captured until the last button goes up
     window.DestroyWindow();
   }
   g_shift = 0;

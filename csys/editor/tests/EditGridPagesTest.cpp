@@ -384,7 +384,7 @@ TEST_F(EditGridPagesTest, TheShiftGridIsNoneOrAShortNamedFile) {
       EXPECT_EQ(focus, CEditShiftGrid::kGrids);
       EXPECT_EQ(BoxTexts().back(), Text(336));
     }
-    if (run.close == IDCANCEL) EXPECT_THAT(BoxTexts(), ElementsAre(Text(367, u"GONE.sgf")));
+    if (run.close == IDCANCEL) { EXPECT_THAT(BoxTexts(), ElementsAre(Text(367, u"GONE.sgf"))); }
   }
 }
 

@@ -472,7 +472,7 @@ TEST_F(EditProjectionTest, EveryKindsValuesAreCheckedAgainstTheirLimitsAndWritte
       const bool refused = !tries[i].message.IsEmpty();
       EXPECT_EQ(seen[i].left, !refused);
       EXPECT_EQ(seen[i].message, tries[i].message);
-      if (refused) EXPECT_EQ(seen[i].focus, ControlOf(*page, tries[i].on));
+      if (refused) { EXPECT_EQ(seen[i].focus, ControlOf(*page, tries[i].on)); }
     }
     for (ZoneField field : page->fields) {
       const double tolerance = ShownAs(field) == Shown::kLength || ShownAs(field) == Shown::kHeight ? 1e-6 : 1e-10;

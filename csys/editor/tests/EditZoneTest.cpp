@@ -232,7 +232,7 @@ TEST_F(EditZoneTest, TheSettingsOfSomeKindsAreShownAndWritten) {
     EXPECT_THAT(driver.errors(), ElementsAre());
     EXPECT_EQ(checked, c.checkedAtStart);
     for (auto [field, value] : c.writtenIntegers) EXPECT_EQ(other->Integer(field), value) << static_cast<int>(field);
-    if (c.writtenLatitude) EXPECT_DOUBLE_EQ(other->Value(F::kCentralLatitude), c.writtenLatitude);
+    if (c.writtenLatitude) { EXPECT_DOUBLE_EQ(other->Value(F::kCentralLatitude), c.writtenLatitude); }
   }
 }
 

@@ -589,7 +589,7 @@ TEST_F(ItemDialogsTest, AGridFromATextFileNeedsTheFileAShortNameAndAShortDescrip
     } else {
       EXPECT_EQ(result, IDOK);
       EXPECT_EQ(dialog.gridName, c.grid);
-      if (!c.withDescription) EXPECT_EQ(dialog.description, u"Default");
+      if (!c.withDescription) { EXPECT_EQ(dialog.description, u"Default"); }
     }
   }
 }

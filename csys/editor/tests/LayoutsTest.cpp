@@ -44,10 +44,11 @@ TEST_F(LayoutsTest, EveryShownControlStaysInsideItsDialogAndItsGroupBox) {
       EXPECT_TRUE(c->x >= 0 && c->y >= 0 && c->x + c->width <= dialog.width && c->y + c->height <= dialog.height)
           << what << " leaves the dialog";
       for (const marvek::DialogControl* group : shown)
-        if (group != c && IsGroupBox(*group) && StartsIn(*c, *group))
+        if (group != c && IsGroupBox(*group) && StartsIn(*c, *group)) {
           EXPECT_TRUE(c->x + c->width <= group->x + group->width - kFrame &&
                       c->y + c->height <= group->y + group->height - kFrame)
               << what << " runs over the frame of the group box at " << group->x << "," << group->y;
+        }
     }
   }
 }

@@ -181,7 +181,7 @@ TEST_F(RecentSystemsTest, TheKeyOfAChoiceNamesItsFields) {
     std::memcpy(&value, bytes, sizeof bytes);
     EXPECT_EQ(main, c.system ? c.system->record : nullptr);
     EXPECT_EQ(datumRecord, c.datum ? c.datum->record : nullptr);
-    if (c.geoid) EXPECT_EQ(geoidRecord, c.geoid->record);
+    if (c.geoid) { EXPECT_EQ(geoidRecord, c.geoid->record); }
     EXPECT_EQ(value, c.separation);
   }
 }
@@ -270,7 +270,7 @@ TEST_F(RecentSystemsTest, LoadingResolvesTheKeysAndLeavesOutWhatCannotBeOffered)
   }
   // Systems that are not sites get no geoid with 0x1000.
   for (const RecentSystem& entry : LoadRecentSystems(document, profile, 0x1000)) {
-    if (entry.system == W(utm31)) EXPECT_EQ(entry.geoid, W(NoGeoidRecord()));
+    if (entry.system == W(utm31)) { EXPECT_EQ(entry.geoid, W(NoGeoidRecord())); }
   }
 }
 

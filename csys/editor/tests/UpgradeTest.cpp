@@ -90,7 +90,7 @@ TEST_F(UpgradeTest, AnOldDatabaseOffersItsUpgradeOnTheProgramsOwnStartOnly) {
     document.upgradeRun = c.upgradeRun;
     ASSERT_TRUE(document.OnOpenDocument(PathOf(folder / c.file))) << c.what;
     EXPECT_EQ(BoxTexts().size(), c.asked ? 1u : 0u) << c.what;
-    if (c.asked) EXPECT_EQ(BoxTexts()[0], question) << c.what;
+    if (c.asked) { EXPECT_EQ(BoxTexts()[0], question) << c.what; }
     EXPECT_EQ(document.upgradeAccepted, c.accepted) << c.what;
     EXPECT_EQ(document.CanUpgrade(), std::string(c.file) == "old.csd") << c.what;
     EXPECT_FALSE(document.IsModified()) << c.what;
@@ -194,7 +194,7 @@ TEST_F(UpgradeTest, SetupAndUpgradeRunsEndWithAnExitCodeThatTellsWhatFailed) {
     document.openMode = 1;
     EXPECT_EQ(kartdb_editor::ProcessCommandLine(command, document), c.exitCode);
     // A failed upgrade saves nothing.
-    if (!c.setup && c.exitCode == 4) EXPECT_EQ(marvek::testing::ReadFile(folder / "old.csd"), oldBytes);
+    if (!c.setup && c.exitCode == 4) { EXPECT_EQ(marvek::testing::ReadFile(folder / "old.csd"), oldBytes); }
   }
   EXPECT_TRUE(std::filesystem::exists(folder / "new.csd"));
   EXPECT_NE(marvek::testing::ReadFile(folder / "old.csd"), oldBytes);

@@ -240,7 +240,9 @@ TEST_F(SelectionServerTest, AFailedWriteStillRegistersTheOtherRows) {
     for (const std::string& line : added) EXPECT_TRUE(all.count(line) || line == firstValue) << line;
     // One row lost at most: its value, or its key with its value.
     ASSERT_LE(missing.size(), 2u);
-    if (missing.size() == 2u) EXPECT_EQ(*missing.begin() + "|", missing.rbegin()->substr(0, missing.begin()->size() + 1));
+    if (missing.size() == 2u) {
+      EXPECT_EQ(*missing.begin() + "|", missing.rbegin()->substr(0, missing.begin()->size() + 1));
+    }
     sawMissingRow = sawMissingRow || !missing.empty();
     RegisterLibrary(kLibrary, true);
     registered = false;

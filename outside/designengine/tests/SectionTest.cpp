@@ -265,7 +265,7 @@ TEST_F(Sections, CrossSectionLinesAtKeyPointsAndAtStations) {
     double found = -1, length = -1;
     int zone = -1, index = -1;
     EXPECT_EQ(GM_FindXsection(c.station, 1, c.mode, &found, &length, &zone, nullptr, &index), c.result) << c.station;
-    if (c.result == 0) EXPECT_NEAR(found, c.found, 1e-9) << c.station << " mode " << c.mode;
+    if (c.result == 0) { EXPECT_NEAR(found, c.found, 1e-9) << c.station << " mode " << c.mode; }
   }
   ASSERT_EQ(GM_DeleteXsection(125, 1, 1, 1), 0);
   EXPECT_EQ(GM_DeleteXsection(125, 1, 1, 1), GM_E_NOT_FOUND);

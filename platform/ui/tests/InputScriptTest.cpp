@@ -443,7 +443,7 @@ TEST_F(InputScriptRun, AScreenshotNamesTheTextsTheOperatorCannotReadWhole) {
       result = 0;
       return true;
     };
-    if (c.cover) ASSERT_TRUE(over.CreateTop(0, 0, 182, 240, WS_POPUP | WS_VISIBLE | WS_BORDER, top.m_hWnd));
+    if (c.cover) { ASSERT_TRUE(over.CreateTop(0, 0, 182, 240, WS_POPUP | WS_VISIBLE | WS_BORDER, top.m_hWnd)); }
     if (c.modal) top.EnableWindow(FALSE);
     PumpPending();
     ScriptRunner runner;

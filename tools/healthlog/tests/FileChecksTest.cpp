@@ -256,10 +256,10 @@ TEST(DescribeAccess, AsAnUnprivilegedUser) {
       fs::create_directories(path);
     else
       std::ofstream(path) << "x";
-    if (root) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    if (root) { ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0); }
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
   }
-  if (root) ASSERT_EQ(chown(base, kNobody, kNobody), 0);
+  if (root) { ASSERT_EQ(chown(base, kNobody, kNobody), 0); }
   ASSERT_EQ(chmod(base, 0755), 0);
 
   int pipeEnds[2];

@@ -371,7 +371,7 @@ TEST_F(Pop3, DovecotListsPreviewsRetrievesAndDeletes) {
       if (posts[i].message == kMsgAttachmentUnpacked || posts[i].message == kMsgAttachmentKept)
         lists.push_back(posts[i].message);
     EXPECT_EQ(lists, (std::vector<UINT>{kMsgAttachmentUnpacked, kMsgAttachmentKept}));
-    if (tls) EXPECT_NE(server.Log().find("TLS"), std::string::npos) << server.Log();
+    if (tls) { EXPECT_NE(server.Log().find("TLS"), std::string::npos) << server.Log(); }
     std::filesystem::remove(folder / "Design.dxf");
     std::filesystem::remove(folder / "notes.txt");
   }

@@ -66,7 +66,7 @@ TEST_F(SerialPortSettingsTest, EachSetterAppliesTheLineSettings) {
     const std::size_t before = control->written.size();
     step.change(port);
     ASSERT_FALSE(control->written.empty()) << step.what;
-    if (&step != steps) EXPECT_EQ(control->written.size(), before + 1) << step.what << ": applied once";
+    if (&step != steps) { EXPECT_EQ(control->written.size(), before + 1) << step.what << ": applied once"; }
     const termios& t = control->written.back();
     EXPECT_EQ(cfgetospeed(&t), step.speed) << step.what;
     EXPECT_EQ(t.c_cflag & CSIZE, step.size) << step.what;

@@ -167,7 +167,7 @@ class SyncEngineTest : public marvek::testing::UiTest {
     FILETIME localTime{};
     FileTimeToLocalFileTime(&utc, &localTime);
     FileTimeToSystemTime(&localTime, &local);
-    char text[32];
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d:%02d:%02d.000", local.wYear, local.wMonth, local.wDay,
                   local.wHour, local.wMinute, local.wSecond);
     return text;
@@ -496,7 +496,7 @@ TEST_F(SyncEngineTest, TheAnalysisListsWhatTheScopeNamesAndLeavesOutWhatNeverTra
                                                          {"geo:geoid.bin", "UPLOAD"}}));
   // The settings file is listed with the size of its copy without secrets.
   for (std::intptr_t i = 0; i < engine->LocalEntries().GetSize(); ++i)
-    if (engine->LocalEntries()[i]->GetName() == u"Site.ini") EXPECT_EQ(engine->LocalEntries()[i]->size, 19);
+    if (engine->LocalEntries()[i]->GetName() == u"Site.ini") { EXPECT_EQ(engine->LocalEntries()[i]->size, 19); }
   // The posts of an analysis: folders as they are listed.
   const std::vector<Post> posts = Posts();
   std::vector<int> codes;

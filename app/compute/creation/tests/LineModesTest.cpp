@@ -86,7 +86,7 @@ TEST_F(LineModesTest, WhatATapTakesAndWhatIsStored) {
       const CLocation at = StakeoutPosition(before + static_cast<INT_PTR>(i));
       EXPECT_NEAR(at.x, c.stored[i].x, 1e-9) << i;
       EXPECT_NEAR(at.y, c.stored[i].y, 1e-9) << i;
-      if (IsValidValue(c.stored[i].z)) EXPECT_NEAR(at.z, c.stored[i].z, 1e-9) << i;
+      if (IsValidValue(c.stored[i].z)) { EXPECT_NEAR(at.z, c.stored[i].z, 1e-9) << i; }
     }
   }
 }

@@ -137,7 +137,7 @@ TEST(RoadStation, TypedStationsSnapWithinAMillimetreOfAnEndAndAreRefusedBeyond) 
   for (const Case& c : cases) {
     double station = c.typed;
     EXPECT_EQ(SnapRoadStation(station, 10, 100), c.accepted) << c.typed;
-    if (c.accepted) EXPECT_DOUBLE_EQ(station, c.taken) << c.typed;
+    if (c.accepted) { EXPECT_DOUBLE_EQ(station, c.taken) << c.typed; }
   }
 }
 
@@ -370,7 +370,7 @@ TEST_F(RoadModesTest, WithoutARoadDesignTheRoadModesDoNotStart) {
   for (int id : {CFSRoadStationOffsetMode::kModeId, CFSDeflectionFromRoadMode::kModeId}) {
     std::unique_ptr<CFSBaseMode> mode = modes::MakeMode(id);
     ASSERT_TRUE(mode) << id;
-    if (id == CFSRoadStationOffsetMode::kModeId) EXPECT_FALSE(mode->Create()) << "no bars without a road design";
+    if (id == CFSRoadStationOffsetMode::kModeId) { EXPECT_FALSE(mode->Create()) << "no bars without a road design"; }
     driver.AnswerMessageBoxes({IDOK});
     EXPECT_FALSE(mode->Enter(nullptr)) << id;
     EXPECT_EQ(driver.messageBoxTexts().back(), LoadResString(7338)) << id;

@@ -164,8 +164,9 @@ TEST_F(PlaneDialogsTest, AKeyedInPointIsTheNewestOfTheStakeoutListAndFillsTheFir
     EXPECT_EQ(RunDialog(dialog), IDCANCEL);
     EXPECT_EQ(dialog.Point(0).IsValid(), c.taken);
     EXPECT_EQ(nameA, c.taken ? CString(u"K1") : CString());
-    if (IsValidValue(c.keyed.x) && !IsValidValue(c.keyed.z))
+    if (IsValidValue(c.keyed.x) && !IsValidValue(c.keyed.z)) {
       EXPECT_THAT(driver.messageBoxTexts().back().ToUtf8(), HasSubstr("elevation"));
+    }
   }
 }
 

@@ -169,7 +169,7 @@ TEST_F(PointDialogsTest, AnEmptyElevationIsAcceptedOnlyHorizontallyOnly) {
     });
     if (!c.accepted) driver.AnswerMessageBoxes({IDOK}).Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });
     EXPECT_EQ(RunDialog(dialog), c.accepted ? IDOK : IDCANCEL);
-    if (!c.accepted) EXPECT_EQ(point->GetPosition().z, 3.0);
+    if (!c.accepted) { EXPECT_EQ(point->GetPosition().z, 3.0); }
     site.document->GetControlPoints().RemoveAll();
     delete point;
   }
@@ -273,10 +273,10 @@ TEST_F(PointDialogsTest, TheNewPointsDialogLaysOutWithAndWithoutTheElevation) {
       coordinatesShown = d.Visible(kFirstCoordinateEdit) || d.Visible(kHorizontalBox);
       focus = d.FocusId();
       for (int id : {kNameLabel, kPointNameEdit, kCodeLabel, kPointCodeCombo}) EXPECT_EQ(Left(d, id), 5) << id;
-      if (askElevation) EXPECT_EQ(Left(d, kElevationSourceButton), 105);
+      if (askElevation) { EXPECT_EQ(Left(d, kElevationSourceButton), 105); }
       EXPECT_LT(Top(d, kNameLabel), Top(d, kPointNameEdit));
       EXPECT_LT(Top(d, kPointNameEdit), Top(d, kCodeLabel));
-      if (askElevation) EXPECT_LT(Top(d, kElevationEdit), Top(d, kCodeLabel));
+      if (askElevation) { EXPECT_LT(Top(d, kElevationEdit), Top(d, kCodeLabel)); }
       ::SetWindowText(d.Control(kPointCodeCombo), u"Kerb");
       if (askElevation) SetText(d, kElevationEdit, u"12.5");
       PressOk(d);
@@ -288,7 +288,7 @@ TEST_F(PointDialogsTest, TheNewPointsDialogLaysOutWithAndWithoutTheElevation) {
     EXPECT_EQ(dialog.m_name, CString(u"StkPt1"));
     EXPECT_EQ(dialog.m_code, CString(u"Kerb"));
     EXPECT_EQ(GetLastPointCode(), CString(u"Kerb"));
-    if (askElevation) EXPECT_DOUBLE_EQ(dialog.m_elevation, 12.5);
+    if (askElevation) { EXPECT_DOUBLE_EQ(dialog.m_elevation, 12.5); }
   }
 }
 

@@ -311,7 +311,7 @@ TEST_F(VolumeModesTest, ThePilePageComputesTheTappedBoundaryOnceItIsFitForAVolum
     RunDialog(wizard);
     EXPECT_EQ(stayed, !c.computed);
     EXPECT_EQ(pile->IsClosed(), c.answers[0] == IDYES);
-    if (c.computed) EXPECT_THAT(report.ToUtf8(), HasSubstr("Cut: 800"));
+    if (c.computed) { EXPECT_THAT(report.ToUtf8(), HasSubstr("Cut: 800")); }
     EXPECT_EQ(wizard.Boundaries().size(), c.computed ? 1u : 0u);
     // Unlinked lines are the caller's.
     if (breakLine && document->RemoveLineRecord(breakLine)) delete breakLine;

@@ -88,7 +88,7 @@ void AddPointsAndLines(CDxfExporter& exporter) {
     const std::string name = "P" + std::to_string(i);
     EXPECT_TRUE(exporter.AddPoint(Point(name.c_str(), i % 2 ? "KERB" : "", CLocation(100.5 + i, 200.25, i == 3 ? -999 : 1.0 / (i + 3))),
                                   CString(i < 3 ? u"Surface-Data" : u"Survey-Data")));
-    if (i == 2) EXPECT_TRUE(exporter.AddLine(line, CString(u"Lines")));
+    if (i == 2) { EXPECT_TRUE(exporter.AddLine(line, CString(u"Lines"))); }
   }
   exporter.SetLayerColour(CString(u"Lines"), 5);
 }

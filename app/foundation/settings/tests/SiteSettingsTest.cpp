@@ -343,7 +343,7 @@ TEST_F(Site, SecretsMoveOutOfTheSiteFileWhenItOpens) {
     // What was moved is in the installation's file, which only its owner may read, scrambled:
     // neither the PIN nor the password is there as typed.
     const std::string all = AllSitesFile();
-    if (*c.pin) EXPECT_EQ(all.find(std::string("=") + c.pin + "\r"), std::string::npos) << all;
+    if (*c.pin) { EXPECT_EQ(all.find(std::string("=") + c.pin + "\r"), std::string::npos) << all; }
     EXPECT_EQ(all.find(std::string("=") + c.password + "\r"), std::string::npos) << all;
     CloseSiteSettings();
     CloseAllSitesFile();

@@ -82,7 +82,7 @@ TEST(HostNames, ParseHostPortKeepsItsOwnRules) {
     int port = 25;
     EXPECT_EQ(ParseHostPort(c.text, host, port), c.ok) << CString(c.text).ToUtf8();
     EXPECT_EQ(port, c.port) << CString(c.text).ToUtf8();
-    if (c.ok) EXPECT_EQ(host, CString(c.host));
+    if (c.ok) { EXPECT_EQ(host, CString(c.host)); }
   }
   EXPECT_TRUE(IsValidHostPort(u"mail.example.com:110"));
   EXPECT_TRUE(IsValidHostPort(u"mail.example.com"));

@@ -116,7 +116,7 @@ TEST(InternetCheckDefault, IsAPublicWebHostOnPort80) {
   const std::string authority = url.substr(7, url.find('/', 7) - 7);
   const std::size_t colon = authority.find(':');
   const std::string host = authority.substr(0, colon);
-  if (colon != std::string::npos) EXPECT_EQ(authority.substr(colon + 1), "80") << url;
+  if (colon != std::string::npos) { EXPECT_EQ(authority.substr(colon + 1), "80") << url; }
   const std::size_t dot = host.rfind('.');
   ASSERT_NE(dot, std::string::npos) << url;
   const std::string top = host.substr(dot + 1);

@@ -365,7 +365,7 @@ TEST_F(DxfDrawerTest, ASliceGivesWayToMessagesButNotToAPendingPaint) {
     SCOPED_TRACE(c.waiting);
     MSG msg{};
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);  // a paint ends when painted
-    if (c.post) ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0));
+    if (c.post) { ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0)); }
     if (c.paint) InvalidateRect(other, nullptr, TRUE);
     CFSDxfDrawer fresh;
     RecordingDC dc(100, 100);

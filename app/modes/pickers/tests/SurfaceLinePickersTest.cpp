@@ -358,7 +358,7 @@ TEST_F(SurfaceLinePickersTest, ANewSegmentIsTestedAgainstTheSurfaceLinesOnly) {
       CPointRecord* point = doc.AddPoint(made->GetLayerId(), v, CString(), CString());
       EXPECT_TRUE(AppendPointToLine(point, made, doc));
     }
-    if (closed) EXPECT_TRUE(CloseLine(made));
+    if (closed) { EXPECT_TRUE(CloseLine(made)); }
     return made;
   };
   line(kLinesBoundary, {{0, 0, 1}, {20, 0, 1}, {20, 20, 1}, {0, 20, 1}}, true);

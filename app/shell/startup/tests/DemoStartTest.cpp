@@ -310,9 +310,10 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     std::istringstream ran(marvek::testing::ReadFile(log));
     const std::string mark = "Marvek: default ran: ";
     for (std::string line; std::getline(ran, line);)
-      if (line.rfind(mark, 0) == 0)
+      if (line.rfind(mark, 0) == 0) {
         EXPECT_TRUE(ownDefaults.count(line.substr(mark.size())))
             << line << ": answer it in the program's assembly, or name it with its reason in own-defaults.txt";
+      }
   }
   // A step of the script that failed (a screen that did not show its text in time, a key
   // unknown) is named by its line in the program's log, a text a screenshot's screen cut off

@@ -239,7 +239,7 @@ TEST_F(RecordFile, ALineWithoutAMeasurementTimeTakesTheTimeOfTheWriting) {
   marvek::ScopedClock useClock(clock);
   SYSTEMTIME now = {};
   GetLocalTime(&now);
-  char time[16], date[16];
+  char time[32], date[24];
   std::snprintf(time, sizeof time, "%02d:%02d:%02d.%02d", now.wHour, now.wMinute, now.wSecond,
                 static_cast<int>(std::lround(now.wMilliseconds / 10.0)));
   std::snprintf(date, sizeof date, "%02d/%02d/%04d", now.wMonth, now.wDay, now.wYear);

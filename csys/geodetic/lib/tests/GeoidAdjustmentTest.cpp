@@ -278,7 +278,7 @@ TEST_F(Adjustments, SiteTransformationHeightsAndPool) {
   EXPECT_EQ(read_site_transformation(system_, block.data(), 111), geocode::kBlockEnd);
   // The slots taken here belong to no system, so closing the systems would not free them.
   for (int16_t i = 0; i < 10; ++i)
-    if (i != slot && i != 3) EXPECT_EQ(release_site_transformation(i), 0);
+    if (i != slot && i != 3) { EXPECT_EQ(release_site_transformation(i), 0); }
 }
 
 TEST_F(Adjustments, PoolsOfFive) {
@@ -294,7 +294,7 @@ TEST_F(Adjustments, PoolsOfFive) {
   EXPECT_EQ(GeodeticLibGetHorizontalScale(7), 0.0);
   // The slots belong to no system, so closing the systems would not free them.
   for (int i = 0; i < 5; ++i) {
-    if (i != 1) EXPECT_EQ(release_horizontal_adjustment(i), 0);
+    if (i != 1) { EXPECT_EQ(release_horizontal_adjustment(i), 0); }
     EXPECT_EQ(release_vertical_adjustment(i), 0);
   }
 }

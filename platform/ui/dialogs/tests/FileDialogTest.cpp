@@ -103,7 +103,7 @@ TEST_F(FileDialogTest, NamesAreCheckedAndCompletedAsTheFlagsSay) {
     });
     EXPECT_EQ(dialog.DoModal(), c.result);
     EXPECT_EQ(static_cast<int>(Texts().size()), c.boxes);
-    if (c.result == IDOK) EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16(c.chosen.string()).c_str()));
+    if (c.result == IDOK) { EXPECT_EQ(dialog.GetPathName(), CString(marvek::Utf8ToUtf16(c.chosen.string()).c_str())); }
   }
 }
 
