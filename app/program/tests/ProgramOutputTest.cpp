@@ -57,6 +57,13 @@ class ProgramOutputTest : public marvek::testing::DialogTest {
     gSite.ComPortOutput.Port = kPort;
     return true;
   }
+  // The program's simulated instrument, connected and current.
+  static TSDebugConnection* MakeCurrentInstrument() {
+    auto* connection = new TSDebugConnection(4, true, true);
+    CTsManager::AddConnection(connection);
+    CTsManager::SetCurrentConnection(connection);
+    return connection;
+  }
   marvek::program::ProgramAssembly assembly;
 };
 
@@ -82,9 +89,7 @@ TEST_F(ProgramOutputTest, AShotReportedToTheFrameGoesOutAndTheExitClosesThePort)
   auto& output = gSite.ComPortOutput;
   output.Mode = 1;  // continuously
   output.Format = 0;
-  auto* connection = new TSDebugConnection(4, true, true);
-  CTsManager::AddConnection(connection);
-  CTsManager::SetCurrentConnection(connection);
+  TSDebugConnection* connection = MakeCurrentInstrument();
   connection->SetSimulatedShot(10.0 * kPi / 180.0, 20.0 * kPi / 180.0, 12.3456);
 
   CFSMainFrame frame;
@@ -149,9 +154,7 @@ TEST_F(ProgramOutputTest, TrackedPositionsAndMeasuredShotsGoOutInTheChosenFormat
   const bool started = OutputToPeer(pair, problem);
   MARVEK_REQUIRE_PEER(started, problem);
   auto& output = gSite.ComPortOutput;
-  auto* connection = new TSDebugConnection(4, true, true);
-  CTsManager::AddConnection(connection);
-  CTsManager::SetCurrentConnection(connection);
+  TSDebugConnection* connection = MakeCurrentInstrument();
   CTsManager::SetStationPoint(CLocation(1000.0, 5000.0, 100.0), u"CP1");
   CTsManager::SetBacksightPoint(CLocation(1000.0, 5120.0, 101.25), u"CP2");  // due north
   CTsManager::SetInstrumentHeight(1.55);

@@ -352,6 +352,15 @@ TEST_F(ShotTest, AnglesAndTime) {
 // One shot of the simulated instrument over its pseudo-terminal, through the library.
 class SimulatorShotTest : public tstest::InstrumentTest {
  protected:
+  // A standard shot of the connected instrument, the clock moving while it is taken.
+  bool TakeShot(TSOBSERVATION& shot) {
+    bool taken = false;
+    tstest::DriveClockUntilDone(clock, [&] {
+      int sound = kNoTsSound;
+      taken = TakeStandardTsShot(shot, sound, true, false, true);
+    });
+    return taken;
+  }
   marvek::RecordingAppServices app;
   marvek::ScopedAppServices use{app};
 };
@@ -361,13 +370,8 @@ TEST_F(SimulatorShotTest, AStandardShotOfThePrismAhead) {
   TSConstLibConnection* connection = Connect("profile 0\nprism 1 passive 0 20 0\n");
   ASSERT_NE(connection, nullptr);
   CTsManager::SetManualShotEdmMode(0);
-  bool taken = false;
   TSOBSERVATION shot;
-  tstest::DriveClockUntilDone(clock, [&] {
-    int sound = kNoTsSound;
-    taken = TakeStandardTsShot(shot, sound, true, false, true);
-  });
-  EXPECT_TRUE(taken);
+  EXPECT_TRUE(TakeShot(shot));
   EXPECT_NEAR(shot.dRawSlopeDist, 20, 1e-6);
   EXPECT_NEAR(shot.dHorzDist, 20, 1e-6);
   EXPECT_EQ(Sent("MEAS"), 1);
@@ -412,13 +416,8 @@ TEST_F(SimulatorShotTest, AStandardShotGoesToThePositionOutputAsTheSettingsChoos
     output.Format = c.format;
     hooks.written.clear();
     hooks.angles = 0;
-    bool taken = false;
     TSOBSERVATION shot;
-    tstest::DriveClockUntilDone(clock, [&] {
-      int sound = kNoTsSound;
-      taken = TakeStandardTsShot(shot, sound, true, false, true);
-    });
-    ASSERT_TRUE(taken);
+    ASSERT_TRUE(TakeShot(shot));
     ASSERT_EQ(hooks.written.size(), c.grids);
     EXPECT_EQ(hooks.angles, c.angles);
     if (c.grids == 0) continue;
@@ -450,13 +449,8 @@ TEST_F(SimulatorShotTest, ShotsOfTheChosenPrismComeBackToItsCentre) {
       turned = connection->SetPosition(azimuth < 0 ? azimuth + kTwoPi : azimuth, std::atan2(horizontal, c.z));
     });
     ASSERT_TRUE(turned);
-    bool taken = false;
     TSOBSERVATION shot;
-    tstest::DriveClockUntilDone(clock, [&] {
-      int sound = kNoTsSound;
-      taken = TakeStandardTsShot(shot, sound, true, false, true);
-    });
-    ASSERT_TRUE(taken);
+    ASSERT_TRUE(TakeShot(shot));
     EXPECT_NEAR(shot.dRawVertAngle, std::atan2(horizontal, c.z), 1e-9);
     EXPECT_NEAR(shot.dRawSlopeDist, std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z), 1e-7);
   }
@@ -481,13 +475,8 @@ TEST_F(SimulatorShotTest, AShotWithoutLockSaysWhyAndOffersTheSearch) {
   for (const int answer : {IDCANCEL, IDOK}) {
     app.Clear();
     app.Answer(answer);
-    bool taken = true;
     TSOBSERVATION shot;
-    tstest::DriveClockUntilDone(clock, [&] {
-      int sound = kNoTsSound;
-      taken = TakeStandardTsShot(shot, sound, true, false, true);
-    });
-    EXPECT_FALSE(taken);
+    EXPECT_FALSE(TakeShot(shot));
     EXPECT_EQ(tstest::MessageTexts(app), (std::vector<CString>{LoadResString(5974) + u"\n" + LoadResString(5821)}));
     EXPECT_EQ(searches, answer == IDOK ? 1 : 0);
   }
