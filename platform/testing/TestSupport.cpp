@@ -1,6 +1,7 @@
 #include "platform/testing/TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -202,11 +203,17 @@ std::string ChildProcess::ReadLine() {
   std::string line;
   char c;
   pollfd fd{m_out, POLLIN, 0};
-  while (::poll(&fd, 1, 20000) == 1 && ::read(m_out, &c, 1) == 1) {
+  // A signal (a child of another case ending) interrupts the wait, not the line.
+  for (;;) {
+    const int ready = ::poll(&fd, 1, 20000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready != 1) return line;
+    const ssize_t got = ::read(m_out, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1) return line;
     if (c == '\n') return line;
     line.push_back(c);
   }
-  return line;
 }
 
 bool ChildProcess::Send(const std::string& line) {
