@@ -41,6 +41,7 @@
 #include "app/modes/pickers/StationPicker.h"
 #include "app/program/ProgramInstruments.h"
 #include "app/program/ProgramServices.h"
+#include "app/program/tests/DemoSiteProgram.h"
 #include "app/program/tests/DemoSiteServices.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/program/tests/ScriptLines.h"
@@ -106,7 +107,6 @@ namespace fs = std::filesystem;
 class ProgramLiveScreensTest : public marvek::testing::DialogTest {
  protected:
   ProgramLiveScreensTest() {
-    PrepareProgramSites();
     // The screens open on the value bars a new program starts with, whatever an earlier field
     // screen of this process left remembered.
     CFSFieldWorkMode::SetRememberedValueBars(-1, -1);
@@ -115,27 +115,11 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     m_lastBasicWorkOrder = gAllSites.General.LastOpenBasicWO;
     m_northEast = gAllSites.Display.DefaultCoordsAreNorthEast;
     gAllSites.Display.DefaultCoordsAreNorthEast = true;
-    m_previous = marvek::SetDocumentServices(&m_services);
-    m_previousFiles = marvek::SetDrawingFiles(&m_files);
-    GM_ContextCreate(&m_engine);
-    SetRoadEngineContext(m_engine);
-    m_document.emplace();
-    m_assembly.emplace();
-    m_operator.SetNext(marvek::SetSiteDialogServices(&m_operator));
   }
   ~ProgramLiveScreensTest() override {
     StopGpsPositionService();
     m_rover.reset();
     ResetGpsPositionState();
-    m_document->DeleteContents();
-    marvek::SetSiteDialogServices(m_operator.GetNext());
-    m_assembly.reset();
-    m_document.reset();
-    SetRoadEngineContext(-1);
-    GM_ContextDestroy(m_engine);
-    marvek::SetDrawingFiles(m_previousFiles);
-    EndProgramSites();
-    marvek::SetDocumentServices(m_previous);
     gAllSites.Display.DefaultCoordsAreNorthEast = m_northEast;
     gAllSites.General.LastOpenSite = m_lastSite;
     gAllSites.General.LastOpenBasicWO = m_lastBasicWorkOrder;
@@ -160,19 +144,14 @@ class ProgramLiveScreensTest : public marvek::testing::DialogTest {
     TheGpsPositionService().Tick();
   }
 
-  std::optional<marvek::program::ProgramAssembly> m_assembly;
-  std::optional<CFSDocument> m_document;
+  DemoSiteProgram m_program;
+  std::optional<marvek::program::ProgramAssembly>& m_assembly = m_program.assembly;
+  std::optional<CFSDocument>& m_document = m_program.document;
+  StandardOperator& m_operator = m_program.standardOperator;
   std::optional<PtyRover> m_rover;
-
-  StandardOperator m_operator;
 
  private:
   RememberedFieldScreens m_remembered;
-  DemoRootServices m_services;
-  marvek::DxfDrawingFiles m_files;
-  marvek::DocumentServices* m_previous = nullptr;
-  marvek::DrawingFiles* m_previousFiles = nullptr;
-  int m_engine = -1;
   bool m_northEast = true;
   CString m_lastSite, m_lastBasicWorkOrder;
   std::uint32_t m_ms = 302400000;

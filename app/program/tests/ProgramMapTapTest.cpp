@@ -40,6 +40,7 @@
 #include "app/modes/map/MapDlg.h"
 #include "app/modes/pickers/AlignmentPickers.h"
 #include "app/program/ProgramServices.h"
+#include "app/program/tests/DemoSiteProgram.h"
 #include "app/program/tests/DemoSiteServices.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/program/tests/ScriptLines.h"
@@ -122,48 +123,26 @@ struct Screen {
 class ProgramMapTapTest : public marvek::testing::DialogTest {
  protected:
   ProgramMapTapTest() {
-    PrepareProgramSites();
     // The site's points files in the order the program's first run offers: north, then east.
     m_northEast = gAllSites.Display.DefaultCoordsAreNorthEast;
     gAllSites.Display.DefaultCoordsAreNorthEast = true;
-    m_previous = marvek::SetDocumentServices(&m_services);
-    m_previousFiles = marvek::SetDrawingFiles(&m_files);
-    GM_ContextCreate(&m_engine);
-    SetRoadEngineContext(m_engine);
-    m_document.emplace();
-    m_assembly.emplace();
-    m_operator.SetNext(marvek::SetSiteDialogServices(&m_operator));
     // No position or target from before: the view of the site is the site's points and drawings.
     const CLocation none(kNullValue, kNullValue, kNullValue);
     GetGlobalMap().UpdateCurrentPosition(none, true, kNullValue);
     GetGlobalMap().SetMapTargetPosition(none);
   }
   ~ProgramMapTapTest() override {
-    m_document->DeleteContents();
-    marvek::SetSiteDialogServices(m_operator.GetNext());
-    m_assembly.reset();
-    m_document.reset();
-    SetRoadEngineContext(-1);
-    GM_ContextDestroy(m_engine);
-    marvek::SetDrawingFiles(m_previousFiles);
-    EndProgramSites();
-    marvek::SetDocumentServices(m_previous);
     gAllSites.Display.DefaultCoordsAreNorthEast = m_northEast;
   }
   bool OpenDemo() {
     return WriteDemoSite() && m_document->OpenSite(CString(u"Demo"), CString(u"Plan"), CString(), CString(u"Day 1"), false);
   }
 
-  std::optional<marvek::program::ProgramAssembly> m_assembly;
-  std::optional<CFSDocument> m_document;
+  DemoSiteProgram m_program;
+  std::optional<marvek::program::ProgramAssembly>& m_assembly = m_program.assembly;
+  std::optional<CFSDocument>& m_document = m_program.document;
 
  private:
-  DemoRootServices m_services;
-  StandardOperator m_operator;
-  marvek::DxfDrawingFiles m_files;
-  marvek::DocumentServices* m_previous = nullptr;
-  marvek::DrawingFiles* m_previousFiles = nullptr;
-  int m_engine = -1;
   bool m_northEast = true;
 };
 

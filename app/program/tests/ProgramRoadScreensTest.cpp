@@ -30,6 +30,7 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/program/ProgramServices.h"
+#include "app/program/tests/DemoSiteProgram.h"
 #include "app/program/tests/DemoSiteServices.h"
 #include "app/program/tests/JobFileFixture.h"
 #include "app/program/tests/ProjectionFixture.h"
@@ -56,28 +57,13 @@ constexpr int kMeasureMode = 4097, kSelectRoadMode = 4104, kRecordNameEdit = 246
 class ProgramRoadScreensTest : public marvek::testing::DialogTest {
  protected:
   ProgramRoadScreensTest() {
-    PrepareProgramSites();
-    m_previous = marvek::SetDocumentServices(&m_services);
-    GM_ContextCreate(&m_engine);
-    SetRoadEngineContext(m_engine);
     m_lastSite = gAllSites.General.LastOpenSite;
     m_lastBasicWorkOrder = gAllSites.General.LastOpenBasicWO;
-    m_document.emplace();
-    m_assembly.emplace();
-    m_operator.SetNext(marvek::SetSiteDialogServices(&m_operator));
   }
   ~ProgramRoadScreensTest() override {
     StopGpsPositionService();
     m_rover.reset();
     ResetGpsPositionState();
-    m_document->DeleteContents();
-    marvek::SetSiteDialogServices(m_operator.GetNext());
-    m_assembly.reset();
-    m_document.reset();
-    SetRoadEngineContext(-1);
-    GM_ContextDestroy(m_engine);
-    marvek::SetDocumentServices(m_previous);
-    EndProgramSites();
     gAllSites.General.LastOpenSite = m_lastSite;
     gAllSites.General.LastOpenBasicWO = m_lastBasicWorkOrder;
   }
@@ -127,16 +113,14 @@ class ProgramRoadScreensTest : public marvek::testing::DialogTest {
     m_operator.mode = 2;
   }
 
-  std::optional<marvek::program::ProgramAssembly> m_assembly;
-  std::optional<CFSDocument> m_document;
+  DemoSiteProgram m_program;
+  std::optional<marvek::program::ProgramAssembly>& m_assembly = m_program.assembly;
+  std::optional<CFSDocument>& m_document = m_program.document;
   std::optional<PtyRover> m_rover;
-  StandardOperator m_operator;
+  StandardOperator& m_operator = m_program.standardOperator;
 
  private:
   RememberedFieldScreens m_remembered;
-  DemoRootServices m_services;
-  marvek::DocumentServices* m_previous = nullptr;
-  int m_engine = -1;
   CString m_lastSite, m_lastBasicWorkOrder;
 };
 
