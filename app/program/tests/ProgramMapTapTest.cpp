@@ -2,10 +2,13 @@
 // map's plan transform shows the points, lines and arcs, after the screen opened as the menu
 // opens it (field work's point selection in a mode dialog of its own): each must pick what lies
 // there, with the values scripts/demo_site.py's data give by plain geometry (demo_map_taps.py
-// beside this test). The drawing under the tapped pixel is what the screen shows there.
+// beside this test). The drawing under the tapped pixel is what the screen shows there. Methods
+// are chosen by a tap on their icon where a case needs it, and the offset points' screen is read
+// as it shows its rows and keys.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -51,6 +54,7 @@
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/Display.h"
 
 namespace {
 
@@ -115,10 +119,57 @@ struct Screen {
     return GetGlobalMap().GetBackground().GetMemoryDC()->GetPixel(p.x, p.y) != RGB(255, 255, 255);
   }
   void Switch(int mode) const { Dialog().SendModeMessage(kModeCodeRequestSwitch, mode); }
+  // A tap on the item where its bar shows it.
+  void TapItem(CFSToolbar& bar, const CFSToolbarItem& item) const {
+    d.TapAt(bar.GetSafeHwnd(), (item.m_rect.left + item.m_rect.right) / 2, (item.m_rect.top + item.m_rect.bottom) / 2);
+    d.Pump();
+  }
+  // A tap on the icon of the screen's left bars that switches to `mode`.
+  void TapIcon(int mode) const {
+    struct Found {
+      int mode;
+      CFSLeftMapBar* bar = nullptr;
+      CFSModeIconButton* icon = nullptr;
+    } found{mode};
+    EnumChildWindows(
+        d.Dialog(),
+        [](HWND window, LPARAM data) {
+          auto& f = *reinterpret_cast<Found*>(data);
+          auto* bar = dynamic_cast<CFSLeftMapBar*>(CWnd::FromHandlePermanent(window));
+          if (!bar || !IsWindowVisible(window)) return TRUE;
+          for (CFSModeIconButton* icon : bar->Icons())
+            if (icon->m_value == f.mode) {
+              f.bar = bar;
+              f.icon = icon;
+              return FALSE;
+            }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    ASSERT_NE(found.icon, nullptr) << "no icon shown for mode " << mode;
+    TapItem(*found.bar, *found.icon);
+  }
+  // A tap on the key bar's OK key (its text "Next" on these screens).
+  void TapOk() const {
+    CKeyBar* keys = Mode()->KeyBar();
+    ASSERT_TRUE(keys && keys->IsOkKeyShown()) << "the OK key is offered";
+    TapItem(*keys, *keys->m_pOkKey);
+  }
   void Close() const { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); }
 };
 
 
+
+// What the screen shows, a line a text.
+std::vector<std::string> ShownLines() {
+  std::vector<std::string> lines;
+  for (const std::u16string& line : marvek::ui::ScreenTextLines()) lines.push_back(CString(line).ToUtf8());
+  return lines;
+}
+// A line of the screen holds the text.
+bool Shows(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
 
 class ProgramMapTapTest : public marvek::testing::DialogTest {
  protected:
@@ -224,6 +275,38 @@ TEST_F(ProgramMapTapTest, TapsPickThePointsLinesAndArcsWhereTheMapShowsThem) {
           for (std::size_t i = 0; i < points.size(); ++i) {
             EXPECT_NEAR(points[i].x, s.Number("subdivide.points", 2 * i), 1e-6) << i;
             EXPECT_NEAR(points[i].y, s.Number("subdivide.points", 2 * i + 1), 1e-6) << i;
+          }
+          s.Close();
+        }}},
+      {"offset points of the pad tapped at its side: its rows named, the keys at the interval, Next once it is typed",
+       menu(MenuOperation::CreatePoints),
+       "view.aside",
+       1,
+       {[](const Screen& s) { s.TapIcon(CFSOffsetPointsMode::kModeId); },
+        [](const Screen& s) {
+          ASSERT_NE(s.As<CFSSelectTempLineMode>(), nullptr) << "the icon asks for the line first";
+          s.Tap("tap.pad.side");
+          s.TapOk();
+        },
+        [](const Screen& s) {
+          auto* mode = s.As<CFSOffsetPointsMode>();
+          ASSERT_NE(mode, nullptr);
+          const std::vector<std::string> before = ShownLines();
+          EXPECT_TRUE(Shows(before, "Interval:")) << ::testing::PrintToString(before);
+          EXPECT_TRUE(Shows(before, "Offset:")) << ::testing::PrintToString(before);
+          EXPECT_FALSE(mode->KeyBar()->IsOkKeyShown()) << "no interval yet: no points, no Next";
+          s.d.Type(s.Text("offset.interval").GetString());
+          s.d.Press(VK_RETURN);
+          s.d.Pump();
+          const std::vector<std::string> after = ShownLines();
+          EXPECT_TRUE(Shows(after, "Interval:  " + s.Text("offset.interval.shown").ToUtf8())) << "the keys went to the interval: "
+                                                                                        << ::testing::PrintToString(after);
+          EXPECT_TRUE(Shows(after, "Next")) << ::testing::PrintToString(after);
+          const std::vector<CLocation>& points = mode->Points();
+          ASSERT_EQ(points.size() * 2, s.expected.at("offset.points").size());
+          for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, s.Number("offset.points", 2 * i), 1e-6) << i;
+            EXPECT_NEAR(points[i].y, s.Number("offset.points", 2 * i + 1), 1e-6) << i;
           }
           s.Close();
         }}},

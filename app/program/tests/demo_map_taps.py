@@ -69,6 +69,24 @@ while step * spacing < length - 1e-9:
 out("subdivide.spacing", spacing)
 out("subdivide.points", *[c for p in points for c in p])
 
+# Offset points: the pad's outline (a tap on its side takes the closed outline) at an interval of
+# 7 m and no offset: a point every 7 m along it from its first corner, then its corners.
+interval = 7.0
+corners = demo_site.PAD + [demo_site.PAD[0]]
+points, start = [], 0.0
+station = interval
+for (x0, y0), (x1, y1) in zip(corners, corners[1:]):
+    side = math.hypot(x1 - x0, y1 - y0)
+    while station < start + side - 1e-9:
+        t = (station - start) / side
+        points.append((x0 + t * (x1 - x0), y0 + t * (y1 - y0)))
+        station += interval
+    start += side
+points += demo_site.PAD
+out("offset.interval", "7")
+out("offset.interval.shown", "%.3f" % interval)
+out("offset.points", *[c for p in points for c in p])
+
 # Arc centres: the kerb's curve tapped at its middle.
 (cx, cy), radius, start, end = demo_site.KERB_ARC
 middle = math.radians((start + end) / 2)
