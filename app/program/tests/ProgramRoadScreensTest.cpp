@@ -1,8 +1,9 @@
 // The program's screens on a site whose work order's design is a road, the receiver simulator
 // behind a pseudo-terminal feeding the program's position service:
-// - the cut/fill display from the stakeout menu: a road whose station range finds no
-//   cross-section to start from is refused with the road's "no design" message and the display
-//   does not show; a road laid out from its template shows the display;
+// - the cut/fill display from the main menu's measure menu, the work order opened from its
+//   work-order menu: a road whose station range finds no cross-section to start from is refused
+//   with the road's "no design" message and the display does not show; a road laid out from its
+//   template shows the display;
 // - the basic operator's measure screen on a project of two roads: the road chosen in the screen's
 //   road choice stays chosen when a work record is started or closed and the next work order
 //   opens.
@@ -36,6 +37,8 @@
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/program/tests/RoadProjectFixture.h"
 #include "app/road/VexlibRoad.h"
+#include "app/shell/menus/FunctionMenus.h"
+#include "app/shell/menus/MainMenuDlg.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -44,6 +47,7 @@
 #include "platform/core/Clock.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Display.h"
 
 namespace {
 
@@ -51,7 +55,7 @@ namespace fs = std::filesystem;
 using marvek::ui::DialogDriver;
 
 constexpr int kRoverPort = 11;
-constexpr unsigned kRoadHasNoDesignText = 7120;
+constexpr unsigned kRoadHasNoDesignText = 7120, kCutFillTitleText = 19172;
 constexpr int kMeasureMode = 4097, kSelectRoadMode = 4104, kRecordNameEdit = 2461;
 
 class ProgramRoadScreensTest : public marvek::testing::DialogTest {
@@ -76,25 +80,60 @@ class ProgramRoadScreensTest : public marvek::testing::DialogTest {
     ASSERT_TRUE(m_rover->SendReport(302401000, 0.8, 0.262, 300.0));
     TheGpsPositionService().Tick();
   }
-  // The site with the road of the templates as its work order's design, then the stakeout
-  // menu's cut/fill display, the surface offset as offered: whether it showed (it is left at
-  // once).
-  bool OpenCutFillOnRoad(const char* name, const std::vector<std::pair<const char*, double>>& templates) {
+  // The program's main menu on the site with the road of the templates as its work order "Day1"'s
+  // design: the work order opened from the work-order menu, then the measure menu's cut/fill
+  // display, the surface offset as offered, the boxes that follow answered with `answers`:
+  // whether the display showed its title (it is left at once). The test leaves the main menu
+  // itself.
+  bool OpenCutFillOnRoad(const char* name, const std::vector<std::pair<const char*, double>>& templates,
+                         std::vector<int> answers = {}) {
     const fs::path site = MakeProjectedSite(name);
     WriteLaneRoadProject(site / "Designs" / "Road" / "road.pro", "Main", 300, templates, true);
-    EXPECT_TRUE(m_document->OpenSite(CString::FromUtf8(name), CString(u"Road"), CString(), CString(u"Day1"), false));
-    EXPECT_NE(GetCurrentRoad(), nullptr);
+    const CString siteName = CString::FromUtf8(name);
+    EXPECT_TRUE(SetWorkOrderDesignFolders(siteName, u"Day1", u"Road", u""));
+    gAllSites.General.LastOpenSite = siteName;
     bool shown = false;
-    driver.Then([](DialogDriver& d) { d.Press(VK_RETURN); });  // the surface's offset as offered: none
-    driver.Then([&](DialogDriver& d) {
-      auto* screen = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
-      CFSBaseMode* mode = screen ? screen->GetController()->CurrentMode() : nullptr;
-      shown = mode && mode->GetModeId() == CFSDisplayCutFillMode::kModeId;
-      ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+    auto key = [](UINT k) { return [k](DialogDriver& d) { d.Press(k); }; };
+    // Work orders, open a work order: "Day1" of the site, its view's Start, no check of a known
+    // point before starting.
+    driver.Then(key('1')).Then(key('2')).Then(key(VK_RETURN)).Then(key(VK_RETURN)).AnswerMessageBoxes({IDNO});
+    driver.AnswerMessageBoxes(std::move(answers));
+    // Measure, show cut and fill.
+    driver.Then([](DialogDriver& d) {
+      EXPECT_NE(dynamic_cast<marvek::shell::CMainMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr) << "the work order did not open";
+      EXPECT_NE(GetCurrentRoad(), nullptr) << "the design's road";
+      d.Press('2');
     });
-    marvek::shell::MenuServicesInUse().Run(marvek::shell::MenuOperation::DisplayCutFill, nullptr);
-    EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+    driver.Then(key('5'));
+    driver.Then([&](DialogDriver& d) {
+      if (dynamic_cast<marvek::shell::CFSMeasureMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog()))) {
+        d.Press(VK_ESCAPE);  // refused: the measure menu, back to the main menu
+        return;
+      }
+      d.Press(VK_RETURN);  // the surface's offset as offered: none
+    });
+    driver.Then([&](DialogDriver& d) {
+      if (auto* screen = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()))) {
+        d.Pump();
+        shown = marvek::ui::ScreenShowsText(std::u16string(LoadResString(kCutFillTitleText).GetString()));
+        ::PostMessage(screen->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+        driver.Then([](DialogDriver& menu) { menu.Press(VK_ESCAPE); });  // the measure menu
+        driver.Then(LeaveMainMenu);
+        return;
+      }
+      LeaveMainMenu(d);
+    });
+    marvek::shell::CFSProgram program(m_assembly->StartupServices(), marvek::shell::StartupOptions{});
+    marvek::shell::CMainMenuDlg menu(program);
+    RunDialog(menu);
+    EXPECT_EQ(m_document->GetWorkOrderName(), CString(u"Day1"));
     return shown;
+  }
+  // The test's own way out of the main menu (its Esc would run the program's shut-down).
+  static void LeaveMainMenu(DialogDriver& d) {
+    auto* menu = dynamic_cast<marvek::shell::CMainMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(menu, nullptr) << "not back at the main menu";
+    menu->EndDialog(IDCANCEL);
   }
 
   // The basic operator's screen on the site, as start-up runs it for the basic mode's operator:
@@ -127,17 +166,19 @@ class ProgramRoadScreensTest : public marvek::testing::DialogTest {
 // No template and no cross-section: the station range starts from neither.
 TEST_F(ProgramRoadScreensTest, ARoadWithoutCrossSectionsToStartFromIsRefused) {
   ASSERT_NO_FATAL_FAILURE(ConnectRover());
-  driver.AnswerMessageBoxes({IDOK});
-  EXPECT_FALSE(OpenCutFillOnRoad("NoSections", {}));
-  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
-  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(kRoadHasNoDesignText));
-  EXPECT_FALSE(driver.finished()) << "the display went on to ask for the surface's offset";
+  EXPECT_FALSE(OpenCutFillOnRoad("NoSections", {}, {IDOK}));
+  ASSERT_EQ(driver.messageBoxTexts().size(), 2u);
+  EXPECT_EQ(driver.messageBoxTexts()[1], LoadResString(kRoadHasNoDesignText));
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
 }
 
 TEST_F(ProgramRoadScreensTest, ARoadLaidOutFromItsTemplateShowsTheDisplay) {
   ASSERT_NO_FATAL_FAILURE(ConnectRover());
   EXPECT_TRUE(OpenCutFillOnRoad("Lanes", {{"A", 0}}));
-  EXPECT_TRUE(driver.messageBoxTexts().empty()) << driver.messageBoxTexts()[0].ToUtf8();
+  EXPECT_EQ(driver.messageBoxTexts().size(), 1u) << "no box but the known point's check";
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
 }
 
 // The road chosen on the map of the measure screen's road choice (its settings menu, third item),
