@@ -43,6 +43,7 @@
 #include "app/program/ProgramServices.h"
 #include "app/program/tests/DemoSiteProgram.h"
 #include "app/program/tests/DemoSiteServices.h"
+#include "app/program/tests/MainMenuRun.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/program/tests/ScriptLines.h"
 #include "app/shell/menus/MenuServices.h"
@@ -59,6 +60,7 @@
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Display.h"
+#include "platform/ui/UiKernel.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ Stands RunExpectations() {
     std::istringstream words(line);
     std::string kind, name;
     words >> kind >> name;
+    if (kind != "STAND" && kind != "TEXT") continue;
     Stand& stand = stands[name];
     if (kind == "STAND") {
       words >> stand.latitude >> stand.longitude >> stand.height;
@@ -92,6 +95,26 @@ Stands RunExpectations() {
   return stands;
 }
 
+// The lines of the plane design file of the case, as mode_live_values.py writes them.
+std::vector<std::string> DesignFileLines(const std::string& name) {
+  std::vector<std::string> lines;
+  const std::string prefix = "FILE " + name + " ";
+  for (const std::string& line : ScriptLines("mode_live_values.py"))
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+  return lines;
+}
+
+// The lines of a text file ended with CR LF.
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return lines;
+}
+
 std::string ScreenDump() {
   std::string dump;
   for (const std::u16string& line : marvek::ui::ScreenTextLines()) dump += CString(line).ToUtf8() + "\n";
@@ -101,7 +124,8 @@ std::string ScreenDump() {
 
 
 constexpr int kRoverPort = 9;
-constexpr unsigned kDesignSavedText = 6168;
+constexpr unsigned kDesignSavedText = 6168, kReplaceCardDesignText = 42001, kKnownPointCheckText = 7277,
+                   kPlaneDefinitionText = 6356;
 namespace fs = std::filesystem;
 
 class ProgramLiveScreensTest : public marvek::testing::DialogTest {
@@ -319,14 +343,20 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
   }
 }
 
-// Plane stakeout's sloping plane saved as a design from its wizard: the origin tapped on the
-// map (CP1), the offset page's save-as-design box ticked, the design's name, then the card in the
-// card chooser; the design's plane file lands in its folder on that card.
+// The sloping plane saved as a design from plane stakeout, reached from the main menu with the
+// work order opened from the work-order menu: the plane keyed in on its origin tapped on the map
+// (CP1), the offset page's save-as-design box ticked, the design's name, then the card in the
+// card chooser; the design's plane file lands in its folder on that card as mode_live_values.py
+// writes it. Defined again from the stakeout screen's menu with another grade and saved under the
+// same name, the card's design is the one the program asks to replace, and Yes replaces it.
 TEST_F(ProgramLiveScreensTest, ASlopingPlaneSavedAsADesignLandsOnTheChosenCard) {
   MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
   ASSERT_TRUE(WriteDemoSite());
   const Stands stands = RunExpectations();
   ASSERT_TRUE(stands.count("plane.cut"));
+  const std::vector<std::string> first = DesignFileLines("slope"), again = DesignFileLines("slope.again");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(again.empty());
   const fs::path cards = marvek::testing::MakeTempSubdir("cards");
   fs::create_directories(cards / "CARD1");
   marvek::RemovableMediaConfig media;
@@ -336,10 +366,47 @@ TEST_F(ProgramLiveScreensTest, ASlopingPlaneSavedAsADesignLandsOnTheChosenCard) 
     ~ScopedMedia() { marvek::SetRemovableMediaConfig(marvek::DefaultRemovableMediaConfig()); }
   } restoreMedia;
   ASSERT_NO_FATAL_FAILURE(ConnectRover());
-  ASSERT_TRUE(OpenDemo(u"Grade"));
   ASSERT_NO_FATAL_FAILURE(StandAt(stands.at("plane.cut")));
-  CString cardShown;
-  driver.Then([](DialogDriver& d) { d.Press('2'); })  // the sloping plane
+  EXPECT_TRUE(SetWorkOrderDesignFolders(u"Demo", u"Day 1", u"Grade", u""));
+  gAllSites.General.LastOpenSite = u"Demo";
+  MainMenuRun::OpenTheWorkOrder(driver);
+  std::vector<CString> cardsShown;
+  std::vector<std::string> saved;
+  const fs::path file = cards / "CARD1" / "Slope" / "Slope.rdx";
+  // The plane page: the direction, grade and cross slopes keyed in, then Next; the offset page's
+  // save-as-design box ticked; the design's name; the card.
+  auto keyInAndSave = [&](const char16_t* grade) {
+    driver.Then([grade](DialogDriver& d) {
+          auto* page = dynamic_cast<FSDefineSlopingPlaneDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+          ASSERT_NE(page, nullptr);
+          EXPECT_EQ(d.Text(FSDefineSlopingPlaneDlg::kOriginLabel), CString(u"CP1"));
+          ::SetWindowText(d.Control(FSDefineSlopingPlaneDlg::kDirectionEdit), u"45.3000");
+          ::SetWindowText(d.Control(page->m_grade.cutField), grade);
+          ::SetWindowText(d.Control(FSDefineSlopingPlaneDlg::kLeftCrossEdit), u"-2");
+          ::SetWindowText(d.Control(FSDefineSlopingPlaneDlg::kRightCrossEdit), u"3");
+          d.Press(VK_RETURN);
+        })
+        .Then([](DialogDriver& d) {
+          ASSERT_NE(d.Control(FSDefineSurfaceOffsetDlg::kExtraCheck), nullptr);
+          d.Tap(FSDefineSurfaceOffsetDlg::kExtraCheck);
+          d.Press(VK_RETURN);
+        })
+        .Then([](DialogDriver& d) {
+          ASSERT_NE(d.Control(FSCreateNewDesignDlg::kNameEdit), nullptr);
+          ::SetWindowText(d.Control(FSCreateNewDesignDlg::kNameEdit), u"Slope");
+          d.Press(VK_RETURN);
+        })
+        .Then([&](DialogDriver& d) {
+          ASSERT_NE(dynamic_cast<CSelectMemoryCardDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr);
+          cardsShown.push_back(marvek::ui::ScreenShowsText(u"CARD1") ? CString(u"CARD1") : CString());
+          d.Press(VK_RETURN);
+        })
+        .Then([&](DialogDriver&) { saved.push_back(marvek::testing::ReadFile(file)); });  // the stakeout screen
+  };
+  // Stake out, plane, the sloping plane; its origin tapped on the map.
+  driver.Then([](DialogDriver& d) { d.Press('3'); })
+      .Then([](DialogDriver& d) { d.Press('4'); })
+      .Then([](DialogDriver& d) { d.Press('2'); })
       .Then([](DialogDriver& d) {
         ASSERT_NE(d.Control(FSDefineSlopingPlaneDlg::kOriginButton), nullptr);
         d.Tap(FSDefineSlopingPlaneDlg::kOriginButton);
@@ -356,35 +423,35 @@ TEST_F(ProgramLiveScreensTest, ASlopingPlaneSavedAsADesignLandsOnTheChosenCard) 
         d.Pump();
         ASSERT_EQ(pick->m_originName, CString(u"CP1"));
         d.Press(VK_RETURN);
-      })
+      });
+  keyInAndSave(u"2");
+  // The screen's menu (the title's button, left of its text), its plane definition.
+  driver.Then([](DialogDriver& d) {
+          ASSERT_NE(dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr) << "the stakeout screen";
+          marvek::ui::InjectTap(92, 14);
+        })
       .Then([](DialogDriver& d) {
-        EXPECT_EQ(d.Text(FSDefineSlopingPlaneDlg::kOriginLabel), CString(u"CP1"));
-        d.Press(VK_RETURN);
-      })
-      .Then([](DialogDriver& d) {
-        ASSERT_NE(d.Control(FSDefineSurfaceOffsetDlg::kExtraCheck), nullptr);
-        d.Tap(FSDefineSurfaceOffsetDlg::kExtraCheck);
-        d.Press(VK_RETURN);
-      })
-      .Then([](DialogDriver& d) {
-        ASSERT_NE(d.Control(FSCreateNewDesignDlg::kNameEdit), nullptr);
-        ::SetWindowText(d.Control(FSCreateNewDesignDlg::kNameEdit), u"Slope");
-        d.Press(VK_RETURN);
-      })
-      .Then([&](DialogDriver& d) {
-        ASSERT_NE(dynamic_cast<CSelectMemoryCardDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr);
-        cardShown = marvek::ui::ScreenShowsText(u"CARD1") ? CString(u"CARD1") : CString();
-        d.Press(VK_RETURN);
-      })
-      .Then([](DialogDriver& d) { ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0); })  // the stakeout screen
-      .AnswerMessageBoxes({IDOK});
-  marvek::shell::MenuServicesInUse().Run(MenuOperation::StakeoutPlane, nullptr);
+        EXPECT_TRUE(marvek::ui::ScreenShowsText(std::u16string(LoadResString(kPlaneDefinitionText).GetString())))
+            << "the screen's menu";
+        d.Press('4');
+      });
+  keyInAndSave(u"5");
+  // The stakeout screen, the stakeout menu, back to the main menu.
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); })
+      .Then([](DialogDriver& d) { d.Press(VK_ESCAPE); })
+      .Then(&MainMenuRun::Leave);
+  driver.AnswerMessageBoxes({IDOK, IDYES, IDOK});
+  MainMenuRun main(*m_assembly);
+  RunDialog(main.menu);
   EXPECT_TRUE(driver.finished());
   EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
-  EXPECT_EQ(cardShown, CString(u"CARD1")) << "the chooser lists the card";
-  ASSERT_EQ(driver.messageBoxTexts().size(), 1u);
-  EXPECT_EQ(driver.messageBoxTexts()[0], LoadResString(kDesignSavedText));
-  EXPECT_GT(marvek::testing::ReadFile(cards / "CARD1" / "Slope" / "Slope.rdx").size(), 0u);
+  EXPECT_EQ(cardsShown, std::vector<CString>(2, CString(u"CARD1"))) << "the chooser lists the card";
+  const std::vector<CString> boxes = {LoadResString(kKnownPointCheckText), LoadResString(kDesignSavedText),
+                                      LoadResString(kReplaceCardDesignText), LoadResString(kDesignSavedText)};
+  EXPECT_EQ(driver.messageBoxTexts(), boxes);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(CrLfLines(saved[0]), first);
+  EXPECT_EQ(CrLfLines(saved[1]), again) << "replaced";
 }
 
 }  // namespace

@@ -34,11 +34,11 @@
 #include "app/program/tests/DemoSiteProgram.h"
 #include "app/program/tests/DemoSiteServices.h"
 #include "app/program/tests/JobFileFixture.h"
+#include "app/program/tests/MainMenuRun.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/program/tests/RoadProjectFixture.h"
 #include "app/road/VexlibRoad.h"
 #include "app/shell/menus/FunctionMenus.h"
-#include "app/shell/menus/MainMenuDlg.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/shell/startup/Startup.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -93,18 +93,14 @@ class ProgramRoadScreensTest : public marvek::testing::DialogTest {
     EXPECT_TRUE(SetWorkOrderDesignFolders(siteName, u"Day1", u"Road", u""));
     gAllSites.General.LastOpenSite = siteName;
     bool shown = false;
-    auto key = [](UINT k) { return [k](DialogDriver& d) { d.Press(k); }; };
-    // Work orders, open a work order: "Day1" of the site, its view's Start, no check of a known
-    // point before starting.
-    driver.Then(key('1')).Then(key('2')).Then(key(VK_RETURN)).Then(key(VK_RETURN)).AnswerMessageBoxes({IDNO});
+    MainMenuRun::OpenTheWorkOrder(driver);
     driver.AnswerMessageBoxes(std::move(answers));
     // Measure, show cut and fill.
     driver.Then([](DialogDriver& d) {
-      EXPECT_NE(dynamic_cast<marvek::shell::CMainMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr) << "the work order did not open";
       EXPECT_NE(GetCurrentRoad(), nullptr) << "the design's road";
       d.Press('2');
     });
-    driver.Then(key('5'));
+    driver.Then([](DialogDriver& d) { d.Press('5'); });
     driver.Then([&](DialogDriver& d) {
       if (dynamic_cast<marvek::shell::CFSMeasureMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog()))) {
         d.Press(VK_ESCAPE);  // refused: the measure menu, back to the main menu
@@ -118,22 +114,15 @@ class ProgramRoadScreensTest : public marvek::testing::DialogTest {
         shown = marvek::ui::ScreenShowsText(std::u16string(LoadResString(kCutFillTitleText).GetString()));
         ::PostMessage(screen->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
         driver.Then([](DialogDriver& menu) { menu.Press(VK_ESCAPE); });  // the measure menu
-        driver.Then(LeaveMainMenu);
+        driver.Then(&MainMenuRun::Leave);
         return;
       }
-      LeaveMainMenu(d);
+      MainMenuRun::Leave(d);
     });
-    marvek::shell::CFSProgram program(m_assembly->StartupServices(), marvek::shell::StartupOptions{});
-    marvek::shell::CMainMenuDlg menu(program);
-    RunDialog(menu);
+    MainMenuRun main(*m_assembly);
+    RunDialog(main.menu);
     EXPECT_EQ(m_document->GetWorkOrderName(), CString(u"Day1"));
     return shown;
-  }
-  // The test's own way out of the main menu (its Esc would run the program's shut-down).
-  static void LeaveMainMenu(DialogDriver& d) {
-    auto* menu = dynamic_cast<marvek::shell::CMainMenuDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
-    ASSERT_NE(menu, nullptr) << "not back at the main menu";
-    menu->EndDialog(IDCANCEL);
   }
 
   // The basic operator's screen on the site, as start-up runs it for the basic mode's operator:

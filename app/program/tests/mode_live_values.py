@@ -5,7 +5,8 @@ geometry and the site zone's transverse Mercator.
 
 Usage: mode_live_values.py <folder of demo_site.py>
 Prints one line a stand: "STAND <case> <latitude rad> <longitude rad> <height>", then the texts
-the screen shows there: "TEXT <case> <text>" (a text with blanks as it is drawn).
+the screen shows there: "TEXT <case> <text>" (a text with blanks as it is drawn). Then the lines of
+the plane design files that the sloping planes keyed in on CP1 give: "FILE <case> <line>".
 """
 import math
 import sys
@@ -156,6 +157,26 @@ def on_level_plane(elevation, stands):
         cut_fill(case, elevation, z)
 
 
+def packed_degrees(degrees):
+    """Degrees as DDD.MMSS, rounded to the second."""
+    seconds = round(degrees * 3600.0)
+    return seconds // 3600 + (seconds // 60 % 60) / 100.0 + (seconds % 60) / 10000.0
+
+
+def sloping_plane_file(case, design, azimuth, grade, left, right):
+    """The plane design file of a sloping plane whose origin is CP1, its direction an azimuth
+    (degrees), its grade and cross slopes rises per run: the header, the origin's northing,
+    easting and elevation, the azimuth packed, the slopes as angles in degrees (by the format's
+    own 3.141592) and the closing "0", numbers in six decimals."""
+    _, x, y, z = next(p for p in demo_site.CONTROL if p[0] == "CP1")
+    lines = ["Corvane Surface Design", "V02.00", design, "DUAL SLOPE 1"]
+    lines += ["%f" % v for v in (y, x, z, packed_degrees(azimuth))]
+    lines += ["%f" % (math.atan(slope) * 180.0 / 3.141592) for slope in (grade, left, right)]
+    lines.append("0")
+    for line in lines:
+        print("FILE %s %s" % (case, line))
+
+
 def main():
     stake_point()
     navigate_point()
@@ -166,6 +187,10 @@ def main():
     on_level_plane(101.25, (("plane.cut", 1071.350, 5044.800, 101.662), ("plane.fill", 1022.900, 5091.450, 100.873)))
     on_level_plane(100.75, (("checkplane.cut", 1052.600, 5018.250, 101.137), ("checkplane.fill", 1098.150, 5073.900, 100.481)))
     on_surface((("surface.cut", 1012.400, 5071.900, 0.533), ("surface.fill", 1104.650, 5006.150, -0.091)))
+    # Keyed in on the design "Grade": azimuth 45 30' 00", grade 2 % (5 % when saved again),
+    # cross slopes -2 % and 3 %.
+    sloping_plane_file("slope", "Grade", 45.5, 0.02, -0.02, 0.03)
+    sloping_plane_file("slope.again", "Grade", 45.5, 0.05, -0.02, 0.03)
 
 
 if __name__ == "__main__":
