@@ -295,9 +295,10 @@ bool CLineDeletion::Undo() {
 void CLineDeletion::FreeAll() {
   CFSDocument* document = GetDocument();
   for (CPolyRecord* line : m_lines) {
-    if (document)
-      for (CPointRecord* point : TakenPoints(*document, *line)) delete point;
+    const std::vector<CPointRecord*> taken = document ? TakenPoints(*document, *line) : std::vector<CPointRecord*>();
+    // The line goes before the points it still uses.
     delete line;
+    for (CPointRecord* point : taken) delete point;
   }
   m_lines.clear();
 }

@@ -735,10 +735,8 @@ bool CJobFileDoc::LoadRecords(CJobFile& file, bool merge) {
   if (!BeginLoad()) return fail();
   if (!merge) m_free.clear();
   if (!merge) m_refused.clear();
-  // The indexes of the store and of the points' lines take the counted records at once instead
-  // of growing step by step.
+  // The store's index takes the counted records at once instead of growing step by step.
   m_records.Reserve(file.CountRecords({kJobLayer, kJobPoint, kJobMeasuredPoint, kJobPointLine, kJobCoordinateLine}));
-  if (hasLines) ReservePointsOfLines(file.CountRecords({kJobPointLine, kJobPointSegment}));
   OnCountingDone();
 
   // Layers and points, and the deleted records, from the first of them to the last.

@@ -5,11 +5,49 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/foundation/values/Location.h"
 #include "app/sitedata/records/OrderedMap.h"
 #include "app/sitedata/records/Record.h"
 #include "platform/core/CString.h"
+
+class CPolyRecordData;
+
+// The line data objects that use a point (as vertices or as an anchor), each with the number of
+// its references to the point; kept by the lines (PolyRecord.cpp). The first line is held in
+// place, further ones (a point shared by lines) in a list of their own: a point used by one line
+// costs no allocation, and finding a point's lines costs no lookup. A copy of a point is used by
+// no line.
+class PointLineUsers {
+ public:
+  struct User {
+    CPolyRecordData* line = nullptr;
+    int32_t count = 0;
+  };
+
+  PointLineUsers() = default;
+  PointLineUsers(const PointLineUsers&) noexcept {}
+  PointLineUsers& operator=(const PointLineUsers&) noexcept { return *this; }
+
+  void Use(CPolyRecordData* line);
+  void Unuse(CPolyRecordData* line);
+  bool Uses(const CPolyRecordData* line) const;
+  int Count() const { return m_first.line == nullptr ? 0 : 1 + (m_more ? static_cast<int>(m_more->size()) : 0); }
+  // Every line, the first one first.
+  template <class F>
+  void ForEach(F&& f) const {
+    if (m_first.line == nullptr) return;
+    f(m_first.line);
+    if (m_more) {
+      for (const User& user : *m_more) f(user.line);
+    }
+  }
+
+ private:
+  User m_first;
+  std::unique_ptr<std::vector<User>> m_more;  // never empty when present
+};
 
 class CPointRecord : public CRecord {
  public:
@@ -54,6 +92,9 @@ class CPointRecord : public CRecord {
   bool HasNonDigit() const;
   // Same position (LocationsEqual), same name and same code, both ignoring case.
   bool IsSamePoint(const CPointRecord& other) const;
+  // The lines that use this point; only the lines change it.
+  PointLineUsers& GetLineUsers() { return m_lines; }
+  const PointLineUsers& GetLineUsers() const { return m_lines; }
 
  protected:
   RECORD_HEADER m_header;
@@ -63,6 +104,7 @@ class CPointRecord : public CRecord {
   bool m_reference = false;
   int32_t m_flags = 0;
   int32_t m_secondWord = 0;
+  PointLineUsers m_lines;
 };
 
 // The kind of point the field document creates: adds the design elevation under the point and

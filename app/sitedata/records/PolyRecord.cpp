@@ -13,7 +13,6 @@
 #include "app/sitedata/features/AttributeBuffer.h"
 #include "app/sitedata/records/LineLinks.h"
 #include "app/sitedata/records/PointRecord.h"
-#include "app/sitedata/records/PointerMap.h"
 #include "platform/core/CString.h"
 
 namespace {
@@ -35,103 +34,9 @@ std::mutex& AllLineDataMutex() {
   return *mutex;
 }
 
-// For each point record, the line data objects that use it with the number of their references
-// to it. The first line of a point is kept in its entry, further lines (a point shared by lines)
-// in a list of the entry's own: a point used by one line costs no allocation.
-class PointLineIndex {
- public:
-  void Use(CPointRecord* point, CPolyRecordData* line) {
-    Users& users = m_points.FindOrAdd(point);
-    if (users.first.line == line) {
-      ++users.first.count;
-      return;
-    }
-    if (users.first.line == nullptr) {
-      users.first = User{line, 1};
-      return;
-    }
-    if (!users.more) users.more = std::make_unique<std::vector<User>>();
-    for (User& user : *users.more) {
-      if (user.line == line) {
-        ++user.count;
-        return;
-      }
-    }
-    users.more->push_back(User{line, 1});
-  }
-
-  void Unuse(CPointRecord* point, CPolyRecordData* line) {
-    Users* users = m_points.Find(point);
-    if (users == nullptr) return;
-    if (users->first.line == line) {
-      if (--users->first.count > 0) return;
-      if (users->more) {
-        users->first = users->more->back();
-        users->more->pop_back();
-        if (users->more->empty()) users->more.reset();
-      } else {
-        m_points.Erase(point);
-      }
-      return;
-    }
-    if (!users->more) return;
-    auto& more = *users->more;
-    for (User& user : more) {
-      if (user.line != line) continue;
-      if (--user.count > 0) return;
-      user = more.back();
-      more.pop_back();
-      if (more.empty()) users->more.reset();
-      return;
-    }
-  }
-
-  std::vector<CPolyRecordData*> LinesOf(CPointRecord* point) const {
-    std::vector<CPolyRecordData*> lines;
-    const Users* users = m_points.Find(point);
-    if (users == nullptr) return lines;
-    lines.push_back(users->first.line);
-    if (users->more) {
-      for (const User& user : *users->more) lines.push_back(user.line);
-    }
-    return lines;
-  }
-
-  bool Uses(CPointRecord* point, const CPolyRecordData* line) const {
-    const Users* users = m_points.Find(point);
-    if (users == nullptr) return false;
-    if (users->first.line == line) return true;
-    return users->more && std::any_of(users->more->begin(), users->more->end(),
-                                      [&](const User& user) { return user.line == line; });
-  }
-
-  void Reserve(std::size_t more) { m_points.Reserve(m_points.Size() + more); }
-
-  int CountLines(CPointRecord* point) const {
-    const Users* users = m_points.Find(point);
-    if (users == nullptr) return 0;
-    return 1 + (users->more ? static_cast<int>(users->more->size()) : 0);
-  }
-
- private:
-  struct User {
-    CPolyRecordData* line = nullptr;
-    int count = 0;
-  };
-  struct Users {
-    User first;
-    std::unique_ptr<std::vector<User>> more;  // never empty when present
-  };
-  PointerMap<CPointRecord, Users> m_points;
-};
-
-PointLineIndex& PointIndex() {
-  static auto* index = new PointLineIndex;
-  return *index;
-}
-
 std::vector<CPolyRecordData*> LinesUsing(CPointRecord* point) {
-  std::vector<CPolyRecordData*> lines = PointIndex().LinesOf(point);
+  std::vector<CPolyRecordData*> lines;
+  point->GetLineUsers().ForEach([&](CPolyRecordData* line) { lines.push_back(line); });
   // The same order on every run: the order in which the lines were made.
   std::sort(lines.begin(), lines.end(),
             [](const CPolyRecordData* a, const CPolyRecordData* b) { return a->lineId < b->lineId; });
@@ -299,11 +204,11 @@ CPolyRecordData::~CPolyRecordData() {
 }
 
 void CPolyRecordData::Use(CPointRecord* point) {
-  if (point != nullptr) PointIndex().Use(point, this);
+  if (point != nullptr) point->GetLineUsers().Use(this);
 }
 
 void CPolyRecordData::Unuse(CPointRecord* point) {
-  if (point != nullptr) PointIndex().Unuse(point, this);
+  if (point != nullptr) point->GetLineUsers().Unuse(this);
 }
 
 void CPolyRecordData::Use(const CSegment& segment) {
@@ -897,10 +802,60 @@ void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition) {
   }
 }
 
-int CountLinesUsingPoint(CPointRecord& point) { return PointIndex().CountLines(&point); }
-
-void ReservePointsOfLines(std::size_t points) { PointIndex().Reserve(points); }
+int CountLinesUsingPoint(CPointRecord& point) { return point.GetLineUsers().Count(); }
 
 bool LineUsesPoint(const CPolyRecordData& line, CPointRecord* point) {
-  return point != nullptr && PointIndex().Uses(point, &line);
+  return point != nullptr && point->GetLineUsers().Uses(&line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lines of a point
+
+void PointLineUsers::Use(CPolyRecordData* line) {
+  if (m_first.line == line) {
+    ++m_first.count;
+    return;
+  }
+  if (m_first.line == nullptr) {
+    m_first = User{line, 1};
+    return;
+  }
+  if (!m_more) m_more = std::make_unique<std::vector<User>>();
+  for (User& user : *m_more) {
+    if (user.line == line) {
+      ++user.count;
+      return;
+    }
+  }
+  m_more->push_back(User{line, 1});
+}
+
+void PointLineUsers::Unuse(CPolyRecordData* line) {
+  if (m_first.line == line && line != nullptr) {
+    if (--m_first.count > 0) return;
+    if (m_more) {
+      m_first = m_more->back();
+      m_more->pop_back();
+      if (m_more->empty()) m_more.reset();
+    } else {
+      m_first = User{};
+    }
+    return;
+  }
+  if (!m_more) return;
+  auto& more = *m_more;
+  for (User& user : more) {
+    if (user.line != line) continue;
+    if (--user.count > 0) return;
+    user = more.back();
+    more.pop_back();
+    if (more.empty()) m_more.reset();
+    return;
+  }
+}
+
+bool PointLineUsers::Uses(const CPolyRecordData* line) const {
+  if (line == nullptr) return false;
+  if (m_first.line == line) return true;
+  return m_more && std::any_of(m_more->begin(), m_more->end(), [&](const User& user) { return user.line == line; });
 }

@@ -243,8 +243,5 @@ void DetachPointFromLines(CPointRecord& point);
 void LinesFollowPoint(CPointRecord& point, const CLocation& oldPosition);
 // The number of live line data objects that use `point` (as a vertex or an anchor).
 int CountLinesUsingPoint(CPointRecord& point);
-// Whether the line's segments or its anchor use the point (from the index, without a walk).
+// Whether the line's segments or its anchor use the point (from the point's lines, without a walk).
 bool LineUsesPoint(const CPolyRecordData& line, CPointRecord* point);
-// Makes room in that index for `points` more points (a job's load about to link its lines), so
-// that it grows once instead of step by step.
-void ReservePointsOfLines(std::size_t points);

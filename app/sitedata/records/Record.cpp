@@ -243,8 +243,12 @@ int CRecordDatabase::GetCount() const {
 }
 
 void CRecordDatabase::DeleteAll() {
-  for (auto& list : m_lists) {
-    for (CRecord* record : list) delete record;
+  // Lines go before the points they use, so that no point is gone while a line still counts it.
+  const int lines = ListIndexOfKind(kRecordLine);
+  for (CRecord* record : m_lists[lines]) delete record;
+  for (int list = 0; list < kListCount; ++list) {
+    if (list == lines) continue;
+    for (CRecord* record : m_lists[list]) delete record;
   }
   for (auto& list : m_lists) list.clear();
   m_where.Clear();

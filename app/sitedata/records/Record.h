@@ -136,8 +136,8 @@ class CRecordDatabase {
   int GetCount() const;
   // Makes room for `count` more records in the index of where they sit (a job about to load).
   void Reserve(std::size_t count) { m_where.Reserve(m_where.Size() + count); }
-  // Deletes every record, empties the lists, gives the point database a new empty index and
-  // empties the layer database's map.
+  // Deletes every record (the lines before the points they use), empties the lists, gives the
+  // point database a new empty index and empties the layer database's map.
   void DeleteAll();
 
  private:
