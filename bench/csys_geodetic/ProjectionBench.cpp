@@ -6,7 +6,12 @@
 // before it is timed.
 // The transverse Mercator's goals are set against PROJ's +approx, the series like ours (its
 // exact algorithm holds far wider than our series, which is meant to about 5 degrees from the
-// central meridian): forward and inverse each at 1.5 times +approx's points a second.
+// central meridian): forward and inverse each at 1.5 times +approx's points a second. PROJ
+// converts its arrays in one call; ours forward is timed both one call a point (BM_TmForward)
+// and as one batch (BM_TmForwardBatch), which is what the forward's goal is measured on.
+// Measure ours beside the peer in one run, interleaved:
+//   bench_csys_geodetic --benchmark_filter='Tm.*Forward' --benchmark_repetitions=9
+//                       --benchmark_enable_random_interleaving=true
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -89,6 +94,31 @@ void BM_TmForward(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(pts.size()));
 }
 BENCHMARK(BM_TmForward)->Unit(benchmark::kMillisecond);
+
+// The same points converted as one batch (GeodeticLibToGridBatch), as a caller with many points
+// meets it: its records in, its records out. Checked against the one-point call first.
+void BM_TmForwardBatch(benchmark::State& state) {
+  int16_t s = TmSystem();
+  auto pts = Positions(50, 9, 3);
+  std::vector<GridPosition> g(pts.size());
+  if (GeodeticLibToGridBatch(s, pts.data(), g.data(), pts.size(), nullptr) != 0) {
+    state.SkipWithError("the batch failed");
+    return;
+  }
+  bench::Difference difference;
+  const std::vector<GridPosition>& single = OurTmGrid();
+  for (size_t i = 0; i < pts.size(); ++i) {
+    difference.Add(g[i].north, single[i].north);
+    difference.Add(g[i].east, single[i].east);
+  }
+  if (!bench::PeerAgrees(state, difference, 1e-8, "m")) return;
+  for (auto _ : state) {
+    GeodeticLibToGridBatch(s, pts.data(), g.data(), pts.size(), nullptr);
+    benchmark::DoNotOptimize(g.data());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(pts.size()));
+}
+BENCHMARK(BM_TmForwardBatch)->Unit(benchmark::kMillisecond);
 
 void BM_TmInverse(benchmark::State& state) {
   int16_t s = TmSystem();

@@ -2,11 +2,13 @@
 
 #include "csys/geodetic/lib/Computations.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "csys/geodetic/lib/Adjustments.h"
 #include "csys/geodetic/lib/GeodeticCodes.h"
 #include "csys/geodetic/lib/GeodeticContext.h"
+#include "csys/geodetic/lib/Projections.h"
 
 namespace {
 
@@ -25,19 +27,23 @@ double Wrap(double a) {
 
 bool HasGeoid(const SystemSlot& s) { return s.geoidOps.type_code && s.geoidOps.type_code() != 0; }
 
-}  // namespace
-
-uint8_t GeodeticLibIsInsideArea(int16_t system, const GeodeticPosition* position) {
-  const SystemSlot* s = geodetic::SystemAt(system);
-  if (!s || !s->areaCheck) return 1;
+// The area test of GeodeticLibIsInsideArea on the system's slot (null: no test).
+bool InsideArea(const SystemSlot* s, const GeodeticPosition* position) {
+  if (!s || !s->areaCheck) return true;
   const double phi = position->latitude;
   double lambda = position->longitude;
   if (lambda < 0) lambda += kTwoPi;
   const double south = s->southLatitude, west = s->westLongitude, north = s->northLatitude,
                east = s->eastLongitude;
-  if (!(phi >= south && phi <= north)) return 0;
-  if (west > east) return (lambda >= west || lambda <= east) ? 1 : 0;
-  return (lambda >= west && lambda <= east) ? 1 : 0;
+  if (!(phi >= south && phi <= north)) return false;
+  if (west > east) return lambda >= west || lambda <= east;
+  return lambda >= west && lambda <= east;
+}
+
+}  // namespace
+
+uint8_t GeodeticLibIsInsideArea(int16_t system, const GeodeticPosition* position) {
+  return InsideArea(geodetic::SystemAt(system), position) ? 1 : 0;
 }
 
 int16_t GeodeticLibToLocal(int16_t system, GeodeticPosition* in, GeodeticPosition* out) {
@@ -130,6 +136,37 @@ int16_t GeodeticLibToGrid(int16_t system, const GeodeticPosition* in, GridPositi
   if (!GeodeticLibIsInsideArea(system, in)) return geocode::kOutsideArea;
   code = s->projectionOps.forward(s->projectionSlot, in, out);
   return code < 0 ? code : geocode::kOk;
+}
+
+int16_t GeodeticLibToGridBatch(int16_t system, const GeodeticPosition* in, GridPosition* out, size_t count,
+                               int16_t* codes) {
+  int16_t code;
+  SystemSlot* s = CheckedSystem(system, &code);
+  if (s && !s->projectionOps.forward) code = geocode::kNoProjection;
+  if (!s || !s->projectionOps.forward) {
+    if (codes) std::fill(codes, codes + count, code);
+    return code;
+  }
+  const bool together = s->projectionOps.forward == geodetic::TmForward && geodetic::TmConvertsTogether(s->projectionSlot);
+  int16_t first = geocode::kOk;
+  int16_t own[geodetic::kTogether];
+  for (size_t done = 0; done < count; done += geodetic::kTogether) {
+    const size_t n = std::min(count - done, geodetic::kTogether);
+    int16_t* chunk = codes ? codes + done : own;
+    for (size_t i = 0; i < n; ++i)
+      chunk[i] = InsideArea(s, &in[done + i]) ? geocode::kOk : geocode::kOutsideArea;
+    if (together) {
+      geodetic::TmForwardTogether(s->projectionSlot, in + done, out + done, n, chunk);
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        if (chunk[i] != geocode::kOk) continue;
+        const int16_t result = s->projectionOps.forward(s->projectionSlot, &in[done + i], &out[done + i]);
+        chunk[i] = result < 0 ? result : geocode::kOk;
+      }
+    }
+    for (size_t i = 0; i < n && first == geocode::kOk; ++i) first = chunk[i];
+  }
+  return first;
 }
 
 int16_t GeodeticLibFromGrid(int16_t system, const GridPosition* in, GeodeticPosition* out) {

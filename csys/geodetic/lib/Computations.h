@@ -3,6 +3,7 @@
 // datum and back with heights, geodetic to grid and back, height conversions, site
 // adjustments, scale factors, grid convergence and the area test.
 
+#include <cstddef>
 #include <cstdint>
 
 struct GeodeticPosition;
@@ -13,6 +14,13 @@ uint8_t GeodeticLibIsInsideArea(int16_t system, const GeodeticPosition* position
 int16_t GeodeticLibToLocal(int16_t system, GeodeticPosition* in, GeodeticPosition* out);
 int16_t GeodeticLibToReference(int16_t system, const GeodeticPosition* in, GeodeticPosition* out);
 int16_t GeodeticLibToGrid(int16_t system, const GeodeticPosition* in, GridPosition* out);
+// GeodeticLibToGrid over count positions: out[i] and codes[i] (codes may be null) as
+// GeodeticLibToGrid gives them for in[i]. Answers 0 when every position converted, else the first
+// failure's code (a system without projection or not in use fails every position). A transverse
+// Mercator converts the positions together, several at once through its series, to within 1e-8 m
+// of one at a time (its own sine and cosine: a few units in the last place of a northing).
+int16_t GeodeticLibToGridBatch(int16_t system, const GeodeticPosition* in, GridPosition* out, size_t count,
+                               int16_t* codes);
 int16_t GeodeticLibFromGrid(int16_t system, const GridPosition* in, GeodeticPosition* out);
 int16_t GeodeticLibOrthometricToEllipsoidal(int16_t system, GeodeticPosition* position);
 int16_t GeodeticLibEllipsoidalToOrthometric(int16_t system, GeodeticPosition* position);

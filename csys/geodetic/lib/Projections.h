@@ -91,6 +91,22 @@ class LatitudeSteps {
 int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, double falseEasting,
                double k0, double a, double b);
 int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out);
+// Many points of one slot converted together, as TmForward converts each (within 1e-8 m: the sine
+// and cosine are TmSinCos's), kTogether points at a time gathered from the records, then two or
+// four at a time through the series (TmLanes: SSE2, the baseline; or AVX2 with FMA, where
+// TmWidestLanes finds the processor has them). Points whose codes[i] is not 0 are passed over; a
+// latitude beyond +-pi (or not a number) is converted by TmForward alone, its code in codes[i].
+// Only for slots where TmConvertsTogether holds (the reduced latitude by its series, as for the
+// earth's ellipsoids).
+inline constexpr size_t kTogether = 256;
+enum class TmLanes : uint8_t { kTwo, kFour };
+TmLanes TmWidestLanes();
+bool TmConvertsTogether(int16_t slot);
+void TmForwardTogether(int16_t slot, const GeodeticPosition* in, GridPosition* out, size_t count, int16_t* codes,
+                       TmLanes lanes = TmWidestLanes());
+// sin and cos of each of count angles, |x| <= pi, as the points converted together take them (to
+// within 1 ulp); the last count % 4 one at a time.
+void TmSinCos(const double* x, size_t count, double* sine, double* cosine, TmLanes lanes = TmWidestLanes());
 int16_t TmInverse(int16_t slot, const GridPosition* in, GeodeticPosition* out, int16_t latitudeCode);
 int16_t TmPointScale(int16_t slot, const GeodeticPosition* in, double* k);
 // Meridian arc from the equator in the sense of the slot's series: b (J(0) - J(beta)).

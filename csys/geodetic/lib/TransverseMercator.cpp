@@ -15,20 +15,25 @@
 // reduced latitude by its series in n. The series are polynomials in cos 2 beta or cos 2 mu
 // (Estrin's scheme); the inverse series' polynomials in tan^2 and ep2 cos^2 are evaluated by
 // Horner's rule. The forward calls sine and cosine once: the reduced latitude comes from the
-// latitude by the series in n the other way.
+// latitude by the series in n the other way. Many points at once (TmForwardTogether, through
+// GeodeticLibToGridBatch) go through the same series (TmSeries.h) two or four side by side, with a
+// sine and cosine of its own (range-reduced, polynomial, within 1 ulp) in place of the calls.
 // Range: the series holds 0.1 mm to about 5 degrees from the central meridian; beyond, its
 // error grows fast, 0.36 mm at 6 degrees and 3.8 cm at 10, and it is not meant for more.
 // Against the exact projection (measured in the tests): 1 um forward within 3 degrees of the
 // central meridian, 0.5 mm within 6, 5 cm within 10.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "csys/geodetic/lib/GeodeticCodes.h"
 #include "csys/geodetic/lib/Projections.h"
+#include "csys/geodetic/lib/TmSeries.h"
 
 namespace geodetic {
 
@@ -88,18 +93,6 @@ void ArcConstants(TransverseMercatorSlot& t) {
   for (int j = 1; j <= 5; ++j) t.arcB[j] = a[j] / (2.0 * j);
 }
 
-// J(beta) from sin 2 beta and cos 2 beta.
-double ArcJ(const TransverseMercatorSlot& t, double beta, double sin2, double cos2) {
-  const double c2 = 2.0 * cos2;
-  double y1 = 0, y2 = 0;
-  for (int j = 5; j >= 1; --j) {
-    const double y0 = t.arcB[j] + c2 * y1 - y2;
-    y2 = y1;
-    y1 = y0;
-  }
-  return t.arcA0 * (kHalfPi - beta) - y1 * sin2;
-}
-
 // sum c[k] sin(2 k beta), k = 1..count, is sin 2 beta times sum c[k] U(k-1)(cos 2 beta), with U the
 // Chebyshev polynomials of the second kind: the coefficients of that polynomial's powers.
 void SineSeriesAsPowers(const double* c, int count, double* powers) {
@@ -121,24 +114,9 @@ double Powers5(const double* p, double x) {
   return (p[0] + p[1] * x) + x2 * ((p[2] + p[3] * x) + x2 * p[4]);
 }
 
-double Powers7(const double* p, double x) {
-  const double x2 = x * x, x4 = x2 * x2;
-  return ((p[0] + p[1] * x) + x2 * (p[2] + p[3] * x)) + x4 * ((p[4] + p[5] * x) + x2 * p[6]);
-}
-
 // J(beta) as ArcJ, from the polynomial form (the footpoint's steps).
 double ArcJByPowers(const TransverseMercatorSlot& t, double beta, double sin2, double cos2) {
   return t.arcA0 * (kHalfPi - beta) - Powers5(t.arcP, cos2) * sin2;
-}
-
-// J of the reduced latitude of phi, from phi's sine and cosine and 1 / (1 - e2 sin^2 phi): the
-// reduced latitude by its series in n where the slot has it (else atan2), its double angle from
-// (a cos phi, b sin phi), whose length squared is a^2 (1 - e2 sin^2 phi).
-double ArcJOfLatitude(const TransverseMercatorSlot& t, double phi, double s, double c, double invW) {
-  const double ba = t.b * t.invA;
-  const double beta = t.latitudeSeries ? phi + Powers7(t.reducedP, (c - s) * (c + s)) * (2.0 * s * c)
-                                       : std::atan2(t.b * s, t.a * c);
-  return ArcJ(t, beta, 2.0 * ba * s * c * invW, (c * c - ba * ba * s * s) * invW);
 }
 
 double ArcJOfLatitude(const TransverseMercatorSlot& t, double phi) {
@@ -304,46 +282,68 @@ int16_t TmFill(int16_t slot, double phi0, double lambda0, double falseNorthing, 
   return slot;
 }
 
-// The series in the longitude difference dl, with u = (dl cos phi)^2: east = nu dl c (1 + u (E3 +
-// u (E5 + u E7))) and north = nu s c dl^2 (1/2 + u (N4 + u (N6 + u N8))) + the arc, each term's
-// polynomial in tan^2 phi and h = ep2 cos^2 phi by Horner's rule in h (coefficients in tan^2).
 int16_t TmForward(int16_t slot, const GeodeticPosition* in, GridPosition* out) {
   const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
   const double phi = in->latitude, dl = in->longitude - tm.lambda0;
-  const double s = std::sin(phi), c = std::cos(phi), t = s / c;
-  const double t2 = t * t;
-  const double h = tm.ep2 * c * c;
-  const double invW = 1.0 / (1.0 - tm.e2 * s * s);
-  const double nu = tm.a * std::sqrt(invW);
-  const double u = dl * dl * c * c;
-
-  const double e3 = (1 - t2 + h) * (1.0 / 6);
-  const double e5 = (1.0 / 120) * ((5 + t2 * (-18 + t2)) +
-                                   h * ((14 - 58 * t2) + h * ((13 - 64 * t2) + h * (4 - 24 * t2))));
-  const double e7 =
-      (1.0 / 5040) *
-      ((61 + t2 * (-479 + t2 * (179 - t2))) +
-       h * ((331 + t2 * (-3298 + 1771 * t2)) +
-            h * ((715 + t2 * (-8655 + 6080 * t2)) +
-                 h * ((769 + t2 * (-10964 + 9480 * t2)) +
-                      h * ((412 + t2 * (-6760 + 6912 * t2)) + h * (88 + t2 * (-1632 + 1920 * t2)))))));
-  const double n4 = (1.0 / 24) * ((5 - t2) + h * (9 + 4 * h));
-  const double n6 = (1.0 / 720) * ((61 + t2 * (-58 + t2)) +
-                                   h * ((270 - 330 * t2) +
-                                        h * ((445 - 680 * t2) + h * ((324 - 600 * t2) + h * (88 - 192 * t2)))));
-  const double n8 =
-      (1.0 / 40320) *
-      ((1385 + t2 * (-3111 + t2 * (543 - t2))) +
-       h * ((10899 + t2 * (-32802 + 9219 * t2)) +
-            h * ((34419 + t2 * (-129087 + 49644 * t2)) +
-                 h * ((56385 + t2 * (-252084 + 121800 * t2)) +
-                      h * ((50856 + t2 * (-263088 + 151872 * t2)) +
-                           h * ((24048 + t2 * (-140928 + 94080 * t2)) + h * (4672 + t2 * (-30528 + 23040 * t2))))))));
-  const double arc = tm.b * (tm.j0 - ArcJOfLatitude(tm, phi, s, c, invW));
-  out->east = tm.k0 * nu * dl * c * (1 + u * (e3 + u * (e5 + u * e7)));
-  out->north = tm.k0 * (nu * s * c * dl * dl * (0.5 + u * (n4 + u * (n6 + u * n8))) + arc);
+  TmSeries(tm, phi, dl, std::sin(phi), std::cos(phi), out->north, out->east);
   CopyHeights(*in, out);
   return geocode::kOk;
+}
+
+bool TmConvertsTogether(int16_t slot) { return Projections().transverseMercator[slot].latitudeSeries; }
+
+TmLanes TmWidestLanes() {
+  static const TmLanes widest = [] {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (TmFourLanesBuilt() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return TmLanes::kFour;
+#endif
+    return TmLanes::kTwo;
+  }();
+  return widest;
+}
+
+void TmSinCos(const double* x, size_t count, double* sine, double* cosine, TmLanes lanes) {
+  const size_t whole = count - count % 4;
+  if (lanes == TmLanes::kFour) {
+    TmSinCosFour(x, whole, sine, cosine);
+  } else {
+    SinCosLanes<Pair>(x, whole, sine, cosine);
+  }
+  for (size_t i = whole; i < count; ++i) SinCos(x[i], sine[i], cosine[i]);
+}
+
+void TmForwardTogether(int16_t slot, const GeodeticPosition* in, GridPosition* out, size_t count, int16_t* codes,
+                       TmLanes lanes) {
+  const TransverseMercatorSlot& tm = Projections().transverseMercator[slot];
+  double phi[kTogether], dl[kTogether], north[kTogether], east[kTogether];
+  for (size_t done = 0; done < count; done += kTogether) {
+    const size_t n = std::min(count - done, kTogether);
+    for (size_t i = 0; i < n; ++i) {
+      phi[i] = in[done + i].latitude;
+      dl[i] = in[done + i].longitude - tm.lambda0;
+    }
+    // The last lanes filled up to a whole vector.
+    const size_t whole = (n + 3) / 4 * 4;
+    for (size_t i = n; i < whole; ++i) phi[i] = dl[i] = 0.0;
+    if (lanes == TmLanes::kFour) {
+      TmSeriesFour(tm, phi, dl, whole, north, east);
+    } else {
+      TmSeriesLanes<Pair>(tm, phi, dl, whole, north, east);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const size_t at = done + i;
+      if (codes[at] != geocode::kOk) continue;
+      // Beyond the sine's range (and for what is not a number) the point goes alone.
+      if (!(std::fabs(phi[i]) <= kPi)) {
+        codes[at] = TmForward(slot, &in[at], &out[at]);
+        continue;
+      }
+      out[at].north = north[i];
+      out[at].east = east[i];
+      CopyHeights(in[at], &out[at]);
+    }
+  }
 }
 
 int16_t TmInverse(int16_t slot, const GridPosition* in, GeodeticPosition* out, int16_t latitudeCode) {
