@@ -191,8 +191,12 @@ TEST_F(GridBatch, EachPositionKeepsItsOwnCodeAndResult) {
     ASSERT_EQ(GeodeticLibToGrid(system_, &in[i], &single), 0);
     if (std::fabs(in[i].latitude) > M_PI || std::isnan(in[i].latitude)) {
       EXPECT_EQ(std::isnan(batch[i].north), std::isnan(single.north)) << i;
-      if (!std::isnan(single.north)) EXPECT_EQ(batch[i].north, single.north) << i;
-      if (!std::isnan(single.east)) EXPECT_EQ(batch[i].east, single.east) << i;
+      if (!std::isnan(single.north)) {
+        EXPECT_EQ(batch[i].north, single.north) << i;
+      }
+      if (!std::isnan(single.east)) {
+        EXPECT_EQ(batch[i].east, single.east) << i;
+      }
     } else if (std::isnan(in[i].longitude)) {
       EXPECT_TRUE(std::isnan(batch[i].north) && std::isnan(batch[i].east)) << i;
     } else {
