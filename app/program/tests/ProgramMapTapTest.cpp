@@ -4,7 +4,8 @@
 // there, with the values scripts/demo_site.py's data give by plain geometry (demo_map_taps.py
 // beside this test). The drawing under the tapped pixel is what the screen shows there. Methods
 // are chosen by a tap on their icon where a case needs it, and the offset points' screen is read
-// as it shows its rows and keys.
+// as it shows its rows and keys. The key-in road's template positions are read from the plan and
+// the cross-section view as they show the demo's road and a tapped position's section.
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,11 @@
 #include "app/modes/map/GlobalMap.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapDlg.h"
+#include "app/modes/map/MapPopup.h"
 #include "app/modes/pickers/AlignmentPickers.h"
 #include "app/program/ProgramServices.h"
+#include "app/road/KeyinRoadModes.h"
+#include "app/shell/menus/FunctionMenus.h"
 #include "app/program/tests/DemoSiteProgram.h"
 #include "app/program/tests/DemoSiteServices.h"
 #include "app/program/tests/ProjectionFixture.h"
@@ -99,6 +103,13 @@ struct Screen {
   double Number(const std::string& key, std::size_t i = 0) const {
     const auto found = expected.find(key);
     return found != expected.end() && i < found->second.size() ? std::stod(found->second[i]) : kNullValue;
+  }
+  // The words of the value, one blank between them.
+  std::string Words(const std::string& key) const {
+    std::string text;
+    if (const auto found = expected.find(key); found != expected.end())
+      for (const std::string& word : found->second) text += (text.empty() ? "" : " ") + word;
+    return text;
   }
   CString Text(const std::string& key) const {
     const auto found = expected.find(key);
@@ -401,6 +412,92 @@ TEST_F(ProgramMapTapTest, TapsPickThePointsLinesAndArcsWhereTheMapShowsThem) {
     EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
   }
   EXPECT_TRUE(driver.messageBoxTexts().empty()) << driver.messageBoxTexts()[0].ToUtf8();
+}
+
+// The section control's pixels near where the cross-section view shows the point (within 2
+// pixels) include one of the colour.
+bool SectionShowsColourAt(CFSMapDlg& dialog, double offset, double elevation, COLORREF colour) {
+  const POINT p = GetGlobalMap().GetViewConverter(kCrossSectionView).WorldToScreen(offset, elevation);
+  CClientDC dc(&dialog.GetSectionControl());
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (dc.GetPixel(p.x + dx, p.y + dy) == colour) return true;
+  return false;
+}
+
+// The key-in road function from the computations menu on the demo's road project, its template
+// positions chosen by their icon: the plan shows the road whole; a tap beside the centre line
+// shows the position's station and templates; the cross-section view, chosen by its icon, shows
+// the section there whole, its cut drawn red and its fill blue where the design puts them.
+TEST_F(ProgramMapTapTest, TemplatePositionsShowTheTappedSectionsTiesZoomedToTheSection) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  ASSERT_TRUE(OpenDemo());
+  const Expected expected = RunExpectations();
+  ASSERT_FALSE(expected.empty());
+  Extents2D road;
+  road.Set(0, 0, 0, 0);
+  driver.Then([](DialogDriver& d) { d.Press('5'); });  // the computations menu: key in road
+  driver.Then([&](DialogDriver& d) {
+    const Screen s{d, expected};
+    road.Set(s.Number("road.extents", 3), s.Number("road.extents", 1), s.Number("road.extents", 0), s.Number("road.extents", 2));
+    // The plan looks at CP4 close up, the road out of sight, when the mode is chosen.
+    GetGlobalMap().PanToPosition(CLocation(s.Number("tap.cp4", 0), s.Number("tap.cp4", 1)), kPlanView, false);
+    for (int i = 0; i < 3; ++i) GetGlobalMap().ZoomIn(kPlanView);
+    ASSERT_FALSE(GetGlobalMap().GetVisibleExtents(kPlanView).Contains(road.left, road.bottom));
+    s.TapIcon(kKeyinRoadTemplatePositionsMode);
+  });
+  driver.Then([&](DialogDriver& d) {
+    const Screen s{d, expected};
+    auto* mode = s.As<CFSKeyinRoadViewPositionTemplate>();
+    ASSERT_NE(mode, nullptr);
+    const Extents2D plan = GetGlobalMap().GetVisibleExtents(kPlanView);
+    EXPECT_TRUE(plan.Contains(road.left, road.bottom) && plan.Contains(road.right, road.top)) << "the road shown whole";
+    EXPECT_NEAR((plan.left + plan.right) / 2, (road.left + road.right) / 2, 5.0) << "the road in the middle";
+    EXPECT_NEAR((plan.top + plan.bottom) / 2, (road.top + road.bottom) / 2, 5.0) << "the road in the middle";
+    EXPECT_LT(plan.top - plan.bottom, 3 * (road.top - road.bottom)) << "zoomed to the road";
+    s.Tap("road.tap");
+    // The station shown, to the tapped pixel: within a pixel and a half of the plan view.
+    const std::vector<std::string> shown = ShownLines();
+    const auto line = std::find_if(shown.begin(), shown.end(), [](const std::string& l) { return l.rfind("Station:", 0) == 0; });
+    ASSERT_NE(line, shown.end()) << ::testing::PrintToString(shown);
+    std::string number = line->substr(line->find_first_not_of(' ', 8));
+    std::erase(number, '+');  // hundreds and the rest, as the site shows stations
+    const double station = std::stod(number);
+    const CViewTransform& view = GetGlobalMap().GetViewConverter(kPlanView);
+    const double pixel = Distance2D(view.ScreenToWorldExact(0, 0), view.ScreenToWorldExact(1, 0));
+    EXPECT_NEAR(station, s.Number("road.station"), 1.5 * pixel) << *line;
+    EXPECT_TRUE(Shows(shown, s.Words("road.label"))) << ::testing::PrintToString(shown);
+    // The cross-section view looks far off the road when its icon is tapped.
+    Extents2D away;
+    away.Set(520, 500, 300, 320);
+    GetGlobalMap().ZoomViewToWindow(away, false, kCrossSectionView);
+    CFSMapCtrl& planControl = s.MapDialog().GetPlanControl();
+    const RECT& icon = planControl.GetIconRect();
+    ASSERT_TRUE(planControl.IsCrossSectionShown() && planControl.IsSectionIconEnabled())
+        << "the plan offers the cross-section view; a pop-up over it: " << GetMapPopupText().ToUtf8();
+    d.TapAt(planControl.GetSafeHwnd(), (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+    d.Pump();
+  });
+  driver.Then([&](DialogDriver& d) {
+    const Screen s{d, expected};
+    ASSERT_EQ(s.MapDialog().GetActiveViewType(), kCrossSectionView);
+    s.MapDialog().GetSectionControl().UpdateWindow();
+    const Extents2D section = GetGlobalMap().GetVisibleExtents(kCrossSectionView);
+    for (const char* key : {"road.section.centre", "road.section.edges", "road.section.cut", "road.section.fill"})
+      EXPECT_TRUE(section.Contains(s.Number(key, 0), s.Number(key, 1))) << key << ": the section shown whole";
+    EXPECT_LT(section.right - section.left, 4 * (s.Number("road.section.cut", 0) - s.Number("road.section.fill", 0)))
+        << "zoomed to the section";
+    EXPECT_TRUE(SectionShowsColourAt(s.MapDialog(), s.Number("road.section.cut", 0), s.Number("road.section.cut", 1), RGB(255, 0, 0)))
+        << "the cut, the tie's first segment, red";
+    EXPECT_TRUE(SectionShowsColourAt(s.MapDialog(), s.Number("road.section.fill", 0), s.Number("road.section.fill", 1), RGB(0, 0, 255)))
+        << "the fill, the tie's second segment, blue";
+    s.Close();
+  });
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });  // the menu closes
+  marvek::shell::FSCogoMenuDlg menu;
+  RunDialog(menu);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
 }
 
 }  // namespace

@@ -102,3 +102,29 @@ d2 = (px - bx, py - by)
 denominator = d1[0] * d2[1] - d1[1] * d2[0]
 s = ((bx - ax) * d2[1] - (by - ay) * d2[0]) / denominator
 out("intersection", ax + s * d1[0], ay + s * d1[1])
+
+# Template positions on the road project (the drawing's centre line, templates "Normal" at 0 and
+# "Bend" at 60): a tap 2 m left of the centre line at 25 m along its first leg shows that station,
+# between the two templates. The section there: the road's last node 4.5 m out each side, 0.11 m
+# below the centre line's profile (straight between its points); the cut rising 1 in 2 on the right
+# (a tie's first segment, red), the fill falling 1 in 3 on the left (its second, blue), each seen
+# half-way along its shape.
+centre = demo_site.ROAD_CENTRE
+(ax, ay, az), (bx, by, bz) = centre[0], centre[1]
+leg = math.hypot(bx - ax, by - ay)
+ux, uy = (bx - ax) / leg, (by - ay) / leg
+station = 25.0
+out("road.tap", ax + station * ux - 2.0 * uy, ay + station * uy + 2.0 * ux)
+out("road.station", station)
+out("road.label", "Normal <--> Bend")
+xs, ys = [p[0] for p in centre], [p[1] for p in centre]
+out("road.extents", min(xs), min(ys), max(xs), max(ys))
+elevation = az + (bz - az) * station / leg
+shapes = {name: points for name, _, points in demo_site.ROAD_SHAPES}
+edge_out, edge_up = shapes["Road"][-1][0], shapes["Road"][-1][1]
+cut_out, cut_up = shapes["Cut"][0][0], shapes["Cut"][0][1]
+fill_out, fill_up = shapes["Fill"][0][0], shapes["Fill"][0][1]
+out("road.section.centre", 0.0, elevation)
+out("road.section.edges", -edge_out, elevation + edge_up, edge_out, elevation + edge_up)
+out("road.section.cut", edge_out + cut_out / 2, elevation + edge_up + cut_up / 2)
+out("road.section.fill", -edge_out - fill_out / 2, elevation + edge_up + fill_up / 2)
