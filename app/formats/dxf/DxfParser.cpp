@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "app/foundation/values/Angles.h"
@@ -30,7 +31,7 @@ constexpr int kMaxLineBytes = 4999;
 constexpr int kMaxTextChars = 2047;
 constexpr int kMaxBinaryString = 2048;
 
-enum class Kind { Text, Double, Int, Skip };
+enum class Kind : std::uint8_t { Text, Double, Int, Skip };
 
 Kind KindOf(int code, bool binary) {
   if ((code >= 10 && code <= 59) || (code >= 110 && code <= 159) || (code >= 210 && code <= 239) ||
@@ -148,8 +149,7 @@ class GroupList {
 
 // Reads the file front to back in blocks of kBlock bytes, one read call per block and no seeks,
 // up to the length the file had when it was opened. A failed read ends the file and is remembered.
-// On cache lines of its own: the group thread moves it on at every line, while the parser works
-// on what lies beside it.
+// On cache lines of its own: a group thread moves it on while the parser works beside it.
 class alignas(64) ByteSource {
  public:
   static constexpr std::size_t kBlock = 256 * 1024;
@@ -179,44 +179,28 @@ class alignas(64) ByteSource {
     }
     return true;
   }
-  // The bytes up to the next line feed (not included), at most `max` of them; false at end of
-  // file with nothing read. The view points into the block when the line lies in it, else into
-  // `spill`; it holds until the next read.
-  bool ReadLine(std::string& spill, std::size_t max, std::string_view& line) {
-    if (m_pos == m_len && !Fill()) return false;
-    const unsigned char* start = m_buffer.get() + m_pos;
-    const auto* feed = FindLineFeed(start, m_len - m_pos);
-    if (feed != nullptr) {
-      const std::size_t count = static_cast<std::size_t>(feed - start);
-      m_pos += count + 1;
-      line = std::string_view(reinterpret_cast<const char*>(start), std::min(count, max));
+  bool AtEnd() { return m_pos == m_len && !Fill(); }
+  // Up to `count` bytes into `out`: what is left of the block, else straight from the file; `got`
+  // 0 at the end of the file. False when the read failed.
+  bool ReadRaw(unsigned char* out, std::size_t count, std::size_t& got) {
+    got = 0;
+    if (m_pos < m_len) {
+      got = std::min(count, m_len - m_pos);
+      std::memcpy(out, m_buffer.get() + m_pos, got);
+      m_pos += got;
       return true;
     }
-    spill.clear();
-    for (;;) {
-      start = m_buffer.get() + m_pos;
-      const std::size_t available = m_len - m_pos;
-      feed = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
-      const std::size_t count = feed != nullptr ? static_cast<std::size_t>(feed - start) : available;
-      if (spill.size() < max) spill.append(reinterpret_cast<const char*>(start), std::min(count, max - spill.size()));
-      m_pos += count;
-      if (feed != nullptr) {
-        ++m_pos;
-        break;
-      }
-      if (!Fill()) break;
+    if (m_failed) return false;
+    const std::int64_t left = m_length - m_consumed;
+    if (left <= 0) return true;
+    if (!m_file.Read(out, static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(count))), got)) {
+      m_failed = true;
+      return false;
     }
-    line = spill;
+    m_consumed += static_cast<std::int64_t>(got);
     return true;
   }
-  bool AtEnd() { return m_pos == m_len && !Fill(); }
-  // The bytes of the block not read yet (none at its end: the next read fills the block).
-  const unsigned char* Unread(std::size_t& available) const {
-    available = m_len - m_pos;
-    return m_buffer.get() + m_pos;
-  }
-  // Passes over `count` of the unread bytes.
-  void Skip(std::size_t count) { m_pos += count; }
+  std::int64_t Length() const { return m_length; }
 
   // The first line feed among `count` bytes of a block, eight bytes at a time (a load may reach
   // into the padding after the block); null when there is none.
@@ -276,45 +260,108 @@ class alignas(64) ByteSource {
   bool m_failed = false;
 };
 
-// The groups of an ASCII file, split from its lines on a thread of its own while the parser
-// reads the values and builds what the groups before them describe. The groups pass in batches
-// through a few buffers that are reused, each value as the bytes of its line. A batch is handed
-// over when full or when the file ends; the thread stops at the end of the file, at the first
-// group whose value line is missing, or when the feed is destroyed.
+// The value of an ASCII group from the bytes of its value line.
+struct GroupValue {
+  Kind kind = Kind::Text;
+  double d = 0.0;
+  std::int64_t i = 0;
+};
+
+void ParseValue(int code, std::string_view text, GroupValue& value) {
+  value.kind = KindOf(code, false);
+  switch (value.kind) {
+    case Kind::Double: value.d = ParseDouble(text); break;
+    case Kind::Int:
+      value.i = ParseInteger(text);
+      if (Wraps16(code)) value.i = static_cast<std::int16_t>(value.i);  // wraps as its 16-bit field
+      break;
+    default: break;
+  }
+}
+
+// A line as ByteSource::ReadLine gives it: at most kMaxLineBytes, without its carriage return.
+std::string_view CutLine(const unsigned char* from, const unsigned char* feed) {
+  std::string_view line(reinterpret_cast<const char*>(from),
+                        std::min<std::size_t>(static_cast<std::size_t>(feed - from), kMaxLineBytes));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The code of a code line: spaces and up to nine digits read here, every other form by ParseCode.
+// `plain` tells whether the line had the plain form.
+int CodeOf(std::string_view line, bool* plain = nullptr) {
+  if (plain != nullptr) *plain = false;
+  const char* p = line.data();
+  const char* end = p + line.size();
+  while (p != end && *p == ' ') ++p;
+  if (p == end || end - p > 9) return ParseCode(line);
+  int code = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - '0';
+    if (digit > 9) return ParseCode(line);
+    code = static_cast<int>(code * 10 + digit);
+  }
+  if (plain != nullptr) *plain = true;
+  return code;
+}
+
+// The groups of an ASCII file, split from its lines and their numbers read on threads of their
+// own ("DXF groups") while the parser builds what the groups before them describe.
+//
+// The file is read in order, one chunk of whole lines at a time, by whichever of the threads is
+// free; the thread then splits the chunk into groups and reads their numbers while the others
+// read and split the chunks after it. The parser takes the chunks in file order. A chunk's first
+// line may be the value line of a group whose code line ended the chunk before: the thread
+// guesses from the lines themselves, and when the parser finds the guess wrong it splits the
+// chunk again itself. The feed ends at the end of the file, at a group whose value line is
+// missing there, or when it is destroyed.
 class GroupFeed {
  public:
   struct Entry {
-    int code;
+    std::int32_t code;
     Kind kind;
-    std::uint32_t valueBegin, valueLength;  // the value line's bytes in the batch
-    std::int64_t end;                       // the file offset after the group
+    std::uint16_t valueLength;  // a text's bytes in the chunk's texts (at most kMaxLineBytes)
+    std::uint32_t valueBegin;
+    std::uint32_t end;  // the chunk's offset after the group
+    union {
+      double d;        // Kind::Double
+      std::int64_t i;  // Kind::Int
+    };
   };
 
-  GroupFeed(ByteSource& source, bool swap) : m_source(source), m_swap(swap) {
-    for (Batch& batch : m_batches) {
-      batch.entries.resize(kBatchGroups);
-      m_empty.push_back(&batch);
-    }
-    m_thread = marvek::Thread("DXF groups", [this] { Produce(); });
+  GroupFeed(ByteSource& source, bool swap, std::int64_t length) : m_source(source), m_swap(swap), m_length(length) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::int64_t chunks = length / static_cast<std::int64_t>(kChunkBytes) + 1;
+    const int threads = static_cast<int>(std::min<std::int64_t>({kMaxThreads, cores > 1 ? cores - 1 : 1, chunks}));
+    for (int k = 0; k < threads; ++k) m_threads.emplace_back("DXF groups", [this] { Work(); });
   }
   ~GroupFeed() {
     {
       std::lock_guard lock(m_mutex);
       m_stopping = true;
     }
-    m_changed.notify_all();
-    m_thread.Join();
+    m_workers.notify_all();
+    for (marvek::Thread& thread : m_threads) thread.Join();
   }
   GroupFeed(const GroupFeed&) = delete;
   GroupFeed& operator=(const GroupFeed&) = delete;
 
-  // The next group and the bytes of its value (valid until the next call); false at the end.
-  bool Next(const Entry*& entry, const char*& value) {
-    if (m_current == nullptr || m_next == m_current->count) {
-      if (!TakeFull()) return false;
+  // The next group, the bytes of its value and the file offset after it (valid until the next
+  // call); false at the end.
+  bool Next(const Entry*& entry, const char*& value, std::int64_t& end) {
+    while (m_current == nullptr || m_next == m_current->entries.size()) {
+      if (!TakeChunk()) return false;
+      if (m_stitched) {
+        m_stitched = false;
+        entry = &m_stitch;
+        value = m_current->texts.data() + m_stitch.valueBegin;
+        end = m_current->offset + m_stitch.end;
+        return true;
+      }
     }
     entry = &m_current->entries[m_next++];
-    value = m_current->bytes.data() + entry->valueBegin;
+    value = m_current->texts.data() + entry->valueBegin;
+    end = m_current->offset + entry->end;
     return true;
   }
   // Whether every group was taken and the feed ended because reading the file failed, or
@@ -325,152 +372,294 @@ class GroupFeed {
   }
 
  private:
-  static constexpr std::size_t kBatchGroups = 8192;
-  // On cache lines of its own, as the one being filled and the one being taken apart are
-  // worked on by the two threads at once.
-  struct alignas(64) Batch {
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+  static constexpr std::int64_t kMaxThreads = 2;
+  static constexpr std::size_t kChunks = 2 * kMaxThreads + 2;
+  static constexpr std::size_t kPadding = ByteSource::kPadding;
+
+  // On cache lines of its own, as chunks are filled and taken apart by different threads at once.
+  struct alignas(64) Chunk {
+    std::vector<char> bytes;  // whole lines, each ending in a line feed, and the padding
+    std::size_t size = 0;     // the bytes of the lines
+    std::int64_t offset = 0;  // the file offset of the first byte
+    bool last = false;        // the file ends with this chunk
+    bool split = false;       // its groups are ready
+    int firstIsValue = 0;     // the pairing the groups were split with
+    int danglingCode = 0;  // the code of a last line that has no value line in the chunk
+    std::vector<std::uint32_t> feeds;  // the offsets of its line feeds
     std::vector<Entry> entries;
-    std::string bytes;
-    std::size_t count = 0;
+    std::vector<char> texts;  // the bytes of its text values, one after the other
   };
 
-  // The next full batch in order (the one before goes back to be filled); false when the file
-  // has ended and every batch has been taken.
-  bool TakeFull() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
+  // The next chunk in file order, its first group stitched to the chunk before when it began
+  // there; false when the file has ended and every chunk has been taken.
+  bool TakeChunk() {
+    int parity = 0, code = 0;
+    {
+      std::unique_lock lock(m_mutex);
       if (m_current != nullptr) {
-        m_empty.push_back(m_current);
+        parity = static_cast<int>((static_cast<std::size_t>(m_current->firstIsValue) + m_current->feeds.size()) & 1);
+        code = m_current->danglingCode;
+        if (m_current->last) m_ended = true;
+        m_current->split = false;
         m_current = nullptr;
-        m_changed.notify_all();
+        ++m_finished;
+        if (m_idleWorkers > 0) m_workers.notify_one();
       }
-      m_changed.wait(lock, [this] { return !m_full.empty() || m_ended; });
-      if (m_full.empty()) {
+      const auto ready = [this] {
+        return m_ended || m_failed || m_chunks[m_finished % kChunks].split || (m_stopped && m_finished == m_read);
+      };
+      if (!ready()) {
+        m_parserWaits = true;
+        m_parser.wait(lock, ready);
+        m_parserWaits = false;
+      }
+      if (m_ended || !m_chunks[m_finished % kChunks].split) {
         m_taken = true;
         return false;
       }
-      m_current = m_full.front();
-      m_full.erase(m_full.begin());
-      m_next = 0;
-      if (m_current->count > 0) return true;
+      m_current = &m_chunks[m_finished % kChunks];
     }
+    m_next = 0;
+    Chunk& chunk = *m_current;
+    if (chunk.firstIsValue != parity) Split(chunk, parity);
+    if (parity == 1 && chunk.size > 0) {
+      // The code line ended the chunk before; the value line begins this one.
+      const auto* from = reinterpret_cast<const unsigned char*>(chunk.bytes.data());
+      const auto* feed = static_cast<const unsigned char*>(std::memchr(from, '\n', chunk.size));
+      m_stitch = MakeEntry(code, from, from, feed, chunk);
+      m_stitched = true;
+    }
+    return true;
   }
 
-  void Produce() {
-    bool failed = false;
+  // Wakes the parser when it waits (with the mutex held).
+  void WakeParser() {
+    if (m_parserWaits) m_parser.notify_one();
+  }
+
+  void Work() {
     try {
-      std::string spill;
-      bool ended = false;
-      while (!ended) {
-        Batch* batch = nullptr;
+      for (;;) {
+        Chunk* chunk = nullptr;
         {
           std::unique_lock lock(m_mutex);
-          m_changed.wait(lock, [this] { return !m_empty.empty() || m_stopping; });
-          if (m_stopping) break;
-          batch = m_empty.back();
-          m_empty.pop_back();
+          const auto canRead = [this] {
+            return m_stopping || m_stopped || (!m_reading && m_read - m_finished < kChunks);
+          };
+          if (!canRead()) {
+            ++m_idleWorkers;
+            m_workers.wait(lock, canRead);
+            --m_idleWorkers;
+          }
+          if (m_stopping || m_stopped) return;
+          m_reading = true;
+          chunk = &m_chunks[m_read % kChunks];
         }
-        ended = !Fill(*batch, spill);
+        // One thread reads at a time, in file order; the others split the chunks read before.
+        const bool more = Read(*chunk);
+        const bool whole = chunk->size > 0 || chunk->last;
         {
           std::lock_guard lock(m_mutex);
-          m_full.push_back(batch);
+          m_reading = false;
+          if (whole) ++m_read;
+          if (!more) {
+            m_stopped = true;
+            if (m_source.Failed()) m_failed = true;
+            m_workers.notify_all();
+            WakeParser();
+          } else if (m_idleWorkers > 0) {
+            m_workers.notify_one();  // the next chunk can be read
+          }
         }
-        m_changed.notify_all();
+        if (!whole) continue;  // a line that goes on in the next read
+        FindLineFeeds(*chunk);
+        Split(*chunk, GuessFirstIsValue(*chunk));
+        std::lock_guard lock(m_mutex);
+        chunk->split = true;
+        WakeParser();
       }
     } catch (...) {
-      failed = true;  // a failed allocation: the drawing is not taken for whole
-    }
-    {
+      // A failed allocation: the drawing is not taken for whole.
       std::lock_guard lock(m_mutex);
-      m_failed = failed || m_source.Failed();
-      m_ended = true;
+      m_failed = true;
+      m_stopped = true;
+      m_reading = false;
+      m_workers.notify_all();
+      WakeParser();
     }
-    m_changed.notify_all();
   }
-
-  // One ASCII line without its line end; false at end of file with nothing read.
-  bool Line(std::string& spill, std::string_view& line) {
-    if (!m_source.ReadLine(spill, static_cast<std::size_t>(kMaxLineBytes), line)) return false;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
-  }
-
-  // A line as ReadLine gives it: at most kMaxLineBytes, without its carriage return.
-  static std::string_view Cut(const unsigned char* from, const unsigned char* feed) {
-    std::string_view line(reinterpret_cast<const char*>(from),
-                          std::min<std::size_t>(static_cast<std::size_t>(feed - from), kMaxLineBytes));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-  }
-
-  // The code of a code line: spaces and up to nine digits read here, every other form by
-  // ParseCode.
-  static int CodeOf(std::string_view line) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while (p != end && *p == ' ') ++p;
-    if (p == end || end - p > 9) return ParseCode(line);
-    int code = 0;
-    for (; p != end; ++p) {
-      const unsigned digit = static_cast<unsigned char>(*p) - '0';
-      if (digit > 9) return ParseCode(line);
-      code = static_cast<int>(code * 10 + digit);
-    }
-    return code;
-  }
-
-  // The code and the value line of the next group: both lines found in the block when they lie
-  // in it, else read line by line across blocks. False when the file ends before the value line.
-  bool Pair(std::string& spill, int& code, std::string_view& value) {
-    std::size_t available = 0;
-    const unsigned char* from = m_source.Unread(available);
-    const unsigned char* end = from + available;
-    if (const unsigned char* first = ByteSource::FindLineFeed(from, available)) {
-      if (const unsigned char* second = ByteSource::FindLineFeed(first + 1, static_cast<std::size_t>(end - first - 1))) {
-        code = CodeOf(Cut(from, first));
-        value = Cut(first + 1, second);
-        m_source.Skip(static_cast<std::size_t>(second + 1 - from));
-        return true;
+  // Reads the next chunk: the unfinished line the chunk before left, then a block of the file,
+  // cut after its last line feed. A line longer than kMaxLineBytes keeps its first kMaxLineBytes.
+  // False when the file has ended (or its read failed) with this chunk.
+  bool Read(Chunk& chunk) {
+    std::vector<char>& bytes = chunk.bytes;
+    bytes.resize(m_carry.size() + kChunkBytes + 1 + kPadding);  // room for a last line feed
+    std::memcpy(bytes.data(), m_carry.data(), m_carry.size());
+    std::size_t size = m_carry.size();
+    chunk.offset = m_carryOffset;
+    chunk.last = false;
+    bool ended = false;
+    while (!ended && size == m_carry.size()) {  // until a read brings bytes
+      std::size_t got = 0;
+      auto* to = reinterpret_cast<unsigned char*>(bytes.data() + size);
+      if (!m_source.ReadRaw(to, kChunkBytes, got) || got == 0) {
+        ended = true;
+        break;
       }
+      std::size_t keep = got;
+      if (m_longLine) {
+        // Still in a line that was cut: its bytes up to the line feed are dropped.
+        const void* feed = std::memchr(to, '\n', got);
+        if (feed == nullptr) continue;
+        const std::size_t dropped = static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - to);
+        std::memmove(to, to + dropped, got - dropped);
+        keep = got - dropped;
+        m_longLine = false;
+      }
+      size += keep;
     }
-    std::string_view line;
-    if (!Line(spill, line)) return false;
-    code = CodeOf(line);  // before the value line's read may refill the block
-    return Line(spill, value);
+    m_carry.clear();
+    // The lines end after the last line feed; what follows it is the next chunk's first line.
+    std::size_t lineEnd = 0;
+    for (std::size_t k = size; k-- > 0;)
+      if (bytes[k] == '\n') {
+        lineEnd = k + 1;
+        break;
+      }
+    if (ended) {
+      if (lineEnd < size) bytes[size++] = '\n';  // the file's last line, without its line feed
+      lineEnd = size;
+      chunk.last = true;
+    } else {
+      const std::size_t tail = size - lineEnd;
+      m_longLine = tail > kMaxLineBytes;
+      m_carry.assign(bytes.data() + lineEnd, std::min<std::size_t>(tail, kMaxLineBytes));
+      m_carryOffset = m_source.Offset() - static_cast<std::int64_t>(tail);
+    }
+    chunk.size = lineEnd;
+    std::memset(bytes.data() + lineEnd, 0, kPadding);
+    return !ended;
   }
 
-  // Fills the batch with groups; false when the file ended in it.
-  bool Fill(Batch& batch, std::string& spill) {
-    batch.count = 0;
-    batch.bytes.clear();
-    std::string_view line;
-    while (batch.count < kBatchGroups) {
-      int code = 0;
-      if (!Pair(spill, code, line)) return false;
-      if (m_swap) code = SwapCode(code);
-      Entry& e = batch.entries[batch.count++];
-      e.code = code;
-      e.kind = KindOf(code, false);
-      e.valueBegin = static_cast<std::uint32_t>(batch.bytes.size());
-      e.valueLength = e.kind == Kind::Skip ? 0 : static_cast<std::uint32_t>(line.size());
-      batch.bytes.append(line.data(), e.valueLength);
-      e.end = m_source.Offset();
+  // Whether the chunk more likely begins with a value line than with a code line: the pairing
+  // under which more of its first groups are a plain code with a value of the code's kind.
+  int GuessFirstIsValue(const Chunk& chunk) const {
+    const auto* from = reinterpret_cast<const unsigned char*>(chunk.bytes.data());
+    std::string_view lines[17];
+    const std::size_t count = std::min<std::size_t>(17, chunk.feeds.size());
+    for (std::size_t k = 0; k < count; ++k) lines[k] = CutLine(from + LineStart(chunk, k), from + chunk.feeds[k]);
+    int score[2] = {0, 0};
+    for (int parity = 0; parity < 2; ++parity)
+      for (std::size_t k = static_cast<std::size_t>(parity); k + 1 < count; k += 2) {
+        bool plain = false;
+        const int code = CodeOf(lines[k], &plain);
+        if (!plain) continue;
+        const std::string_view v = lines[k + 1];
+        const char* stop = v.data() + v.size();
+        const Kind kind = KindOf(code, false);
+        if (kind == Kind::Double) {
+          double d = 0;
+          if (std::from_chars(SkipCSpace(v.data(), stop), stop, d).ptr == stop) ++score[parity];
+        } else if (kind == Kind::Int) {
+          long long i = 0;
+          if (std::from_chars(SkipCSpace(v.data(), stop), stop, i).ptr == stop) ++score[parity];
+        } else {
+          bool number = false;
+          CodeOf(v, &number);  // a text value that is no plain number
+          if (!number) ++score[parity];
+        }
+      }
+    return score[1] > score[0] ? 1 : 0;
+  }
+
+  // The chunk's offset of line k.
+  static std::size_t LineStart(const Chunk& chunk, std::size_t k) { return k == 0 ? 0 : chunk.feeds[k - 1] + 1; }
+
+  // The offsets of the chunk's line feeds, eight bytes at a time (the last load may reach into
+  // the padding, which holds no line feed).
+  static void FindLineFeeds(Chunk& chunk) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kLow = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL;
+    std::vector<std::uint32_t>& feeds = chunk.feeds;
+    feeds.clear();
+    const char* from = chunk.bytes.data();
+    for (std::size_t k = 0; k < chunk.size; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from + k, 8);  // little-endian: the first byte is the lowest
+      const std::uint64_t x = word ^ (kOnes * '\n');
+      // The high bit of each byte that is a line feed (and of no other byte).
+      for (std::uint64_t marks = ~(((x & kLow) + kLow) | x) & kHigh; marks != 0; marks &= marks - 1)
+        feeds.push_back(static_cast<std::uint32_t>(k + (static_cast<unsigned>(std::countr_zero(marks)) >> 3)));
     }
-    return true;
+  }
+
+  // Splits the chunk into groups and reads their numbers; `firstIsValue` 1 passes over the first
+  // line (the value of the chunk before's last code line).
+  void Split(Chunk& chunk, int firstIsValue) const {
+    chunk.firstIsValue = firstIsValue;
+    chunk.entries.clear();
+    chunk.texts.clear();
+    chunk.danglingCode = 0;
+    const auto* from = reinterpret_cast<const unsigned char*>(chunk.bytes.data());
+    const std::size_t lines = chunk.feeds.size();
+    std::size_t k = static_cast<std::size_t>(firstIsValue);
+    for (; k + 1 < lines; k += 2) {
+      int code = CodeOf(CutLine(from + LineStart(chunk, k), from + chunk.feeds[k]));
+      if (m_swap) code = SwapCode(code);
+      chunk.entries.push_back(MakeEntry(code, from, from + chunk.feeds[k] + 1, from + chunk.feeds[k + 1], chunk));
+    }
+    if (k < lines) {
+      chunk.danglingCode = CodeOf(CutLine(from + LineStart(chunk, k), from + chunk.feeds[k]));
+      if (m_swap) chunk.danglingCode = SwapCode(chunk.danglingCode);
+    }
+  }
+
+  // The group of `code` whose value line runs from `value` to the line feed `feed` of the chunk
+  // that begins at `from`.
+  Entry MakeEntry(int code, const unsigned char* from, const unsigned char* value, const unsigned char* feed,
+                  Chunk& chunk) const {
+    const std::string_view text = CutLine(value, feed);
+    GroupValue parsed;
+    ParseValue(code, text, parsed);
+    Entry e;
+    e.code = code;
+    e.kind = parsed.kind;
+    // Texts are kept together, so that the parser reads them in order as it reads the groups.
+    e.valueLength = parsed.kind == Kind::Text ? static_cast<std::uint16_t>(text.size()) : 0;
+    e.valueBegin = static_cast<std::uint32_t>(chunk.texts.size());
+    chunk.texts.insert(chunk.texts.end(), text.begin(), text.begin() + e.valueLength);
+    // The file's last line feed may be the one added after its last line.
+    e.end = static_cast<std::uint32_t>(std::min<std::int64_t>(feed + 1 - from, m_length - chunk.offset));
+    if (parsed.kind == Kind::Int) e.i = parsed.i;
+    else e.d = parsed.d;
+    return e;
   }
 
   ByteSource& m_source;
   const bool m_swap;
-  Batch m_batches[4];
+  const std::int64_t m_length;
+  Chunk m_chunks[kChunks];
+  // The reading thread's: the unfinished line after the last chunk read and where it began.
+  std::string m_carry;
+  std::int64_t m_carryOffset = 0;
+  bool m_longLine = false;  // the carried line was cut; its bytes up to the line feed are dropped
   alignas(64) std::mutex m_mutex;
-  std::condition_variable m_changed;
-  std::vector<Batch*> m_empty, m_full;  // m_full in file order
-  bool m_ended = false, m_stopping = false;
+  std::condition_variable m_workers, m_parser;
+  int m_idleWorkers = 0;     // threads waiting to read
+  bool m_parserWaits = false;
+  std::size_t m_read = 0;         // chunks read
+  std::size_t m_finished = 0;  // chunks the parser has finished with
+  bool m_reading = false;         // a thread is reading the next chunk
+  bool m_stopped = false;         // no chunk is read any more (the file ended, or a failure)
+  bool m_ended = false;           // the parser has taken the last chunk
+  bool m_stopping = false;
   bool m_failed = false;  // the feed ended through a failure
   bool m_taken = false;   // the parser has taken every group
-  alignas(64) Batch* m_current = nullptr;  // the batch being taken apart
+  alignas(64) Chunk* m_current = nullptr;  // the chunk being taken apart
   std::size_t m_next = 0;
-  marvek::Thread m_thread;
+  Entry m_stitch{};
+  bool m_stitched = false;
+  std::vector<marvek::Thread> m_threads;
 };
 
 }  // namespace
@@ -558,15 +747,14 @@ struct DXF::Impl {
     if (feed) {
       const GroupFeed::Entry* e = nullptr;
       const char* bytes = nullptr;
-      if (!feed->Next(e, bytes)) return Ended();
-      at = e->end;
+      if (!feed->Next(e, bytes, at)) return Ended();
       cur.code = e->code;
-      cur.kind = e->kind;
+      cur.kind = e->kind == Kind::Skip ? Kind::Text : e->kind;  // 1004: empty text
       cur.text.Empty();
-      cur.d = 0.0;
-      cur.i = 0;
+      cur.d = e->kind == Kind::Double ? e->d : 0.0;
+      cur.i = e->kind == Kind::Int ? e->i : 0;
       text = std::string_view(bytes, e->valueLength);
-      ReadAsciiValue();
+      if (cur.kind == Kind::Text && !SkipsText(cur.code)) Decode(text.data(), text.size(), cur.text);
       return true;
     }
     // A binary file (ASCII files come through the feed).
@@ -627,21 +815,6 @@ struct DXF::Impl {
     return ok ? true : Ended();
   }
 
-  // The value of `cur` from its ASCII line `text`.
-  void ReadAsciiValue() {
-    switch (cur.kind) {
-      case Kind::Double: cur.d = ParseDouble(text); break;
-      case Kind::Int:
-        cur.i = ParseInteger(text);
-        if (Wraps16(cur.code)) cur.i = static_cast<std::int16_t>(cur.i);  // wraps as its 16-bit field
-        break;
-      case Kind::Skip: cur.kind = Kind::Text; break;  // 1004: empty text
-      case Kind::Text:
-        if (!SkipsText(cur.code)) Decode(text.data(), text.size(), cur.text);
-        break;
-    }
-  }
-
   bool Ended() {
     eof = true;
     cur.code = -1;
@@ -695,7 +868,7 @@ struct DXF::Impl {
       source.ReadBytes(skip, sizeof skip);
     } else {
       source.Restart();
-      feed = std::make_unique<GroupFeed>(source, dxf.m_swap);
+      feed = std::make_unique<GroupFeed>(source, dxf.m_swap, source.Length());
     }
     int result = 0;
     if (ReadGroup()) result = Sections();

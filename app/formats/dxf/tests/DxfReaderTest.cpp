@@ -238,6 +238,16 @@ TEST(DxfReader, GroupRules) {
          EXPECT_EQ(static_cast<CDxfText*>(all[0])->m_align1.y, 2.0);
          EXPECT_EQ(static_cast<CDxfPoint*>(all[1])->m_location.x, 3.0);
        }},
+      // Longer than the chunks the file is split in: cut the same, wherever the chunks end.
+      {"line across chunks",
+       Dxf({{0, "TEXT"}, {1, std::string(400000, 'b')}, {10, "1"}, {20, "2"}, {0, "POINT"}, {10, "3"}}), false,
+       [](CDxfFile& f) {
+         auto all = Entities(f.ModelSpace());
+         ASSERT_EQ(all.size(), 2u);
+         EXPECT_EQ(static_cast<CDxfText*>(all[0])->m_text, CString(std::u16string(2047, u'b')));
+         EXPECT_EQ(static_cast<CDxfText*>(all[0])->m_align1.y, 2.0);
+         EXPECT_EQ(static_cast<CDxfPoint*>(all[1])->m_location.x, 3.0);
+       }},
       {"paper space", Dxf({{0, "POINT"}, {67, "1"}, {10, "1"}, {0, "POINT"}, {10, "2"}}), false,
        [](CDxfFile& f) { EXPECT_EQ(Entities(f.ModelSpace()).size(), 1u); }},
   };
@@ -410,6 +420,36 @@ TEST(DxfReader, GroupsAcrossTheFilesBlocksReadWhole) {
     ASSERT_EQ(parse.Read(CString(path.string())), 0);
     ASSERT_EQ(parse.xs.size(), static_cast<std::size_t>(kPoints));
     for (int k = 0; k < kPoints; ++k) ASSERT_EQ(parse.xs[static_cast<std::size_t>(k)], k + 0.25) << k;
+  }
+}
+
+// Texts that are numbers: taken one line off, the groups "1 / 10" read as coordinates "10 / 1",
+// so a chunk of the file that begins in them looks paired the wrong way. Wherever the chunks begin
+// (a comment of growing length moves them), every text arrives with its text and its place.
+TEST(DxfReader, GroupsThatReadAlikeOneLineOffArriveWhole) {
+  constexpr int kTexts = 12000;
+  const fs::path path = marvek::testing::TempDir() / "alike.dxf";
+  for (int shift = 0; shift < 6; ++shift) {
+    SCOPED_TRACE(shift);
+    std::ostringstream text;
+    text << "999\n" << std::string(static_cast<std::size_t>(shift * 7), 'c') << "\n0\nSECTION\n2\nENTITIES\n";
+    for (int k = 0; k < kTexts; ++k) {
+      text << "0\nTEXT\n";
+      for (int n = 0; n < 8; ++n) text << "1\n10\n";
+      text << "10\n" << k << "\n20\n7\n";
+    }
+    text << "0\nENDSEC\n0\nEOF\n";
+    ASSERT_GT(text.str().size(), 512u * 1024);
+    CDxfFile file;
+    ASSERT_EQ(ReadText(file, text.str()), 0);
+    const auto texts = Entities(file.ModelSpace(), kDxfText);
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(kTexts));
+    for (int k = 0; k < kTexts; ++k) {
+      const auto* t = static_cast<const CDxfText*>(texts[static_cast<std::size_t>(k)]);
+      ASSERT_EQ(t->m_text, CString(u"10")) << k;
+      ASSERT_EQ(t->m_align1.x, k) << k;
+      ASSERT_EQ(t->m_align1.y, 7.0) << k;
+    }
   }
 }
 
