@@ -180,6 +180,28 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
 }
 
 
+// A census's end: the screens of `listed` it reached (by their screenshots in `shots`) printed,
+// and those it cannot reach with the reason; every listed screen reached, no step of the script
+// failed (its line named in the program's log `log`), no text number without its text, and no
+// screenshot's screen with a text cut off or covered or showing nothing.
+template <std::size_t listedCount, std::size_t unreachedCount>
+void ExpectCensusWhole(const fs::path& shots, const char* const (&listed)[listedCount],
+                       const std::pair<const char*, const char*> (&unreached)[unreachedCount], const std::string& log) {
+  std::string reached, missing;
+  for (const char* screen : listed)
+    (fs::exists(shots / (std::string(screen) + ".png")) ? reached : missing) += std::string(" ") + screen;
+  std::printf("The census reached:%s\nIt does not reach:\n", reached.c_str());
+  for (const auto& [screens, reason] : unreached) std::printf("  %s: %s\n", screens, reason);
+  EXPECT_EQ(missing, "") << log;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.rfind("Marvek: line ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Marvek: no text ", 0), 0u) << line;
+    for (const char* kind : {"Marvek: text cut off", "Marvek: text covered", "Marvek: screen shows nothing"})
+      EXPECT_NE(line.rfind(kind, 0), 0u) << line;
+  }
+}
+
 // The census of the screens (resources/demo/census.txt): headless on the script's clock from a
 // new data root, the operator reaches every entry of the main menu, of every function menu under
 // it and of the instrument's set-up menus on the demo site, with the work order "Day 1" open and
@@ -226,7 +248,7 @@ TEST_F(DemoStartTest, TheCensusReachesEveryScreenAndEachShowsItsTextsWhole) {
       {"the work modes with the GNSS receiver; the GNSS set-up menu (base and rover set-up, site calibration, "
        "check, control points, switch to total station)",
        "the census runs on the script's clock with the program's simulated total station; the receiver simulator "
-       "keeps the system clock only (the field day walks these screens)"},
+       "keeps the system clock only (the GNSS census walks these screens)"},
       {"the GNSS settings' calibration settings", "with the total station in use the entry opens nothing"},
       {"check thickness's work mode", "the demo's work order has no second design with a surface"},
       {"the line, side slope, plane and road stakeout screens past their first page",
@@ -248,21 +270,87 @@ TEST_F(DemoStartTest, TheCensusReachesEveryScreenAndEachShowsItsTextsWhole) {
                             Quote(shots) + " >" + Quote(log) + " 2>&1");
   const std::string text = marvek::testing::ReadFile(log);
   ASSERT_EQ(rc, 0) << text;
-  std::string reached, missing;
-  for (const char* screen : kReached)
-    (fs::exists(shots / (std::string(screen) + ".png")) ? reached : missing) += std::string(" ") + screen;
-  std::printf("The census reached:%s\nIt does not reach:\n", reached.c_str());
-  for (const auto& [screens, reason] : kUnreached) std::printf("  %s: %s\n", screens, reason);
-  EXPECT_EQ(missing, "") << text;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_NE(line.rfind("Marvek: line ", 0), 0u) << line;
-    EXPECT_NE(line.rfind("Marvek: no text ", 0), 0u) << line;
-    for (const char* kind : {"Marvek: text cut off", "Marvek: text covered", "Marvek: screen shows nothing"})
-      EXPECT_NE(line.rfind(kind, 0), 0u) << line;
-  }
+  ExpectCensusWhole(shots, kReached, kUnreached, text);
 }
 
+
+// The census of the GNSS receiver's screens (resources/demo/census-gnss.txt): headless on the
+// system clock over the simulated receiver (scripts/demo-start --field-day with the census's
+// script), from a new data root, the work order "Day 1" open and the receiver found with its
+// fixed solution, the operator reaches the receiver's status, every entry of the GNSS set-up menu
+// (rover set-up by its key and by a tap on its button, the site calibrated on three control
+// points and the position checked, measure control points with the rover's position in its
+// value bars), the work modes of the measure, stakeout and compute menus with the receiver in
+// use and the GNSS settings; each leaves its screenshot, and the text-fit check finds no text
+// cut off or covered and no screen that shows nothing. The screens' values of the rover's
+// position are where the receiver's script put it. The program's waits run on the system
+// clock, so the case runs alone.
+TEST_F(DemoStartTest, TheGnssCensusReachesEveryReceiverScreenAndEachShowsItsTextsWhole_OwnProcess) {
+  static const char* const kReached[] = {
+      "main-menu-gnss", "receiver-status",
+      // the GNSS set-up menu: base and rover set-up, the site calibration with its position check, the
+      // check, the control points, the switch to the total station
+      "gnss-setup-menu", "base-point", "base-on-control-point", "base-on-keyed-point", "base-on-averaged-position",
+      "rover-setup", "rover-setup-by-tap", "site-calibration", "calibration-choose-point",
+      "calibration-static-recording", "calibration-needs-points", "calibration-results", "calibration-choices",
+      "calibration-saved", "position-check-result", "position-check", "position-check-choose-point",
+      "control-points-menu", "control-point-list", "measure-control-points", "control-point-name",
+      "switch-to-total-station",
+      // the measure menu and its work modes
+      "measure-menu", "grade-check-offset", "grade-check-tolerances", "grade-check-coverage-grid", "grade-check",
+      "thickness-reference", "thickness", "thickness-check", "measure-surface", "measure-points",
+      "point-name-and-code", "point-stored", "cut-fill",
+      // the stakeout menu: points, lines, side slopes, planes, the road and the point list
+      "stakeout-menu", "stake-placement", "stake-grade-marking", "stake-point-choose", "stake-point", "stake-report",
+      "stake-line-choose", "stake-line-first", "stake-line-elevation", "stake-line-options", "stake-line-interval",
+      "stake-line-station", "stake-line", "stake-line-report", "side-slope-menu", "side-slope-alignment",
+      "side-slope-point", "plane-type", "plane-level", "plane-sloping", "plane-three-points", "road-menu",
+      "road-interval", "road-station", "road-feature", "road-stakeout", "road-stake-report", "road-no-grade-marks",
+      "road-offsets", "stakeout-point-list",
+      // the GNSS settings
+      "gnss-settings", "gnss-precision", "calibration-settings", "gnss-location-grade", "site-calibration-settings",
+      "correction-format", "gnss-position-check", "rover-internet",
+      // the compute menu's work modes
+      "compute-menu", "compute-volumes", "compute-review-design-features", "compute-distance-and-area",
+      "compute-create-points", "compute-key-in-road"};
+  static const std::pair<const char*, const char*> kUnreached[] = {
+      {"the base set-up past the base's point", "it would make the census's only receiver the base"},
+      {"the control points menu's check control points and reference points",
+       "the menu offers them for a rover connected through the correction service seeded with the last position, "
+       "which the demo's receiver does not use"},
+      {"the switch to the total station itself", "the total-station census walks that instrument's screens"},
+  };
+  const fs::path day = marvek::testing::MakeTempSubdir("census-gnss");
+  const fs::path log = marvek::testing::TempDir() / "census-gnss.log";
+  const fs::path script = marvek::testing::SourceDir() / "resources/demo/census-gnss.txt";
+  const int rc = RunCommand("MARVEK_FIELD_DAY=" + Quote(day) + " MARVEK_FIELD_DAY_SCRIPT=" + Quote(script) +
+                            " ASAN_OPTIONS=detect_leaks=0 " + Start() + " --field-day >" + Quote(log) + " 2>&1");
+  const std::string text = marvek::testing::ReadFile(log);
+  ASSERT_EQ(rc, 0) << text;
+  ExpectCensusWhole(day, kReached, kUnreached, text);
+  // The census calibrates on the receiver script's first three stands, and the screens it waits
+  // for after that show the rover's position on the third, as the receiver's script has it.
+  roverlink::RtkSimScript rover;
+  std::string error;
+  ASSERT_TRUE(roverlink::ReadRtkSimScript(marvek::testing::ReadFile(day / "simulators/field-day-rover.txt"), &rover,
+                                          &error))
+      << error;
+  const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
+  ASSERT_GE(stood.size(), 3u);
+  char position[96];
+  std::snprintf(position, sizeof position, "N: %.3f m E: %.3f m", stood[2].north, stood[2].east);
+  std::vector<std::string> signals, positions;
+  std::istringstream steps(marvek::testing::ReadFile(script));
+  for (std::string step; std::getline(steps, step);) {
+    step = step.substr(0, step.find('#'));
+    step.erase(step.find_last_not_of(' ') + 1);
+    if (step.rfind("signal ", 0) == 0) signals.push_back(step.substr(7));
+    if (step.rfind("until N: ", 0) == 0) positions.push_back(step.substr(6));
+  }
+  EXPECT_EQ(signals, (std::vector<std::string>{rover.cues[0].word, rover.cues[1].word}));
+  ASSERT_FALSE(positions.empty());
+  for (const std::string& shown : positions) EXPECT_EQ(shown, position);
+}
 
 // North, east and elevation in three columns from `first`, each within 1 mm of where the rover stood.
 void ExpectWithinAMillimetre(const std::vector<std::string>& row, std::size_t first, const roverlink::SimGrid& at) {
