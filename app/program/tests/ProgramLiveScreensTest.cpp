@@ -131,6 +131,9 @@ namespace fs = std::filesystem;
 class ProgramLiveScreensTest : public marvek::testing::DialogTest {
  protected:
   ProgramLiveScreensTest() {
+    // The installation's settings as a new program starts with them, whatever an earlier case of
+    // this process left (stake settings never chosen are asked for before a stakeout).
+    ResetAllSitesSettings();
     // The screens open on the value bars a new program starts with, whatever an earlier field
     // screen of this process left remembered.
     CFSFieldWorkMode::SetRememberedValueBars(-1, -1);
@@ -406,6 +409,16 @@ TEST_F(ProgramLiveScreensTest, ASlopingPlaneSavedAsADesignLandsOnTheChosenCard) 
   // Stake out, plane, the sloping plane; its origin tapped on the map.
   driver.Then([](DialogDriver& d) { d.Press('3'); })
       .Then([](DialogDriver& d) { d.Press('4'); })
+      // A new installation's first plane stakeout asks for the stake placement and the grade
+      // marking: their offered values.
+      .Then([](DialogDriver& d) {
+        EXPECT_TRUE(marvek::ui::ScreenShowsText(u"Stake placement"));
+        d.Press(VK_RETURN);
+      })
+      .Then([](DialogDriver& d) {
+        EXPECT_TRUE(marvek::ui::ScreenShowsText(u"Grade marking"));
+        d.Press(VK_RETURN);
+      })
       .Then([](DialogDriver& d) { d.Press('2'); })
       .Then([](DialogDriver& d) {
         ASSERT_NE(d.Control(FSDefineSlopingPlaneDlg::kOriginButton), nullptr);
