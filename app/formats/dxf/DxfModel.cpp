@@ -118,6 +118,36 @@ double CDxfTransform::TotalScaleY(double value) const noexcept {
 
 // ---- entity base ----
 
+// ---- the store ----
+
+void DxfEntityDelete::operator()(CDxfEntity* entity) const noexcept {
+  if (entity->IsInStore()) entity->~CDxfEntity();
+  else delete entity;
+}
+
+void* DxfStore::Allocate(std::size_t bytes) {
+  constexpr std::size_t kFirstBlock = 16 * 1024, kLargestBlock = 1024 * 1024;
+  bytes = (bytes + 7) & ~std::size_t{7};  // entities hold nothing aligned wider than a double
+  if (bytes > m_left) {
+    // Blocks grow from 16 KB to 1 MB, so that small drawings take little.
+    const std::size_t grown = m_blocks.size() < 6 ? kFirstBlock << m_blocks.size() : kLargestBlock;
+    const std::size_t size = std::max(bytes, grown);
+    m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    m_next = m_blocks.back().get();
+    m_left = size;
+  }
+  void* at = m_next;
+  m_next += bytes;
+  m_left -= bytes;
+  return at;
+}
+
+void DxfStore::Release() {
+  m_blocks.clear();
+  m_next = nullptr;
+  m_left = 0;
+}
+
 CDxfEntity::~CDxfEntity() {
   if (m_layer != nullptr) --m_layer->m_refCount;
 }
@@ -142,7 +172,9 @@ std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 }  // namespace
 
 CDxf2dEntity::CDxf2dEntity() = default;
-CDxf2dEntity::~CDxf2dEntity() = default;
+CDxf2dEntity::~CDxf2dEntity() {
+  if ((m_pflags & kStoredData) == 0) delete[] m_data;
+}
 
 void CDxf2dEntity::SetExtrusion(double x, double y, double z) {
   if (x == 0.0 && y == 0.0 && z == 1.0) {
@@ -195,12 +227,14 @@ CLocation CDxf2dEntity::GetRawNextVertex(int index) const {
 
 CLocation CDxf2dEntity::GetNextVertex(int index) const { return ToWorld(GetRawNextVertex(index)); }
 
-void CDxf2dEntity::Relayout(std::uint32_t capacity, std::uint8_t flags) {
+void CDxf2dEntity::Relayout(std::uint32_t capacity, std::uint8_t flags, DxfStore* store) {
   const std::size_t c = capacity;
   const std::size_t columns = 2 + ((flags & kOwnZ) ? 1 : 0) + ((flags & kOwnBulge) ? 1 : 0);
-  std::unique_ptr<double[]> data;
-  if (c > 0) data = std::make_unique_for_overwrite<double[]>(columns * c);
-  double* z = data.get() + 2 * c;
+  std::unique_ptr<double[]> owned;
+  double* data = nullptr;
+  if (c > 0 && store != nullptr) data = static_cast<double*>(store->Allocate(columns * c * sizeof(double)));
+  else if (c > 0) data = (owned = std::make_unique_for_overwrite<double[]>(columns * c)).get();
+  double* z = data + 2 * c;
   double* bulge = z + ((flags & kOwnZ) ? c : 0);
   for (std::size_t i = 0; i < m_count; ++i) {
     data[2 * i] = m_data[2 * i];
@@ -208,9 +242,11 @@ void CDxf2dEntity::Relayout(std::uint32_t capacity, std::uint8_t flags) {
     if (flags & kOwnZ) z[i] = RawZ(i);
     if (flags & kOwnBulge) bulge[i] = RawBulge(i);
   }
-  m_data = std::move(data);
+  if ((m_pflags & kStoredData) == 0) delete[] m_data;
+  m_data = owned ? owned.release() : data;
   m_capacity = capacity;
-  m_pflags = static_cast<std::uint8_t>((m_pflags & ~(kOwnZ | kOwnBulge)) | flags);
+  const std::uint8_t kept = m_pflags & ~(kOwnZ | kOwnBulge | kStoredData);
+  m_pflags = static_cast<std::uint8_t>(kept | flags | (store != nullptr && c > 0 ? kStoredData : 0));
 }
 
 void CDxf2dEntity::AddVertex(double x, double y, double z, double bulge) {
@@ -228,7 +264,7 @@ void CDxf2dEntity::AddVertex(double x, double y, double z, double bulge) {
   MarkStale();
 }
 
-void CDxf2dEntity::SetVertices(int count, const DxfVertex* vertices) {
+void CDxf2dEntity::SetVertices(int count, const DxfVertex* vertices, DxfStore* store) {
   const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
   std::uint8_t flags = 0;
   const double z0 = n > 0 ? vertices[0].z : 0.0;
@@ -237,12 +273,11 @@ void CDxf2dEntity::SetVertices(int count, const DxfVertex* vertices) {
     if (Bits(vertices[i].bulge) != 0) flags |= kOwnBulge;
   }
   m_count = 0;
-  m_data.reset();
   m_capacity = 0;
   m_z = z0;
-  Relayout(static_cast<std::uint32_t>(n), flags);
+  Relayout(static_cast<std::uint32_t>(n), flags, store);
   const std::size_t c = n;
-  double* z = m_data.get() + 2 * c;
+  double* z = m_data + 2 * c;
   double* bulge = z + ((flags & kOwnZ) ? c : 0);
   for (std::size_t i = 0; i < n; ++i) {
     m_data[2 * i] = vertices[i].x;
@@ -316,6 +351,7 @@ void CDxfFile::Clear() {
   m_styles.clear();
   *m_index = NameIndex();
   m_cachedLayer = nullptr;
+  m_store.Release();
 }
 
 CDxfLayer* CDxfFile::FindLayer(const CString& name) {

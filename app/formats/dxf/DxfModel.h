@@ -11,9 +11,12 @@
 // styles and blocks of the same file without owning them.
 //
 // Storage comes from the general allocator: a failed allocation throws std::bad_alloc, never
-// hands out a null object (the reader turns it into a failed read).
+// hands out a null object (the reader turns it into a failed read). The entities and vertices
+// the reader makes lie in the drawing's store (DxfStore), given back with the drawing at once.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "app/foundation/values/Extents2D.h"
@@ -27,6 +30,39 @@ class CDxfPLine;
 class CDxfArc;
 class CDxfTransform;
 class CDxfViewQuery;
+class CDxfEntity;
+
+// Deletes an entity, or only destroys one of a drawing's store, whose memory goes with the store.
+struct DxfEntityDelete {
+  DxfEntityDelete() = default;
+  template <class Entity>
+  DxfEntityDelete(const std::default_delete<Entity>&) noexcept {}  // NOLINT: an entity of the heap
+  void operator()(CDxfEntity* entity) const noexcept;
+};
+using DxfEntityPtr = std::unique_ptr<CDxfEntity, DxfEntityDelete>;
+
+// Memory for the entities and vertices of a drawing read from a file: taken from the general
+// allocator in blocks of up to 1 MB and given back all at once, instead of an allocation and a
+// free for each of them. Only the drawing that owns the store may hold its entities.
+class DxfStore {
+ public:
+  DxfStore() = default;
+  DxfStore(const DxfStore&) = delete;
+  DxfStore& operator=(const DxfStore&) = delete;
+
+  // `bytes` of storage aligned to 8 bytes (a double's alignment, the widest an entity needs).
+  void* Allocate(std::size_t bytes);
+  // A new entity in the store.
+  template <class Entity>
+  std::unique_ptr<Entity, DxfEntityDelete> Make();
+  // Gives every block back; nothing made in the store may be used after it.
+  void Release();
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+  std::byte* m_next = nullptr;
+  std::size_t m_left = 0;
+};
 
 // Entity kinds (GetType).
 enum DxfEntityType : int {
@@ -136,11 +172,23 @@ class CDxfEntity {
     m_flags = static_cast<std::uint16_t>(dashed ? (m_flags | kDashedFlag) : (m_flags & ~kDashedFlag));
   }
   static constexpr std::uint16_t kDashedFlag = 0x400;
+  // Made in a drawing's store (DxfStore::Make).
+  bool IsInStore() const { return (m_flags & kStoredFlag) != 0; }
 
  protected:
+  friend class DxfStore;
+  static constexpr std::uint16_t kStoredFlag = 0x800;
   CDxfLayer* m_layer = nullptr;
   std::uint16_t m_flags = kDxfColourByLayer;
 };
+
+template <class Entity>
+std::unique_ptr<Entity, DxfEntityDelete> DxfStore::Make() {
+  static_assert(alignof(Entity) <= 8);
+  Entity* entity = ::new (Allocate(sizeof(Entity))) Entity();
+  entity->m_flags |= CDxfEntity::kStoredFlag;
+  return std::unique_ptr<Entity, DxfEntityDelete>(entity);
+}
 
 // An entity defined in its own coordinate system (polylines, arcs, circles, ellipses).
 //
@@ -172,7 +220,8 @@ class CDxf2dEntity : public CDxfEntity {
   CLocation GetRawNextVertex(int index) const;
   CLocation GetNextVertex(int index) const;
   void AddVertex(double x, double y, double z, double bulge);
-  void SetVertices(int count, const DxfVertex* vertices);
+  // The vertices in `store` when given (the entity's drawing's), else from the general allocator.
+  void SetVertices(int count, const DxfVertex* vertices, DxfStore* store = nullptr);
   void SetVertices(const std::vector<CLocation>& points);
   void SetVertices(std::vector<DxfVertex>&& vertices);
   bool HasBulge(int index) const;
@@ -203,6 +252,7 @@ class CDxf2dEntity : public CDxfEntity {
  private:
   static constexpr std::uint8_t kOwnZ = 4;
   static constexpr std::uint8_t kOwnBulge = 8;
+  static constexpr std::uint8_t kStoredData = 16;  // the vertices lie in a drawing's store
   struct Extras {
     CLocation extrusion;
     bool hasExtrusion = false;
@@ -212,13 +262,14 @@ class CDxf2dEntity : public CDxfEntity {
   double RawBulge(std::size_t i) const {
     return (m_pflags & kOwnBulge) ? m_data[(m_pflags & kOwnZ ? 3 : 2) * std::size_t{m_capacity} + i] : 0.0;
   }
-  // Moves the vertices to a block of `capacity` vertices with the layout of `flags`.
-  void Relayout(std::uint32_t capacity, std::uint8_t flags);
+  // Moves the vertices to a block of `capacity` vertices with the layout of `flags`, in `store`
+  // when given.
+  void Relayout(std::uint32_t capacity, std::uint8_t flags, DxfStore* store = nullptr);
   void DropExtrasIfUnused();
 
   std::uint32_t m_count = 0;
   std::uint32_t m_capacity = 0;
-  std::unique_ptr<double[]> m_data;
+  double* m_data = nullptr;  // owned unless kStoredData
   double m_z = 0.0;  // the z of every vertex unless kOwnZ
   std::unique_ptr<Extras> m_extras;
 };
@@ -396,7 +447,7 @@ class CDxfBlockCache {
 class CDxfBlock {
  public:
   explicit CDxfBlock(const CString& name = CString()) : m_name(name) {}
-  void AddEntity(std::unique_ptr<CDxfEntity> entity) {
+  void AddEntity(DxfEntityPtr entity) {
     m_entities.push_back(std::move(entity));
     m_cache.reset();
   }
@@ -414,7 +465,7 @@ class CDxfBlock {
   void SetCache(std::unique_ptr<CDxfBlockCache> cache) const { m_cache = std::move(cache); }
 
   CString m_name;
-  std::vector<std::unique_ptr<CDxfEntity>> m_entities;
+  std::vector<DxfEntityPtr> m_entities;
   std::vector<std::unique_ptr<CDxfAttribDef>> m_attribDefs;
 
  private:
@@ -454,7 +505,13 @@ class CDxfFile {
 
   CDxfBlock& ModelSpace() { return *m_modelSpace; }
   const CDxfBlock& ModelSpace() const { return *m_modelSpace; }
+  // Memory for the entities of this drawing's blocks (the reader's); emptied by Clear.
+  DxfStore& Store() { return m_store; }
 
+ private:
+  DxfStore m_store;  // first: given back after the blocks whose entities lie in it
+
+ public:
   // Add blocks and styles through AddBlock and AddStyle only: the lookups by name index them there.
   std::unique_ptr<CDxfBlock> m_modelSpace;
   std::vector<std::unique_ptr<CDxfBlock>> m_blocks;

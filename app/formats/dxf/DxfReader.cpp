@@ -11,7 +11,7 @@ struct CDxfReader::State {
   CDxfFile* target = nullptr;
   CDxfBlock* current = nullptr;
   std::unique_ptr<CDxfBlock> unlistedBlock;  // a block being defined that is not yet listed
-  std::unique_ptr<CDxfPLine> pendingPolyline;
+  std::unique_ptr<CDxfPLine, DxfEntityDelete> pendingPolyline;
   CDxfInsert* pendingInsert = nullptr;
   // Attributes of an insert that was dropped are skipped up to its SEQEND.
   bool skippingAttributes = false;
@@ -55,8 +55,14 @@ struct CDxfReader::State {
     return layer;
   }
 
+  // A new entity in the drawing's store.
   template <class Entity>
-  Entity* Append(std::unique_ptr<Entity> entity) {
+  std::unique_ptr<Entity, DxfEntityDelete> Make() {
+    return target->Store().Make<Entity>();
+  }
+
+  template <class Entity>
+  Entity* Append(std::unique_ptr<Entity, DxfEntityDelete> entity) {
     Entity* raw = entity.get();
     current->AddEntity(std::move(entity));
     return raw;
@@ -104,6 +110,7 @@ int CDxfReader::Read(CDxfFile& target, const CString& path) {
   m_state->current = nullptr;
   m_state->ReleaseUnlistedBlock();
   target.RemoveCyclicInserts();
+  target.ModelSpace().m_entities.shrink_to_fit();  // a large drawing's list held up to twice its size
   return result;
 }
 
@@ -128,9 +135,9 @@ int CDxfReader::AddLine(const DXF_ADD_LINE& r) {
       return 0;
     }
   }
-  auto line = std::make_unique<CDxfPLine>();
-  line->AddVertex(r.start.x, r.start.y, r.start.z, 0.0);
-  line->AddVertex(r.end.x, r.end.y, r.end.z, 0.0);
+  auto line = s.Make<CDxfPLine>();
+  const DxfVertex ends[2] = {{r.start.x, r.start.y, r.start.z, 0.0}, {r.end.x, r.end.y, r.end.z, 0.0}};
+  line->SetVertices(2, ends, &s.target->Store());
   line->SetName(r.name);
   Common(*line, r, s.Layer(r.layer));
   s.lastLine = s.Append(std::move(line));
@@ -138,7 +145,7 @@ int CDxfReader::AddLine(const DXF_ADD_LINE& r) {
 }
 
 int CDxfReader::AddSolid(const DXF_ADD_SOLID& r) {
-  auto line = std::make_unique<CDxfPLine>();
+  auto line = m_state->Make<CDxfPLine>();
   for (int k = 0; k < 3; ++k) line->AddVertex(r.corners[k].x, r.corners[k].y, r.corners[k].z, 0.0);
   if (!SamePoint(r.corners[3], r.corners[0])) line->AddVertex(r.corners[3].x, r.corners[3].y, r.corners[3].z, 0.0);
   line->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
@@ -150,7 +157,7 @@ int CDxfReader::AddSolid(const DXF_ADD_SOLID& r) {
 int CDxfReader::Add3dFace(const DXF_ADD_3DFACE& r) {
   const DXF_POINT* c = r.corners;
   if (!SamePoint(c[3], c[2]) && !SamePoint(c[3], c[1]) && !SamePoint(c[3], c[0])) return 0;
-  auto face = std::make_unique<CDxf3dFace>();
+  auto face = m_state->Make<CDxf3dFace>();
   for (int k = 0; k < 3; ++k) face->m_corners[k] = CLocation(c[k].x, c[k].y, c[k].z);
   Common(*face, r, m_state->Layer(r.layer));
   m_state->Append(std::move(face));
@@ -159,7 +166,7 @@ int CDxfReader::Add3dFace(const DXF_ADD_3DFACE& r) {
 
 int CDxfReader::AddCircle(const DXF_ADD_CIRCLE& r) {
   // Circles are kept as full arcs.
-  auto arc = std::make_unique<CDxfArc>();
+  auto arc = m_state->Make<CDxfArc>();
   arc->m_centre = CLocation(r.centre.x, r.centre.y, r.centre.z);
   arc->m_radius = r.radius;
   arc->m_start = arc->m_end = 1.5707963267948966;
@@ -171,7 +178,7 @@ int CDxfReader::AddCircle(const DXF_ADD_CIRCLE& r) {
 }
 
 int CDxfReader::AddArc(const DXF_ADD_ARC& r) {
-  auto arc = std::make_unique<CDxfArc>();
+  auto arc = m_state->Make<CDxfArc>();
   arc->m_centre = CLocation(r.centre.x, r.centre.y, r.centre.z);
   arc->m_radius = r.radius;
   arc->m_start = r.start;
@@ -184,7 +191,7 @@ int CDxfReader::AddArc(const DXF_ADD_ARC& r) {
 }
 
 int CDxfReader::AddEllipse(const DXF_ADD_ELLIPSE& r) {
-  auto e = std::make_unique<CDxfEllipse>();
+  auto e = m_state->Make<CDxfEllipse>();
   e->m_centre = CLocation(r.centre.x, r.centre.y, r.centre.z);
   e->m_majorAxis = CLocation(r.majorAxis.x, r.majorAxis.y, r.majorAxis.z);
   e->m_ratio = r.ratio;
@@ -197,7 +204,7 @@ int CDxfReader::AddEllipse(const DXF_ADD_ELLIPSE& r) {
 }
 
 int CDxfReader::AddPoint(const DXF_ADD_POINT& r) {
-  auto p = std::make_unique<CDxfPoint>();
+  auto p = m_state->Make<CDxfPoint>();
   p->m_location = CLocation(r.location.x, r.location.y, r.location.z);
   Common(*p, r, m_state->Layer(r.layer));
   m_state->Append(std::move(p));
@@ -250,7 +257,7 @@ int CDxfReader::AddInsert(const DXF_ADD_INSERT& r) {
     s.skippingAttributes = r.attributesFollow != 0;
     return 0;
   }
-  auto insert = std::make_unique<CDxfInsert>();
+  auto insert = m_state->Make<CDxfInsert>();
   insert->m_block = it->second;
   insert->SetColour(r.colour);
   insert->SetTransform(r.insertion.x, r.insertion.y, r.insertion.z, r.scaleX, r.scaleY, r.scaleZ, r.rotation);
@@ -294,7 +301,7 @@ int CDxfReader::EndAttribs() {
 }
 
 int CDxfReader::AddText(const DXF_ADD_TEXT& r) {
-  auto t = std::make_unique<CDxfText>();
+  auto t = m_state->Make<CDxfText>();
   t->m_style = m_state->target->FindStyle(r.style);
   t->m_text = r.text;
   t->m_align1 = CLocation(r.align1.x, r.align1.y, r.align1.z);
@@ -318,7 +325,7 @@ int CDxfReader::AddMText(const DXF_ADD_MTEXT& r) {
   text.Replace(u"\\p", u"\n");
   CString plain = StripMTextCodes(text);
   if (plain.Trim().IsEmpty()) return 0;
-  auto m = std::make_unique<CDxfMText>();
+  auto m = m_state->Make<CDxfMText>();
   m->m_style = m_state->target->FindStyle(r.style);
   if (r.attachment >= 1 && r.attachment <= 9) {
     m->m_attachRow = (r.attachment - 1) / 3;
@@ -337,11 +344,11 @@ int CDxfReader::AddMText(const DXF_ADD_MTEXT& r) {
 
 int CDxfReader::AddLeader(const DXF_ADD_LEADER& r) {
   if (r.count <= 0) return 0;
-  auto line = std::make_unique<CDxfPLine>();
+  auto line = m_state->Make<CDxfPLine>();
   std::vector<DxfVertex>& v = m_state->scratch;
   v.resize(static_cast<std::size_t>(r.count));
   for (int k = 0; k < r.count; ++k) v[static_cast<std::size_t>(k)] = {r.vertices[k].x, r.vertices[k].y, 0.0, 0.0};
-  line->SetVertices(r.count, v.data());
+  line->SetVertices(r.count, v.data(), &m_state->target->Store());
   line->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
   Common(*line, r, m_state->Layer(r.layer));
   m_state->Append(std::move(line));
@@ -364,7 +371,7 @@ int CDxfReader::AddStyle(const DXF_ADD_STYLE& r) {
 
 int CDxfReader::BeginPolyline(const DXF_ADD_POLYLINE& r) {
   State& s = *m_state;
-  auto line = std::make_unique<CDxfPLine>();
+  auto line = m_state->Make<CDxfPLine>();
   line->SetColour(r.colour);
   line->SetClosed((r.flags & 1) != 0);
   line->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
@@ -387,7 +394,7 @@ int CDxfReader::AddVertex(const DXF_ADD_VERTEX& r) {
 int CDxfReader::EndPolyline() {
   State& s = *m_state;
   if (s.pendingPolyline) {
-    s.pendingPolyline->SetVertices(std::move(s.vertices.Vertices()));
+    s.pendingPolyline->SetVertices(s.vertices.Count(), s.vertices.Data(), &s.target->Store());
     s.Append(std::move(s.pendingPolyline));
   }
   s.vertices.Clear();
@@ -396,12 +403,12 @@ int CDxfReader::EndPolyline() {
 
 int CDxfReader::AddLwPolyline(const DXF_ADD_LWPOLYLINE& r) {
   if (r.count <= 0) return 0;
-  auto line = std::make_unique<CDxfPLine>();
+  auto line = m_state->Make<CDxfPLine>();
   std::vector<DxfVertex>& v = m_state->scratch;
   v.resize(static_cast<std::size_t>(r.count));
   for (int k = 0; k < r.count; ++k)
     v[static_cast<std::size_t>(k)] = {r.vertices[k].x, r.vertices[k].y, r.elevation, r.vertices[k].bulge};
-  line->SetVertices(r.count, v.data());
+  line->SetVertices(r.count, v.data(), &m_state->target->Store());
   line->SetClosed((r.flags & 1) != 0);
   line->SetExtrusion(r.extrusion.x, r.extrusion.y, r.extrusion.z);
   line->SetName(r.name);

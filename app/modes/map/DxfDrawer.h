@@ -28,6 +28,7 @@ class CDxfAttrib;
 class CDxfBlock;
 class CDxfCircle;
 class CDxfEntity;
+struct DxfEntityDelete;
 class CDxfFile;
 class CDxfInsert;
 class CDxfMText;
@@ -37,7 +38,7 @@ class CDxfText;
 class CDxfTransform;
 class CViewTransform;
 
-using DxfEntityList = std::vector<std::unique_ptr<CDxfEntity>>;
+using DxfEntityList = std::vector<std::unique_ptr<CDxfEntity, DxfEntityDelete>>;
 
 // How many inserts deep a block is still drawn (the model space is depth 0).
 inline constexpr int kMaxInsertDepth = 32;

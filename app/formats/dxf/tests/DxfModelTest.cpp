@@ -152,6 +152,59 @@ TEST(DxfPolyline, VerticesKeepEveryValueAsGiven) {
   EXPECT_FALSE(line.HasArcs());
 }
 
+// Entities and vertices made in a drawing's store, over many of its blocks, beside one of the
+// heap: each keeps its values, a polyline that grows past its stored vertices takes them along,
+// and an entity removed or the drawing cleared gives its layer reference back.
+TEST(DxfStore, EntitiesAndVerticesLiveWithTheirDrawing) {
+  constexpr int kLines = 3000;
+  CDxfFile file;
+  CDxfLayer* layer = file.AddLayer(CString(u"L"));
+  ASSERT_NE(layer, nullptr);
+  auto& entities = file.ModelSpace().m_entities;
+  for (int i = 0; i < kLines; ++i) {
+    auto line = file.Store().Make<CDxfPLine>();
+    const DxfVertex v[3] = {{i * 1.0, 0, 2, 0}, {i + 0.5, 1, 2, 0}, {i + 0.25, 2, 2, i % 2 ? 0.5 : 0.0}};
+    line->SetVertices(3, v, &file.Store());
+    line->SetLayer(layer);
+    file.ModelSpace().AddEntity(std::move(line));
+    auto point = file.Store().Make<CDxfPoint>();
+    point->m_location = CLocation(i, -i, 0.5);
+    point->SetLayer(layer);
+    file.ModelSpace().AddEntity(std::move(point));
+  }
+  auto heap = std::make_unique<CDxfPoint>();
+  heap->SetLayer(layer);
+  file.ModelSpace().AddEntity(std::move(heap));
+  EXPECT_TRUE(entities[0]->IsInStore());
+  EXPECT_FALSE(entities.back()->IsInStore());
+
+  auto* grown = static_cast<CDxfPLine*>(entities[2 * 17].get());
+  for (int k = 0; k < 40; ++k) grown->AddVertex(k, k, 3, 0);  // now of its own z, on the heap
+  ASSERT_EQ(grown->GetVertexCount(), 43);
+  EXPECT_EQ(grown->GetRawVertexData(1).x, 17.5);
+  EXPECT_EQ(grown->GetRawVertexData(2).bulge, 0.5);
+  EXPECT_EQ(grown->GetRawVertexData(2).z, 2.0);
+  EXPECT_EQ(grown->GetRawVertexData(42).z, 3.0);
+  for (int i = 0; i < kLines; ++i) {
+    const auto* line = static_cast<const CDxfPLine*>(entities[2 * static_cast<std::size_t>(i)].get());
+    ASSERT_EQ(line->GetVertexCount(), i == 17 ? 43 : 3) << i;
+    EXPECT_EQ(line->GetRawVertexData(2).x, i + 0.25) << i;
+    EXPECT_EQ(line->GetRawVertexData(2).bulge, i % 2 ? 0.5 : 0.0) << i;
+    EXPECT_EQ(static_cast<const CDxfPoint*>(entities[2 * static_cast<std::size_t>(i) + 1].get())->m_location.y, -i);
+  }
+
+  EXPECT_EQ(layer->m_refCount, 2 * kLines + 1);
+  entities.erase(entities.begin() + 10, entities.begin() + 20);
+  EXPECT_EQ(layer->m_refCount, 2 * kLines - 9);
+  file.Clear();
+  EXPECT_TRUE(file.ModelSpace().m_entities.empty());
+  // The cleared drawing's store takes new entities.
+  auto again = file.Store().Make<CDxfPoint>();
+  again->m_location = CLocation(1, 2, 3);
+  file.ModelSpace().AddEntity(std::move(again));
+  EXPECT_EQ(static_cast<const CDxfPoint*>(file.ModelSpace().m_entities[0].get())->m_location.z, 3.0);
+}
+
 TEST(DxfPolyline, NameAndExtrusionAreKeptApart) {
   CDxfArc arc;
   EXPECT_TRUE(arc.GetName().IsEmpty());
