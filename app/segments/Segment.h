@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "app/foundation/util/ObjectPool.h"
 #include "app/foundation/values/Location.h"
 
 #include "platform/core/PlatformNames.h"  // CString
@@ -59,6 +60,9 @@ class CSegment {
   // Segments are owned through base pointers; the destructor is virtual so that deleting one
   // runs its own class's destructor.
   virtual ~CSegment() = default;
+  // A large job holds hundreds of thousands of segments: they are stored in pooled blocks.
+  static void* operator new(std::size_t bytes) { return marvek::NewPooled(bytes); }
+  static void operator delete(void* segment, std::size_t bytes) noexcept { marvek::DeletePooled(segment, bytes); }
 
   // Direction of travel at the start and at the end (rad). The base gives the end direction,
   // and 0 for the end.
@@ -132,11 +136,11 @@ class CSegment {
   double m_dEndStation = 0.0;
   int m_nKind = kSegmentBare;
   unsigned char m_bTangent = 0;
+  unsigned char m_bLinked = 0;  // beside the other flag: a segment of 96 bytes, not 104
   CLocation m_startPoint;  // x = y = 0, z null
   CLocation m_endPoint;
   CPointRecord* m_pStartRecord = nullptr;  // not owned
   CPointRecord* m_pEndRecord = nullptr;    // not owned
-  unsigned char m_bLinked = 0;
 };
 
 // A single point: start and end are the same point, or refer to the same point record.

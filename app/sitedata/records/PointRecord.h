@@ -99,9 +99,9 @@ class CPointRecord : public CRecord {
  protected:
   RECORD_HEADER m_header;
   char16_t m_name[kMaxRecordName + 1] = {};
+  bool m_reference = false;  // in the padding after the name
   CLocation m_position{kNullValue, kNullValue, kNullValue};
   CLocation m_measurement{kNullValue, kNullValue, kNullValue};
-  bool m_reference = false;
   int32_t m_flags = 0;
   int32_t m_secondWord = 0;
   PointLineUsers m_lines;

@@ -9,6 +9,7 @@
 #include <list>
 #include <vector>
 
+#include "app/foundation/util/ObjectPool.h"
 #include "app/sitedata/records/NodePool.h"
 #include "app/sitedata/records/PointerMap.h"
 
@@ -52,6 +53,9 @@ struct RECORD_HEADER {
 class CRecord {
  public:
   virtual ~CRecord() = default;
+  // A large job holds a hundred thousand records: they are stored in pooled blocks.
+  static void* operator new(std::size_t bytes) { return marvek::NewPooled(bytes); }
+  static void operator delete(void* record, std::size_t bytes) noexcept { marvek::DeletePooled(record, bytes); }
   virtual bool IsValid() const = 0;
   virtual void AddToExtents(Extents2D& extents) const;
   virtual bool IsInBox(double left, double top, double right, double bottom) const;
