@@ -315,7 +315,7 @@ void CJobFile::Reset() {
   m_chainEnd = 0;
   m_damaged.clear();
   m_length = 0;
-  m_records.clear();
+  std::vector<std::pair<uint32_t, Entry>>().swap(m_records);  // a closed job keeps no room for its index
   m_written.clear();
   NewWriteState();
   m_segments[0].clear();
@@ -544,6 +544,9 @@ void CJobFile::BuildIndex() {
   m_chainEnd = m_firstRecord;
   // The chain of records, head after head: the whole index of every file that is not damaged.
   const uint32_t length = GetLength();
+  // Room for as many records as the file would hold of 64 bytes each (a point takes 108, a
+  // segment 80), so that the index of a large job is not copied from block to block as it grows.
+  m_records.reserve((length - std::min(length, m_firstRecord)) / 64);
   if (!SeekToFirstRecord()) return RecoverIndex();
   for (;;) {
     uint32_t type = 0, position = 0, size = 0;
