@@ -298,13 +298,15 @@ TEST_F(DemoStartTest, TheGnssCensusReachesEveryReceiverScreenAndEachShowsItsText
       "switch-to-total-station",
       // the measure menu and its work modes
       "measure-menu", "grade-check-offset", "grade-check-tolerances", "grade-check-coverage-grid", "grade-check",
-      "thickness-reference", "thickness", "thickness-check", "measure-surface", "measure-points",
-      "point-name-and-code", "point-stored", "cut-fill",
+      "thickness-reference", "thickness", "thickness-check", "measure-surface", "measure-surface-line-menu",
+      "measure-points", "point-name-and-code", "point-stored", "measure-line-menu", "cut-fill",
       // the stakeout menu: points, lines, side slopes, planes, the road and the point list
       "stakeout-menu", "stake-placement", "stake-grade-marking", "stake-point-choose", "stake-point", "stake-report",
       "stake-line-choose", "stake-line-first", "stake-line-elevation", "stake-line-options", "stake-line-interval",
       "stake-line-station", "stake-line", "stake-line-report", "side-slope-menu", "side-slope-alignment",
-      "side-slope-point", "plane-type", "plane-level", "plane-sloping", "plane-three-points", "road-menu",
+      "side-slope-slopes", "side-slope-stakeout", "side-slope-point", "side-slope-hinge", "side-slope-point-stakeout",
+      "plane-type", "plane-level", "plane-level-stakeout", "plane-stake-report", "plane-sloping", "plane-three-points",
+      "road-menu",
       "road-interval", "road-station", "road-feature", "road-stakeout", "road-stake-report", "road-no-grade-marks",
       "road-offsets", "stakeout-point-list",
       // the GNSS settings
@@ -319,6 +321,8 @@ TEST_F(DemoStartTest, TheGnssCensusReachesEveryReceiverScreenAndEachShowsItsText
        "the menu offers them for a rover connected through the correction service seeded with the last position, "
        "which the demo's receiver does not use"},
       {"the switch to the total station itself", "the total-station census walks that instrument's screens"},
+      {"the sloping and three-point planes and the road's stakes without grade marks and offsets past their first "
+       "page", "the census does not yet tap their points and nodes on the map"},
   };
   const fs::path day = marvek::testing::MakeTempSubdir("census-gnss");
   const fs::path log = marvek::testing::TempDir() / "census-gnss.log";
