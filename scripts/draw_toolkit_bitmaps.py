@@ -83,6 +83,50 @@ def height_button():
     return image
 
 
+def height_kind(target, extra=None, inverted=False):
+    """The height button's picture of a height kind, 18 x 22: the pole with its target (a
+    receiver's antenna, a prism, or none for a reflectorless shot), the height mark in red, and
+    what the kind adds (a walker, a vehicle's wheels, a tripod, the averaging's bars, the beam)."""
+    image = Image.new("RGB", (18, 22), WHITE)
+    draw = ImageDraw.Draw(image)
+    if target == "antenna":
+        draw.ellipse((4, 1, 13, 6), outline=BLACK, fill=(200, 200, 200))
+    elif target == "prism":
+        draw.ellipse((5, 1, 11, 7), outline=BLACK, fill=AMBER)
+    if target != "none":
+        draw.line((8, 6, 8, 20), fill=BLACK)
+    draw.line((15, 3, 15, 20), fill=RED)
+    draw.line((13, 3, 17, 3), fill=RED)
+    draw.line((13, 20, 17, 20), fill=RED)
+    draw.line((1, 20, 13, 20), fill=BLACK)
+    if extra == "walking":
+        draw.ellipse((1, 7, 4, 10), outline=BLACK)
+        draw.line((2, 10, 2, 15), fill=BLACK)
+        draw.line((2, 15, 0, 19), fill=BLACK)
+        draw.line((2, 15, 4, 19), fill=BLACK)
+        draw.line((2, 12, 7, 11), fill=BLACK)
+    elif extra == "vehicle":
+        draw.rectangle((1, 13, 12, 17), outline=BLACK)
+        draw.ellipse((2, 16, 5, 19), outline=BLACK, fill=WHITE)
+        draw.ellipse((8, 16, 11, 19), outline=BLACK, fill=WHITE)
+    elif extra == "tripod":
+        draw.line((8, 12, 3, 20), fill=BLACK)
+        draw.line((8, 12, 13, 20), fill=BLACK)
+    elif extra == "averaging":
+        for x, top in ((1, 14), (3, 11), (5, 15)):
+            draw.line((x, top, x, 19), fill=GREEN)
+    elif extra in ("beam", "beam-tracked"):
+        for x in range(0, 12, 3):
+            draw.line((x, 3 + x // 2, x + 1, 3 + x // 2), fill=RED)
+        draw.ellipse((10, 17, 13, 20), fill=RED)
+        if extra == "beam-tracked":
+            draw.line((1, 14, 6, 14), fill=BLACK)
+            draw.polygon(((6, 12), (8, 14), (6, 16)), fill=BLACK)
+    if inverted:
+        image = Image.eval(image, lambda v: 255 - v)
+    return image
+
+
 def battery(level):
     """A battery standing up, 9 x 18, filled to `level` fifths."""
     image = Image.new("RGB", (9, 18), WHITE)
@@ -420,6 +464,18 @@ MENU_BITMAPS = [("WORKORDER", work_orders_picture), ("SURVEY", measure_picture),
                 ("CONFIGURATION", settings_picture), ("VOLUME", compute_picture), ("SYSTEMSETUP", instrument_picture)]
 
 
+HEIGHT_KINDS = [
+    (15519, "SELECTED", height_kind("antenna", "vehicle", inverted=True)),
+    (20550, "GNSS_WALKING", height_kind("antenna", "walking")),
+    (14384, "GNSS_STATIC", height_kind("antenna", "tripod")),
+    (14092, "TS_STANDING", height_kind("prism")),
+    (14093, "TS_WALKING", height_kind("prism", "walking")),
+    (14467, "TS_AVERAGING", height_kind("prism", "averaging")),
+    (20648, "TS_REFLECTORLESS", height_kind("none", "beam")),
+    (20649, "TS_REFLECTORLESS_TRACKED", height_kind("none", "beam-tracked")),
+]
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     save(14128, "IDB_CHECK_MARK", check_mark())
@@ -439,6 +495,11 @@ def main():
     save(20540, "IDB_KEY_ENTER", enter_key())
     save(20591, "IDB_KEY_BACKSPACE", backspace_key())
     save(20542, "IDB_HEIGHT_BUTTON", height_button())
+    # The height button's pictures of the other height kinds (20542 is the vehicle's antenna and
+    # the total station's vehicle prism; 15519 its selected form). The receiver standing (20551)
+    # has none yet: the control-point dialogs' title bar has no room for it beside the point's name.
+    for number, name, picture in HEIGHT_KINDS:
+        save(number, f"IDB_HEIGHT_{name}", picture)
     save(20543, "IDB_MAP_BUTTON", map_button())
     for number, level in ((20600, 5), (20548, 4), (20546, 3), (20547, 2), (20549, 0)):
         save(number, f"IDB_BATTERY_{level * 20}", battery(level))
