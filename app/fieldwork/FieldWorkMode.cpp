@@ -16,6 +16,7 @@
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/geometry/alignment/PolyAlignment.h"
 #include "app/geometry/alignment/RoadAlignment.h"
+#include "app/gnss/Acquisition.h"
 #include "app/gnss/AutoDetect.h"
 #include "app/gnss/GnssSettingsDlgs.h"
 #include "app/gnss/GnssState.h"
@@ -475,7 +476,7 @@ constexpr int kAveragingMethod = 7, kStaticMethod = 3;
 
 }  // namespace
 
-bool CFSFieldWorkMode::IsMeasureMethodSupported(int method) { return method <= 3 || method == 6 || method == 7; }
+bool CFSFieldWorkMode::IsMeasureMethodSupported(int method) { return marvek::gnss::IsMeasureMethodSupported(method, false); }
 
 bool CFSFieldWorkMode::EnsureMethodHeight(int method) { return ::EnsureMethodHeight(method); }
 

@@ -104,8 +104,8 @@ class CFSFieldWorkMode : public CFSMapMode {
   // rover, base and site set-up, benching, control points, precision and link menus, e-mail):
   // by default the shell's "not available yet".
   virtual void RunFieldDialog(int command);
-  // Hooks of the measuring methods until their subsystems answer them: whether the instrument
-  // supports a method (GNSS methods and total-station methods 6 and 7 by default), the method's
+  // Hooks of the measuring methods: whether the instrument supports a method (the connected
+  // instrument's capabilities; the stakeout modes refuse the tracked reflectorless method), the method's
   // height check (EnsureMethodHeight: its height dialog when the height is unset), the settings
   // dialog a menu item opens before its method is taken (averaging 7, static 3; "not available
   // yet" and false by default), and the instrument's preparation for the method.

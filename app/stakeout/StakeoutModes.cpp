@@ -8,6 +8,7 @@
 #include "app/geometry/alignment/Alignment.h"
 #include "app/geometry/alignment/AlignmentHooks.h"
 #include "app/geometry/alignment/RoadAlignment.h"
+#include "app/gnss/Acquisition.h"
 #include "app/gnss/MeasuringMethods.h"
 #include "app/modes/framework/ModeBars.h"
 #include "app/modes/framework/ModeMessage.h"
@@ -87,6 +88,20 @@ void CFSStakeoutMode::OnPosition(const void* record, const void* position, std::
     HostMuteSidePanel();
     m_robotMeasureDone = 0;
   }
+}
+
+bool CFSStakeoutMode::IsMeasureMethodSupported(int method) { return marvek::gnss::IsMeasureMethodSupported(method, true); }
+
+void CFSStakeoutMode::SetMeasureMethod(int method) {
+  CFSModeKeyBar* keys = KeyBar();
+  if (!keys) return CFSFieldWorkMode::SetMeasureMethod(method);
+  const CString text = keys->m_modeOkKey.m_text;
+  const UINT command = keys->m_modeOkKey.m_commandId;
+  const int argument = keys->m_modeOkKey.m_argument;
+  CFSFieldWorkMode::SetMeasureMethod(method);
+  CKeyBar::SetOkKeyText(keys, text, true);
+  keys->m_modeOkKey.m_commandId = command;
+  keys->m_modeOkKey.m_argument = argument;
 }
 
 bool CFSStakeoutMode::SearchApplies() { return MeasurementMode() == kAveragingMethod && IsInApproachView(); }

@@ -38,6 +38,10 @@ class CFSStakeoutMode : public CFSFieldWorkMode {
   bool Enter(CFSBaseMode* previous) override;
   bool Exit() override;
   bool OnModeCommand(unsigned code, std::intptr_t argument) override;
+  // The method menu's test with the stakeout's own: the tracked reflectorless method stays out.
+  bool IsMeasureMethodSupported(int method) override;
+  // The field work's method change, the OK key staying what the stakeout made it (its store).
+  void SetMeasureMethod(int method) override;
   // After the field work's handling: while the averaging measurement with search applies (method
   // 7 in the approach view) the host shows its measure button (mode command 0x6400), and a
   // finished measurement lets the side panel beep once; otherwise the button goes and the
