@@ -47,6 +47,9 @@ With --simulators it writes the simulated instruments' scripts into the folder:
                backsight carried to the point it measures on the point's cue (FIELD_DAY_TS_POINT)
   field-day-station-points.csv  where that point stands: name, northing, easting, elevation, code
                (the field day's test reads it as the truth of the total station's shot)
+  field-day-ts-stake.csv  where the rod stands when the total station's stake of S1 is stored,
+               set down beside S1 on its cue (FIELD_DAY_TS_STAKE_CUE): name, northing, easting,
+               elevation, the elevation of its prism's centre
   field-day-road-stake.csv  the road stake's design position (northing, easting, elevation), its
                station and the station the rover stands at
 With --instrument-ports it points the demo site's receiver and the total station at the serial
@@ -196,6 +199,16 @@ FIELD_DAY_TS_POINT = ("TS1", 1070.000, 5050.000, 101.200, "TOPO")
 FIELD_DAY_ROD_WALK = 500
 FIELD_DAY_TURN_SPEED = 2.0
 FIELD_DAY_BACKSIGHT = "CP2"
+# The field day's robotic stakeout of S1: once the instrument is locked on the prism on S1, the rod
+# is carried off on its cue, FIELD_DAY_TS_STAKE_AWAY times as far as it is then set down beside S1
+# (east, north in metres) in FIELD_DAY_TS_STAKE_BACK ms: it leaves the beam faster than the
+# instrument turns, which loses it, and stands out of the beam where it was lost; the measure with
+# search finds it there and the stake is stored.
+FIELD_DAY_TS_STAKE = "S1"
+FIELD_DAY_TS_STAKE_CUE = "S1-off"
+FIELD_DAY_TS_STAKE_OFF = (0.300, -0.200)
+FIELD_DAY_TS_STAKE_AWAY = 8
+FIELD_DAY_TS_STAKE_BACK = 1000
 FIELD_DAY = [
     ("T1", 1020.000, 5040.000, 100.800, "TOPO"),
     ("T2", 1075.000, 5012.500, 101.300, "TOPO"),
@@ -338,7 +351,22 @@ def station_scene(path, cue=None):
             lines.append("waypoint 0 %.5f %.5f %.5f" % seen(x, y, z))
             lines.append("cue %s" % name_ts)
             lines.append("waypoint %d %.5f %.5f %.5f" % ((FIELD_DAY_ROD_WALK,) + seen(px, py, pz)))
+        if cue and name == FIELD_DAY_TS_STAKE:
+            # The rod on S1 carried off and set down beside it: the instrument loses it.
+            dx, dy = FIELD_DAY_TS_STAKE_OFF
+            lines.append("waypoint 0 %.5f %.5f %.5f" % seen(x, y, z))
+            lines.append("cue %s" % FIELD_DAY_TS_STAKE_CUE)
+            lines.append("waypoint 0 %.5f %.5f %.5f" %
+                         seen(x + FIELD_DAY_TS_STAKE_AWAY * dx, y + FIELD_DAY_TS_STAKE_AWAY * dy, z))
+            lines.append("waypoint %d %.5f %.5f %.5f" % ((FIELD_DAY_TS_STAKE_BACK,) + seen(*field_day_ts_stake())))
     write_text(path, "".join(line + "\n" for line in lines))
+
+
+def field_day_ts_stake():
+    """Where the rod stands when the robotic stakeout of S1 stores its stake (x, y, z)."""
+    _, x, y, z, _ = next(p for p in STAKEOUT if p[0] == FIELD_DAY_TS_STAKE)
+    dx, dy = FIELD_DAY_TS_STAKE_OFF
+    return (round(x + dx, 3), round(y + dy, 3), z)
 
 
 def simulators(folder):
@@ -349,6 +377,9 @@ def simulators(folder):
     station_scene(os.path.join(folder, "field-day-station.txt"), FIELD_DAY_STATION_CUE)
     name, x, y, z, code = FIELD_DAY_TS_POINT
     write_text(os.path.join(folder, "field-day-station-points.csv"), "%s,%.3f,%.3f,%.3f,%s\n" % (name, y, x, z, code))
+    x, y, z = field_day_ts_stake()
+    write_text(os.path.join(folder, "field-day-ts-stake.csv"),
+               "%s,%.3f,%.3f,%.3f,%.3f\n" % (FIELD_DAY_TS_STAKE, y, x, z, z + POLE_HEIGHT))
     x, y, z = along(ROAD_CENTRE, FIELD_DAY_ROAD_STATION)
     write_text(os.path.join(folder, "field-day-road-stake.csv"),
                "%.3f,%.3f,%.3f,%.3f,%.3f\n" % (y, x, z, FIELD_DAY_ROAD_STATION, FIELD_DAY_ROAD_STATION + FIELD_DAY_ROAD_AHEAD))

@@ -4,10 +4,13 @@
 //
 // Prints "pty <path>" or "tcp <port>" on one line, then serves until standard input closes or
 // the program is interrupted. A line of standard input is a cue's word: an instrument switched off
-// until it is switched on, "cue <word>" on standard output once it is. At the end the instrument's transcript (every line it heard, every
+// until it is switched on, "cue <word>" on standard output once it is; or "tilt <trunnion>
+// <sighting>" (radians), the instrument knocked out of level or levelled again, echoed on standard
+// output once it took it. At the end the instrument's transcript (every line it heard, every
 // fault) goes to standard error. The scene file's format is in libs/stationlink/sim/README.md.
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "libs/stationlink/sim/Scene.h"
@@ -29,6 +32,18 @@ int main(int argc, char** argv) {
   stationlink::CTsSimServer server(simulator);
   const int served = marvek::ServeSimulatedLinkUntilStopped(server.Link(), tcp, "stationlink-sim", [&](const std::string& word) {
     if (word.empty()) return;
+    if (word.rfind("tilt ", 0) == 0) {
+      std::istringstream values(word.substr(5));
+      double trunnion = 0, sighting = 0;
+      if (values >> trunnion >> sighting) {
+        simulator.SetTilt(trunnion, sighting);
+        std::printf("%s\n", word.c_str());
+        std::fflush(stdout);
+      } else {
+        std::fprintf(stderr, "stationlink-sim: \"%s\" is not \"tilt <trunnion> <sighting>\"\n", word.c_str());
+      }
+      return;
+    }
     if (simulator.Cue(word)) {
       std::printf("cue %s\n", word.c_str());
       std::fflush(stdout);

@@ -372,8 +372,10 @@ void ExpectWithinAMillimetre(const std::vector<std::string>& row, std::size_t fi
 // centre line, staked out where the rover stood on them, their stakes stored; a
 // boundary measured where the rover stood and the volume inside it between the measured surface
 // and the surface design, as worked out from the rover's stands and the design's faces; the
-// total station switched on, set up on a backsight and a point measured by it where the rod
-// stood; the work order sent by e-mail to a mail server on loopback, as received; the work
+// total station switched on, knocked out of level after its start (levelled from the question,
+// then its compensator turned off), set up on a backsight and a point measured by it where the
+// rod stood, a point staked by it with measure with search and staked again reflectorless; the
+// work order sent by e-mail to a mail server on loopback, as received; the work
 // report's entries in order, a screenshot a step, and a clean exit. The rover moves when the
 // script tells it to; the program's own waits run on the system clock, so the case runs alone,
 // with no other test program taking the processors.
@@ -439,11 +441,12 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
         "vol2-boundary-measured.png", "vol3-close-boundary.png", "vol4-design.png", "vol5-work-order-designs.png",
         "vol6-boundary-chosen.png", "vol7-volume-method.png", "vol8-volume-report.png", "vol9-volume-written.png",
         "ts01-electronic-level.png",
-        "ts02-atmosphere.png", "ts03-not-set-up.png", "ts04-set-up-kinds.png", "ts05-station.png", "ts06-backsight.png",
+        "ts02-atmosphere.png", "ts02a-out-of-level.png", "ts02b-level-again.png", "ts03-not-set-up.png", "ts04-set-up-kinds.png", "ts05-station.png", "ts06-backsight.png",
         "ts07-backsight-heights.png", "ts08-search-for-the-target.png", "ts09-search-settings.png",
         "ts10-set-up-report.png", "ts11-set-up-choices.png", "ts12-total-station-point.png",
         "ts13-measure-by-total-station.png", "ts14-total-station-point-stored.png", "ts15-not-locked.png",
-        "ts16-control-panel.png", "ts17-search.png", "ts18-stake-out-point-ts.png", "ts19-stake-report-ts.png", "39-csv-export.png",
+        "ts16-control-panel.png", "ts17-search.png", "ts18-stake-out-point-ts.png", "ts18a-methods.png", "ts18b-rod-lost.png", "ts18c-averaged.png",
+        "ts18d-found-beside.png", "ts19-stake-report-ts.png", "ts19a-reflectorless.png", "ts19b-reflectorless-kept.png", "39-csv-export.png",
         "40-memory-card.png", "41-points-exported.png", "42-save-measured-data.png", "43-measured-data-exported.png",
         "mail1-message.png", "mail2-attachment.png", "mail3-sent.png", "sync1-cloud-settings.png",
         "sync2-device-name.png", "sync3-choices.png", "sync4-report.png", "44-exit-menu.png"})
@@ -585,7 +588,7 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // The stake of S1: where the rover stood, on the design point (the rover stood on it), within
   // the tolerance.
   const auto stakes = RecordRows(record, "Stake");
-  ASSERT_EQ(stakes.size(), 4u) << record;
+  ASSERT_EQ(stakes.size(), 5u) << record;
   const std::vector<std::string>& stake = stakes[0];
   ASSERT_GE(stake.size(), 15u);
   EXPECT_EQ(stake[1], "Points");
@@ -645,19 +648,87 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     EXPECT_NEAR(std::stod(row[18]), 0.0, 0.001) << "the measured offset: on the line";
     EXPECT_EQ(row[19], c.state);
   }
-  // S1 staked out by the total station after the lost rod was searched for: the prism standing
-  // on the design point, measured by the instrument to half a millimetre, within the tolerance.
+  // S1 staked out by the total station with the aiming as it comes: after the lost rod was
+  // searched for from the control panel, the rod carried off S1 and set down beside it, where
+  // measure with search found it; the stake measured there, averaged, to half a millimetre (the
+  // day's scene is the truth), outside the tolerance. Then staked again with the reflectorless
+  // method chosen from the methods: the rod's prism measured without a target height at its centre
+  // (its distance short by no more than the prism's constant).
+  std::vector<std::string> rodBeside;
   {
-    SCOPED_TRACE("the total station's stake of S1");
-    const std::vector<std::string>& row = stakes[3];
-    ASSERT_GE(row.size(), 20u);
-    EXPECT_EQ(row[2], "S1");
-    EXPECT_NEAR(std::stod(row[5]), 5065.0, 0.0005);
-    EXPECT_NEAR(std::stod(row[6]), 1035.0, 0.0005);
-    EXPECT_NEAR(std::stod(row[7]), 101.5, 0.0005);
-    EXPECT_EQ(row[10] + " " + row[11] + " " + row[12], "5065.000 1035.000 101.500") << "the design point S1";
-    EXPECT_NE(std::find(row.begin(), row.end(), "Within tolerance"), row.end());
-    EXPECT_NE(std::find(row.begin(), row.end(), "TS"), row.end()) << "measured by the total station";
+    std::istringstream cells(marvek::testing::ReadFile(day / "simulators/field-day-ts-stake.csv"));
+    for (std::string cell; std::getline(cells, cell, ',');) rodBeside.push_back(cell);
+  }
+  ASSERT_EQ(rodBeside.size(), 5u);
+  {
+    SCOPED_TRACE("the total station's stakes of S1");
+    struct {
+      const std::vector<std::string>& row;
+      double north, east, elevation, within;
+      const char *targetHeight, *source;
+    } const cases[] = {
+        {stakes[3], std::stod(rodBeside[1]), std::stod(rodBeside[2]), std::stod(rodBeside[3]), 0.0005, "1.800", "TS"},
+        {stakes[4], std::stod(rodBeside[1]), std::stod(rodBeside[2]), std::stod(rodBeside[4]), 0.005, "0.000", "TSDR"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.source);
+      ASSERT_GE(c.row.size(), 25u);
+      EXPECT_EQ(c.row[2], "S1");
+      EXPECT_NEAR(std::stod(c.row[5]), c.north, c.within);
+      EXPECT_NEAR(std::stod(c.row[6]), c.east, c.within);
+      EXPECT_NEAR(std::stod(c.row[7]), c.elevation, c.within);
+      EXPECT_EQ(c.row[10] + " " + c.row[11] + " " + c.row[12], "5065.000 1035.000 101.500") << "the design point S1";
+      EXPECT_EQ(c.row[19], "Outside tolerance");
+      EXPECT_EQ(c.row[22], c.targetHeight) << "the method's target height";
+      EXPECT_EQ(c.row[24], c.source) << "the measuring method";
+    }
+  }
+  // What the total station heard (its transcript, the requests without their numbers): knocked
+  // out of level after its start, the level dialog (OK) switched its compensator on when levelled, and the
+  // second time Cancel switched it off, once; after the rod was carried off S1, measure with
+  // search switched the distance measurement to standard before the search, measured in it and
+  // switched back to tracking after the shots; the reflectorless method switched the instrument
+  // to reflectorless, which it stayed.
+  {
+    SCOPED_TRACE("the total station's transcript");
+    std::vector<std::string> heard;
+    std::istringstream transcript(marvek::testing::ReadFile(day / "simulators/station.log"));
+    for (std::string line; std::getline(transcript, line);) {
+      if (line.rfind("Q,", 0) == 0) line = line.substr(line.find(',', 2) + 1);
+      heard.push_back(line);
+    }
+    const auto next = [&](const std::string& what, std::size_t from) {
+      for (std::size_t i = from; i < heard.size(); ++i)
+        if (heard[i].rfind(what, 0) == 0) return i;
+      return heard.size();
+    };
+    const std::size_t knocked = next("fault: tilt 0.003 0.002", 0), levelled = next("fault: tilt 0 0", knocked);
+    const std::size_t knockedAgain = next("fault: tilt 0.003 0.002", levelled);
+    const std::size_t levelledAgain = next("fault: tilt 0 0", knockedAgain);
+    ASSERT_LT(levelledAgain, heard.size());
+    EXPECT_LT(next("SET,COMP,1", levelled), knockedAgain) << "the level dialog switched the compensator on";
+    EXPECT_EQ(next("SET,COMP,0", 0), next("SET,COMP,0", knockedAgain)) << "Cancel the first time to switch it off";
+    EXPECT_LT(next("SET,COMP,0", knockedAgain), levelledAgain);
+    EXPECT_EQ(next("SET,COMP,0", levelledAgain), heard.size()) << "once";
+
+    const std::size_t carried = next("cue S1-off", 0);
+    ASSERT_LT(carried, heard.size());
+    std::vector<std::string> measuring;  // the distance mode, the search and the shots after it
+    for (std::size_t i = carried; i < heard.size() && heard[i].rfind("SET,DR,1", 0) != 0; ++i)
+      for (const char* what : {"SET,EDM,", "SEARCH", "MEAS"})
+        if (heard[i].rfind(what, 0) == 0) measuring.push_back(heard[i].substr(0, heard[i].rfind("SEARCH", 0) == 0 ? 6 : 10));
+    ASSERT_GE(measuring.size(), 4u) << ::testing::PrintToString(measuring);
+    EXPECT_EQ(measuring[0], "SET,EDM,0") << "standard mode first";
+    EXPECT_EQ(measuring[1], "SEARCH");
+    std::size_t shots = 2;
+    while (shots < measuring.size() && measuring[shots] == "MEAS,0") ++shots;
+    EXPECT_GE(shots, 4u) << "the standard shots of both averaged measurements: " << ::testing::PrintToString(measuring);
+    ASSERT_LT(shots, measuring.size());
+    EXPECT_EQ(measuring[shots], "SET,EDM,1") << "tracking again after the shots";
+
+    const std::size_t reflectorless = next("SET,DR,1", carried);
+    ASSERT_LT(reflectorless, heard.size());
+    EXPECT_LT(next("MEAS", reflectorless), heard.size()) << "the stake measured reflectorless";
+    EXPECT_EQ(next("SET,DR,0", reflectorless), heard.size()) << "reflectorless kept";
   }
   // The CSV export on the memory card: name, northing, easting, elevation, code; the measured
   // points after the site's control and stake-out points.
@@ -702,17 +773,24 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
     if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Staked-Points") stakesDrawn.push_back(fields);
     if (fields.size() == 7 && fields[0] == "point" && fields[1] == "Surface-Data") drawnCorners.push_back(fields);
   }
-  // The staked points: S1's twin, and those of the design positions staked on the line and the road.
-  const std::pair<const char*, roverlink::SimGrid> stakedPoints[] = {
-      {"~S1", staked}, {"~StakeDesign1", lineStaked}, {"~StakeDesign2", roadStaked}};
+  // The staked points: S1's twin where its last stake was measured (the reflectorless shot of the
+  // rod's prism beside it), and those of the design positions staked on the line and the road.
+  const struct {
+    const char* name;
+    roverlink::SimGrid at;
+    double within;
+  } stakedPoints[] = {
+      {"~S1", {std::stod(rodBeside[2]), std::stod(rodBeside[1]), std::stod(rodBeside[4])}, 0.005},
+      {"~StakeDesign1", lineStaked, 0.001},
+      {"~StakeDesign2", roadStaked, 0.001}};
   ASSERT_EQ(stakesDrawn.size(), std::size(stakedPoints)) << drawing;
   for (std::size_t i = 0; i < stakesDrawn.size(); ++i) {
     const std::vector<std::string>& fields = stakesDrawn[i];
-    SCOPED_TRACE(stakedPoints[i].first);
-    EXPECT_EQ(fields[2], stakedPoints[i].first);
-    EXPECT_NEAR(std::stod(fields[4]), stakedPoints[i].second.east, 0.001);
-    EXPECT_NEAR(std::stod(fields[5]), stakedPoints[i].second.north, 0.001);
-    EXPECT_NEAR(std::stod(fields[6]), stakedPoints[i].second.elevation, 0.001);
+    SCOPED_TRACE(stakedPoints[i].name);
+    EXPECT_EQ(fields[2], stakedPoints[i].name);
+    EXPECT_NEAR(std::stod(fields[4]), stakedPoints[i].at.east, stakedPoints[i].within);
+    EXPECT_NEAR(std::stod(fields[5]), stakedPoints[i].at.north, stakedPoints[i].within);
+    EXPECT_NEAR(std::stod(fields[6]), stakedPoints[i].at.elevation, stakedPoints[i].within);
   }
   // The volume's boundary closed through its three corners, and the survey line through its two
   // points (the working alignment staked along it went with the change of design).

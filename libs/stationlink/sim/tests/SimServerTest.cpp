@@ -151,8 +151,8 @@ TEST(SimServer, ServesOnLoopbackTcpOneClientAfterTheOther) {
 }
 
 // The program: started on a scene file with --tcp, it prints its port, serves, takes a line of its
-// standard input as a cue (the instrument switched off until "on" answers after it), and ends when
-// its standard input closes.
+// standard input as a cue (the instrument switched off until "on" answers after it) or as the
+// operator's tilt of the instrument, and ends when its standard input closes.
 TEST(SimServer, ProgramServesASceneFile) {
   const auto folder = marvek::testing::MakeTempSubdir("stationlink-sim");
   const auto scene = marvek::testing::WriteFile(folder / "scene.txt",
@@ -189,6 +189,16 @@ TEST(SimServer, ProgramServesASceneFile) {
     if (::poll(&p, 1, 50) > 0 && ::read(out[0], &c, 1) == 1) cue += c;
   }
   ASSERT_EQ(cue, "cue on\n");
+  // The operator knocks the instrument out of level: the program says so once it took the tilt.
+  const std::string tilt = "tilt 0.003 0.002\n";
+  ASSERT_EQ(::write(in[1], tilt.data(), tilt.size()), static_cast<ssize_t>(tilt.size()));
+  std::string tilted;
+  while (tilted.find('\n') == std::string::npos && Clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    char c;
+    if (::poll(&p, 1, 50) > 0 && ::read(out[0], &c, 1) == 1) tilted += c;
+  }
+  EXPECT_EQ(tilted, tilt);
   const int fd = ConnectLoopback(std::stoi(first.substr(4)));
   ASSERT_GE(fd, 0);
   LineWaiter waiter(fd);
