@@ -120,14 +120,17 @@ bool CDxf2dEntity::FindPolylineArcAt(const CLocation& location, double tolerance
 const Extents2D& CDxfPLine::RefreshExtents() const {
   if ((m_pflags & kStale) == 0) return m_extents;
   m_extents.SetEmpty();
-  for (int i = 0; i < GetVertexCount(); ++i) {
-    CDxfArc arc;
-    if (HasBulge(i) && BulgeToArc(i, arc)) {
-      arc.GetExtents(m_extents, nullptr);
-    } else {
-      const CLocation v = GetVertex(i);
-      m_extents.AddPoint(v.x, v.y);
+  const int count = GetVertexCount();
+  for (int i = 0; i < count; ++i) {
+    if (HasBulge(i)) {  // the arc only where there is one: most vertices have none
+      CDxfArc arc;
+      if (BulgeToArc(i, arc)) {
+        arc.GetExtents(m_extents, nullptr);
+        continue;
+      }
     }
+    const CLocation v = GetVertex(i);
+    m_extents.AddPoint(v.x, v.y);
   }
   const_cast<CDxfPLine*>(this)->m_pflags &= static_cast<std::uint8_t>(~kStale);
   return m_extents;
