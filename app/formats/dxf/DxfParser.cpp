@@ -137,6 +137,11 @@ class GroupList {
     slot.i = group.i;
     if (!group.text.IsEmpty() || !slot.text.IsEmpty()) std::swap(slot.text, group.text);
   }
+  // A slot for the next group, to be filled in place (its text buffer is reused).
+  Group& Add() {
+    if (m_count == m_slots.size()) m_slots.emplace_back();
+    return m_slots[m_count++];
+  }
   std::size_t size() const { return m_count; }
   const Group& operator[](std::size_t k) const { return m_slots[k]; }
   const Group* begin() const { return m_slots.data(); }
@@ -372,7 +377,7 @@ class GroupFeed {
   }
 
  private:
-  static constexpr std::size_t kChunkBytes = 64 * 1024;
+  static constexpr std::size_t kChunkBytes = 256 * 1024;
   static constexpr std::int64_t kMaxThreads = 2;
   static constexpr std::size_t kChunks = 2 * kMaxThreads + 2;
   static constexpr std::size_t kPadding = ByteSource::kPadding;
@@ -676,7 +681,6 @@ struct DXF::Impl {
   bool eof = false;
   Group cur;
   std::string line;       // the bytes of a binary text
-  std::string_view text;  // the value line of the last ASCII group
   std::u16string wide;
   int section = 0;
   bool inBlocks = false;
@@ -748,13 +752,7 @@ struct DXF::Impl {
       const GroupFeed::Entry* e = nullptr;
       const char* bytes = nullptr;
       if (!feed->Next(e, bytes, at)) return Ended();
-      cur.code = e->code;
-      cur.kind = e->kind == Kind::Skip ? Kind::Text : e->kind;  // 1004: empty text
-      cur.text.Empty();
-      cur.d = e->kind == Kind::Double ? e->d : 0.0;
-      cur.i = e->kind == Kind::Int ? e->i : 0;
-      text = std::string_view(bytes, e->valueLength);
-      if (cur.kind == Kind::Text && !SkipsText(cur.code)) Decode(text.data(), text.size(), cur.text);
+      Take(*e, bytes, cur);
       return true;
     }
     // A binary file (ASCII files come through the feed).
@@ -815,6 +813,16 @@ struct DXF::Impl {
     return ok ? true : Ended();
   }
 
+  // An ASCII group from the feed, its text decoded unless no entity reads it.
+  void Take(const GroupFeed::Entry& e, const char* bytes, Group& to) {
+    to.code = e.code;
+    to.kind = e.kind == Kind::Skip ? Kind::Text : e.kind;  // 1004: empty text
+    to.d = e.kind == Kind::Double ? e.d : 0.0;
+    to.i = e.kind == Kind::Int ? e.i : 0;
+    if (to.kind == Kind::Text && e.valueLength > 0 && !SkipsText(e.code)) Decode(bytes, e.valueLength, to.text);
+    else to.text.Empty();
+  }
+
   bool Ended() {
     eof = true;
     cur.code = -1;
@@ -841,6 +849,24 @@ struct DXF::Impl {
   // Collects the groups of one entity or table entry up to the next group 0 (or end of file).
   void CollectGroups() {
     groups.clear();
+    if (feed) {
+      // Straight from the feed into the list; the group 0 that ends the list into `cur`.
+      const GroupFeed::Entry* e = nullptr;
+      const char* bytes = nullptr;
+      while (!eof) {
+        if (!feed->Next(e, bytes, at)) {
+          Ended();
+          return;
+        }
+        if (e->code == 999) continue;  // comments are passed over, as ReadGroup does
+        if (e->code == 0) {
+          Take(*e, bytes, cur);
+          return;
+        }
+        Take(*e, bytes, groups.Add());
+      }
+      return;
+    }
     while (ReadGroup() && cur.code != 0) groups.Take(cur);
   }
 

@@ -427,7 +427,7 @@ TEST(DxfReader, GroupsAcrossTheFilesBlocksReadWhole) {
 // so a chunk of the file that begins in them looks paired the wrong way. Wherever the chunks begin
 // (a comment of growing length moves them), every text arrives with its text and its place.
 TEST(DxfReader, GroupsThatReadAlikeOneLineOffArriveWhole) {
-  constexpr int kTexts = 12000;
+  constexpr int kTexts = 40000;
   const fs::path path = marvek::testing::TempDir() / "alike.dxf";
   for (int shift = 0; shift < 6; ++shift) {
     SCOPED_TRACE(shift);
@@ -439,7 +439,7 @@ TEST(DxfReader, GroupsThatReadAlikeOneLineOffArriveWhole) {
       text << "10\n" << k << "\n20\n7\n";
     }
     text << "0\nENDSEC\n0\nEOF\n";
-    ASSERT_GT(text.str().size(), 512u * 1024);
+    ASSERT_GT(text.str().size(), 2u * 1024 * 1024);
     CDxfFile file;
     ASSERT_EQ(ReadText(file, text.str()), 0);
     const auto texts = Entities(file.ModelSpace(), kDxfText);
