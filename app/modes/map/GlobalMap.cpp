@@ -566,11 +566,10 @@ void CFSMap::UpdateCurrentPosition(const CLocation& position, bool changed, doub
   const POINT newPixel = plan.WorldToScreen(position.x, position.y);
   const POINT oldPixel = plan.WorldToScreen(old.x, old.y);
   if (hasOld && hasNew && newPixel.x == oldPixel.x && newPixel.y == oldPixel.y) return;
-  // Styles other than the driving ones (0, 6) draw the direction marker at the position and the
-  // image beside it, down and right.
-  const int style = MapGnssInUse().GetPositionIconStyle();
+  // A position not drawn as its image alone has the direction marker at the position and the
+  // image, when there is one, beside it, down and right.
   SIZE marker{};
-  const bool withMarker = style != 0 && style != 6;
+  const bool withMarker = !IsPositionDrawnAsImage(false);
   if (withMarker) {
     if (const unsigned id = MapGnssInUse().GetDirectionMarkerId(); id != 0) marvek::ui::SharedZtBitmap(id)->GetSize(&marker);
   }
@@ -638,6 +637,11 @@ ZtBitmap* CFSMap::GetPositionIcon(bool sectionVariant) {
     if (id == 0 || !AttachResourceBitmap(m_positionIcon.get(), id)) m_positionIcon.reset();
   }
   return m_positionIcon.get();
+}
+
+bool CFSMap::IsPositionDrawnAsImage(bool sectionVariant) {
+  const int style = MapGnssInUse().GetPositionIconStyle();
+  return (style == 0 || style == 6) && GetPositionIcon(sectionVariant) != nullptr;
 }
 
 double CFSMap::GetTargetDirectionAngle() const {

@@ -216,6 +216,11 @@ class CFSMap {
   // cross-section variant with `sectionVariant`; loaded again when the style or the variant
   // changed, or while none is loaded. Null when the style has none.
   ZtBitmap* GetPositionIcon(bool sectionVariant);
+  // Whether the current position is drawn as its image alone, turned with the heading: the
+  // driving styles (0 and 6) with an image. Every other position is drawn as the centre picture
+  // with the style's image, when it has one, beside it, so that a style without an image still
+  // shows where the position is.
+  bool IsPositionDrawnAsImage(bool sectionVariant);
 
   // ---- the views a map dialog may show beside the plan ----
   // A map control shows a cross-section (a profile plane).

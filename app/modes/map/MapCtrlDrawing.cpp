@@ -14,7 +14,6 @@
 #include "app/modes/map/MapBars.h"
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapDlg.h"
-#include "app/modes/map/MapGnss.h"
 #include "app/modes/map/MapHooks.h"
 #include "app/modes/map/MapImages.h"
 #include "app/modes/map/MapOverlays.h"
@@ -181,9 +180,8 @@ bool CFSMapCtrl::PositionArea(RECT& area) {
     area = around(p, SIZE{28, 28});  // a 2-pixel marker ringed 10 pixels out
     return true;
   }
-  const int slot = MapGnssInUse().GetPositionIconStyle();
   const SIZE image = SizeOf(map.GetPositionIcon(false));
-  if (slot == 0 || slot == 6) {
+  if (map.IsPositionDrawnAsImage(false)) {
     area = around(p, image);
     return true;
   }
@@ -373,10 +371,8 @@ void CFSMapCtrl::DrawPosition(CDC* dc) {
   }
   if (!IsValidValue(at.x) || !IsValidValue(at.y)) return;
   const POINT p = view.WorldToScreen(at.x, at.y);
-  const int slot = MapGnssInUse().GetPositionIconStyle();
   ZtBitmap* image = map.GetPositionIcon(m_viewType == kSection);
-  if (slot == 0 || slot == 6) {
-    if (!image) return;
+  if (map.IsPositionDrawnAsImage(m_viewType == kSection)) {
     if (m_viewType == kSection) {
       const SIZE centre = SizeOf(Image(kImagePositionCentre));
       image->Draw(dc, p.x, p.y - (centre.cy / 2 + 2), TRUE, TRUE, 0.0);

@@ -346,6 +346,67 @@ TEST_F(ProgramLiveScreensTest, EachScreenShowsTheValuesOfTheRoversStands) {
   }
 }
 
+// The rover's position on the plan of the work order's view, opened from the main menu's
+// work-order menu, the map's resources made as start-up makes them: at its first stand the plan
+// shows the position's centre picture there (the program's position style has no image of its
+// own, and the plan showed nothing); when the rover walks on, right and down on the plan, the
+// picture shows at the new stand and nothing of it stays at the old one, its left edge included.
+TEST_F(ProgramLiveScreensTest, TheRoversPositionMovesOnThePlanAndLeavesNothingBehind) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  ASSERT_TRUE(WriteDemoSite());
+  const Stands stands = RunExpectations();
+  ASSERT_TRUE(stands.count("walk.from") && stands.count("walk.to"));
+  struct MapResources {
+    explicit MapResources(marvek::shell::StartupServices& s) : services(s) { services.CreateMapResources(); }
+    ~MapResources() { services.FreeMapResources(); }
+    marvek::shell::StartupServices& services;
+  } resources(m_assembly->StartupServices());
+  ASSERT_NO_FATAL_FAILURE(ConnectRover());
+  ASSERT_NO_FATAL_FAILURE(StandAt(stands.at("walk.from")));
+  EXPECT_TRUE(SetWorkOrderDesignFolders(u"Demo", u"Day 1", u"Plan", u""));
+  gAllSites.General.LastOpenSite = u"Demo";
+  struct Shown {
+    COLORREF from = CLR_INVALID, toBefore = CLR_INVALID, to = CLR_INVALID, fromAfter = CLR_INVALID,
+             fromEdgeAfter = CLR_INVALID;
+  } shown;
+  const CLocation from(955.0, 5050.0), to(992.0, 5038.0);  // the stands' grid positions
+  // Work orders, open a work order: "Day 1"; its view shows the site's plan.
+  for (UINT key : {UINT('1'), UINT('2'), UINT(VK_RETURN)}) driver.Then([key](DialogDriver& d) { d.Press(key); });
+  driver.Then([&](DialogDriver& d) {
+    auto* view = dynamic_cast<CFSMapDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(view, nullptr) << "the work order's view";
+    const HWND plan = view->GetPlanControl().GetSafeHwnd();
+    // What the plan shows at a site position now, `dx` pixels right of it.
+    auto pixel = [&](const CLocation& at, int dx) {
+      d.Pump();
+      const POINT p = GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(at.x, at.y);
+      HDC dc = ::GetDC(plan);
+      const COLORREF colour = ::GetPixel(dc, p.x + dx, p.y);
+      ::ReleaseDC(plan, dc);
+      return colour;
+    };
+    ASSERT_NO_FATAL_FAILURE(StandAt(stands.at("walk.from")));
+    shown.from = pixel(from, 0);
+    shown.toBefore = pixel(to, 0);
+    ASSERT_NO_FATAL_FAILURE(StandAt(stands.at("walk.to")));
+    shown.to = pixel(to, 0);
+    shown.fromAfter = pixel(from, 0);
+    shown.fromEdgeAfter = pixel(from, -4);
+    d.Press(VK_RETURN);  // Start
+  });
+  driver.AnswerMessageBoxes({IDNO});  // no check of a known point
+  driver.Then(&MainMenuRun::Leave);
+  MainMenuRun main(*m_assembly);
+  RunDialog(main.menu);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+  ASSERT_NE(shown.from, CLR_INVALID) << "the first stand lies off the plan";
+  EXPECT_NE(shown.from, shown.toBefore) << "no picture at the first stand";
+  EXPECT_EQ(shown.to, shown.from) << "the picture at the second stand";
+  EXPECT_NE(shown.fromAfter, shown.from) << "the picture stayed at the first stand";
+  EXPECT_NE(shown.fromEdgeAfter, shown.from) << "the picture's left edge stayed at the first stand";
+}
+
 // The sloping plane saved as a design from plane stakeout, reached from the main menu with the
 // work order opened from the work-order menu: the plane keyed in on its origin tapped on the map
 // (CP1), the offset page's save-as-design box ticked, the design's name, then the card in the

@@ -177,8 +177,17 @@ def sloping_plane_file(case, design, azimuth, grade, left, right):
         print("FILE %s %s" % (case, line))
 
 
+def walk_off_point():
+    """Two stands west of S1 away from the site's lines, the second 37 m east and 12 m south of the
+    first: the rover's position drawn on the stakeout screen's plan moves right and down."""
+    _, tx, ty, tz, _ = next(p for p in demo_site.STAKEOUT if p[0] == "S1")
+    for case, dx, dy in (("walk.from", -80.0, -15.0), ("walk.to", -43.0, -27.0)):
+        stand(case, tx + dx, ty + dy, tz)
+
+
 def main():
     stake_point()
+    walk_off_point()
     navigate_point()
     navigate_line()
     stake_line()

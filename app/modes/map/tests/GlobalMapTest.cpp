@@ -471,7 +471,7 @@ class FakeGnss : public CMapGnss {
   int GetPositionIconStyle() override { return style; }
   unsigned GetPositionIconId(int s, bool section) override {
     ++loads;
-    if (s == 2) return 0;  // a style without an image
+    if (s == 2 || !images) return 0;  // a style without an image
     return section ? kSectionImage : kImage;
   }
   unsigned GetDirectionMarkerId() override { return kMarker; }
@@ -482,6 +482,7 @@ class FakeGnss : public CMapGnss {
   // Bitmaps of the program's language file.
   static constexpr unsigned kImage = 20544, kSectionImage = 20542, kMarker = 20543;
   int style = 0;
+  bool images = true;
   int loads = 0;
   CFSMap* registered = nullptr;
 };
@@ -559,6 +560,38 @@ TEST_F(GlobalMapTest, APositionUpdateRepaintsTheIconAndTheDirectionMarker) {
     // The image beside the marker lies outside the area of the driving styles.
     const POINT beside{now.x + marker.cx / 2 + 7 + half, now.y + marker.cy / 2 + 7 + half};
     EXPECT_EQ(PtInRect(&dirty, beside) != FALSE, style == 3);
+  }
+  map.UnregisterMapCtrl(&plan);
+  SetMapGnss(nullptr);
+}
+
+// Without an image for the style (as in the program) a driving style is drawn as the others, the
+// direction marker at the position: a move repaints the marker about the old position and the new
+// one (it repainted a square of no size, and the old marker stayed on the plan).
+TEST_F(GlobalMapTest, ADrivingStyleWithoutAnImageRepaintsTheDirectionMarker) {
+  FakeGnss gnss;
+  gnss.images = false;
+  SetMapGnss(&gnss);
+  int dialog = 0;
+  FakeControl plan(kPlanView, &dialog);
+  map.RegisterMapCtrl(&plan);
+  const SIZE marker = BitmapSize(FakeGnss::kMarker);
+  const int half = std::max(marker.cx, marker.cy) / 2;
+  const CViewTransform& view = map.GetViewConverter(kPlanView);
+  for (int style : {0, 6}) {
+    SCOPED_TRACE(style);
+    gnss.style = style;
+    map.UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, kNullValue);
+    map.UpdateCurrentPosition(CLocation(30, 30), true, kNullValue);
+    plan.invalidated.clear();
+    map.UpdateCurrentPosition(CLocation(40, 30), true, kNullValue);
+    ASSERT_EQ(plan.invalidated.size(), 1u);
+    ASSERT_TRUE(plan.invalidated[0].has_value());
+    const RECT dirty = *plan.invalidated[0];
+    for (const POINT& p : {view.WorldToScreen(40, 30), view.WorldToScreen(30, 30)}) {
+      EXPECT_TRUE(PtInRect(&dirty, POINT{p.x - half, p.y - half}));
+      EXPECT_TRUE(PtInRect(&dirty, POINT{p.x + half, p.y + half}));
+    }
   }
   map.UnregisterMapCtrl(&plan);
   SetMapGnss(nullptr);

@@ -17,9 +17,12 @@
 #include "app/modes/map/MapCtrl.h"
 #include "app/modes/map/MapDlg.h"
 #include "app/modes/map/MapGnss.h"
+#include "app/modes/map/MapImages.h"
 #include "app/modes/map/MapPopup.h"
 #include "app/modes/map/tests/FakeMapHooks.h"
 #include "app/modes/map/tests/FakeMapSite.h"
+#include "app/ui/SharedResources.h"
+#include "app/ui/controls/ZtBitmap.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Fonts.h"
@@ -287,6 +290,40 @@ TEST_F(MapCtrlDrawingTest, AFixedExtentDrawsThePlainBlueRingedMarkAndNoTargetArr
   EXPECT_EQ(count(calls, arrow), 0);
   EXPECT_GE(count(calls, blueRing), 1);
   EXPECT_EQ(count(calls, [](const DrawCall& c) { return c.function == "TransparentBlt"; }), 0) << "no position icon";
+}
+
+// A position style without an image of its own (no style has one in the program): the driving
+// styles as the others, the centre picture centred on the position, so that the plan shows where
+// the position is (the driving styles drew nothing).
+TEST_F(MapCtrlDrawingTest, AStyleWithoutAnImageDrawsTheCentrePictureAtThePosition) {
+  class StyleOnly : public CMapGnss {
+   public:
+    int GetPositionIconStyle() override { return style; }
+    int style = 0;
+  } styleOnly;
+  SetMapGnss(&styleOnly);
+  Open(control, kPlanView);
+  Extents2D box;
+  box.Set(100.0, 0.0, 0.0, 100.0);
+  GetGlobalMap().ZoomViewToWindow(box, false, kPlanView);
+  GetGlobalMap().UpdateCurrentPosition(CLocation(50.0, 50.0), true, 0.0);
+  const POINT position = GetGlobalMap().GetViewConverter(kPlanView).WorldToScreen(50.0, 50.0);
+  SIZE centre{};
+  marvek::ui::SharedZtBitmap(kImagePositionCentre)->GetSize(&centre);
+  ASSERT_GT(centre.cx, 0);
+  for (int style : {0, 6, 1}) {
+    SCOPED_TRACE(style);
+    styleOnly.style = style;
+    // The pictures of the centre picture's size (the map's other pictures are larger).
+    std::vector<POINT> drawn;
+    for (const DrawCall& c : Record())
+      if (c.function == "TransparentBlt" && c.points[1].x - c.points[0].x == centre.cx &&
+          c.points[1].y - c.points[0].y == centre.cy)
+        drawn.push_back(POINT{c.points[0].x + centre.cx / 2, c.points[0].y + centre.cy / 2});
+    ASSERT_EQ(drawn.size(), 1u) << "the centre picture";
+    EXPECT_EQ(drawn[0].x, position.x);
+    EXPECT_EQ(drawn[0].y, position.y);
+  }
 }
 
 // The position's symbol is drawn over the map's objects: a target's label beside it (the distance
