@@ -13,6 +13,7 @@
 #include "app/foundation/settings/SiteGnssSettings.h"
 #include "app/foundation/settings/SiteLists.h"
 #include "app/foundation/util/HookSlot.h"
+#include "app/foundation/util/TextLayout.h"
 #include "app/foundation/values/Angles.h"
 #include "app/foundation/values/Crc16.h"
 #include "app/foundation/values/Units.h"
@@ -26,6 +27,11 @@ SiteSettings gSite;
 namespace marvek::settings {
 
 SiteHooks::~SiteHooks() = default;
+
+int SiteHooks::ApplicationCodePage() {
+  NoteDefaultRan("SiteHooks::ApplicationCodePage");
+  return static_cast<int>(ProgramCodePage());
+}
 
 namespace {
 HookSlot<SiteHooks>& Slot() {

@@ -193,11 +193,9 @@ class SiteHooks {
     NoteDefaultRan("SiteHooks::IsReflectorlessActive");
     return false;
   }
-  // The application's ANSI code page.
-  virtual int ApplicationCodePage() {
-    NoteDefaultRan("SiteHooks::ApplicationCodePage");
-    return 1252;
-  }
+  // The application's ANSI code page: the code page of the language file, whose table start-up
+  // loads (1252 before it is loaded).
+  virtual int ApplicationCodePage();
   // The cut/fill display reads its "LightbarDefaults" of the site file into the document.
   virtual void LoadLightbarDefaults(CIniFile&) { NoteDefaultRan("SiteHooks::LoadLightbarDefaults"); }
 };

@@ -13,6 +13,7 @@
 #include "app/foundation/settings/SiteGnssSettings.h"
 #include "app/foundation/settings/SiteLists.h"
 #include "app/foundation/values/Location.h"
+#include "common/files/CodePageTable.h"
 #include "common/files/IniFile.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/RecordingAppServices.h"
@@ -278,6 +279,21 @@ TEST_F(Site, CodePageCheck) {
     }
     CloseSiteSettings();
   }
+}
+
+// Without the program's hooks the application's code page is the language file's, whose table
+// start-up loads: 1252 before a table is loaded, then the table's number (it answered 1252
+// whatever the language).
+TEST(SiteHooksDefault, TheApplicationsCodePageIsThatOfTheLoadedTable) {
+  const CodePageTable saved = marvek::ProgramCodePageTable();
+  ResetCodePageTable(marvek::ProgramCodePageTable());
+  marvek::settings::SiteHooks hooks;
+  EXPECT_EQ(hooks.ApplicationCodePage(), 1252);
+  const fs::path folder = marvek::testing::MakeTempSubdir("codepage");
+  fs::copy_file(marvek::testing::SourceDir() / "resources/codepages/cp1252.txt", folder / "cp1251.txt");
+  ASSERT_TRUE(marvek::LoadProgramCodePageTable(folder, u"1251"));
+  EXPECT_EQ(hooks.ApplicationCodePage(), 1251);
+  marvek::ProgramCodePageTable() = saved;
 }
 
 TEST_F(Site, MigrationsIntoTheInstallation) {
