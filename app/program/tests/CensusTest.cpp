@@ -319,12 +319,13 @@ TEST_F(RunningProgramTest, TheDocumentsMenuHelpTextSurfaceLineAndFormatScreensAr
 }
 
 // The map's test keys follow the marker file "EnableTestFunctions" beside the program at
-// start-up: with it, Ctrl+R on the opened work order's map screen shows the position rate in the
+// start-up: with it, Ctrl+R on a map screen reached from the menus (the work order opened from the
+// work-order menu, then the compute menu's distance and area) shows the position rate in the
 // map's corner and a second Ctrl+R takes it off; without it, Ctrl+R shows nothing.
 class TestFunctionsTest : public RunningProgramTest {
  protected:
-  // Runs the program from a folder of its own, the marker file beside it when `marker`; at the
-  // main menu the work order's map screen opens and Ctrl+R is pressed twice. Whether the rate
+  // Runs the program from a folder of its own, the marker file beside it when `marker`; from the
+  // main menu the distance and area screen opens and Ctrl+R is pressed twice. Whether the rate
   // showed after each.
   std::pair<bool, bool> RateShownAfterTwoCtrlR(bool marker) {
     const fs::path folder = marvek::testing::MakeTempSubdir(marker ? "program-marked" : "program-plain");
@@ -347,21 +348,24 @@ class TestFunctionsTest : public RunningProgramTest {
       }
       d.Pump();
     };
+    // A site with one work order in the data root.
+    const fs::path site = marvek::testing::TempDir() / "Data" / "Marvek Data" / "Plain";
+    fs::create_directories(site / "Work Orders" / "Day1");
+    marvek::testing::WriteFile(site / "Site.ini", "[Units]\r\n");
     Run([&] {
-      driver.Then([](marvek::ui::DialogDriver&) {
-        marvek::WorkOrderView view;
-        view.site = u"Demo";
-        view.workOrder = u"Day 1";
-        marvek::SiteDialogServicesInUse().RunWorkOrderView(view);
-      });
+      // Work orders, open a work order: the site, its work order, no design; then compute,
+      // distance and area.
+      for (UINT key : {UINT('1'), UINT('2'), UINT(VK_RETURN), UINT(VK_RETURN), UINT(VK_RETURN), UINT('5'), UINT('3')})
+        driver.Then([key](marvek::ui::DialogDriver& d) { d.Press(key); });
       driver.Then([&](marvek::ui::DialogDriver& d) {
-        EXPECT_NE(dynamic_cast<CFSWorkOrderMapDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr);
+        EXPECT_NE(dynamic_cast<CFSMapDlg*>(CWnd::FromHandlePermanent(d.Dialog())), nullptr);
         ctrlR(d);
         shown.first = marvek::ui::ScreenShowsText(u" Hz");
         ctrlR(d);
         shown.second = marvek::ui::ScreenShowsText(u" Hz");
         ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
       });
+      driver.Then([](marvek::ui::DialogDriver& d) { d.Press(VK_ESCAPE); });  // the compute menu
     });
     GetMapControlGlobals().rateDisplay = false;  // as the program starts, whatever the keys did
     return shown;
