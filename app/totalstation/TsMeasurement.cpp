@@ -201,6 +201,8 @@ bool TakeManualTsShot(TSOBSERVATION& observation, int& sound, const CString& tit
     if (grid.IsValid()) PublishTsPosition(observation, grid);
   }
   observation.bShotRead = 1;
+  // The shot the operator typed for the connected instrument goes out as its own would.
+  if (connection) OutputShotToPort(observation);
   return true;
 }
 

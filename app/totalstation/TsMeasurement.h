@@ -56,7 +56,8 @@ bool TsMeasure(TSOBSERVATION& observation, int& sound, bool successSound, bool u
 // The manual shot dialog (titled `title`), prefilled for a fresh observation with the
 // observation of the current position; OK: sound 1, target corrections, the DR state, the grid
 // point published as the current position with an oriented station, the valid flag and the
-// reduction.
+// reduction; with an instrument connected (the simulated one asks for its shots so) the shot goes
+// to the position output as a measured one.
 bool TakeManualTsShot(TSOBSERVATION& observation, int& sound, const CString& title);
 // One distance measurement under a cancel dialog (5973, title 5277): EDM mode 1 when tracking,
 // else the manual-shot mode (sound 6 at once when not 1); 60 s in mode 1, else 30 s. A time-out

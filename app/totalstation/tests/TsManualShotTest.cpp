@@ -1,13 +1,20 @@
 // The manual shot, headless: the values typed reduced (a level shot's horizontal distance), the
 // horizontal angle brought into one turn, the caller's observation shown, Cancel taking nothing;
-// and the manager's manual shot through it.
+// and the manager's manual shot through it, which sends the shot typed for a connected
+// instrument to the position output as the instrument's own shot goes.
 
 #include "app/totalstation/TsManualShot.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "app/foundation/settings/SiteSettings.h"
+#include "app/shell/services/ShellHooks.h"
+#include "app/totalstation/TsDebugConnection.h"
+#include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
 #include "app/totalstation/tests/TsDialogTestSupport.h"
@@ -87,6 +94,64 @@ TEST_F(ManualShotTest, TheManagersManualShotRunsIt) {
   // The manager adds the target's constant.
   EXPECT_NEAR(observation.dHorzDist, 20.0 + TsTargetPrismConstant(gAllSites.TotalStation.PrismType), 1e-9);
   EXPECT_EQ(sound, 1);
+}
+
+// The records handed to the position output.
+class OutputHooks : public marvek::shell::ShellHooks {
+ public:
+  void OutputGridPositionToPort(double north, double east, double elevation) override { grids.push_back({north, east, elevation}); }
+  void OutputAnglesToPort(double horizontal, double vertical, double distance) override {
+    angles.push_back({horizontal, vertical, distance});
+  }
+  std::vector<std::vector<double>> grids, angles;
+};
+
+// With the output on for each measurement, the shot typed for the connected (simulated)
+// instrument goes out in the format chosen: its reading, or its grid point from the station (20 m
+// due north, the instrument 1.5 m above the mark, the rod 2 m tall); typed without an instrument
+// it goes nowhere.
+TEST_F(ManualShotTest, AShotTypedForTheConnectedInstrumentGoesToThePositionOutput) {
+  TsManagerHooks hooks;
+  hooks.manualShotDialog = &RunTsManualShot;
+  const TsManagerHooks previous = SetTsManagerHooks(hooks);
+  OutputHooks output;
+  marvek::shell::ScopedShellHooks installed(output);
+  gAllSites.TotalStation.PrismType = 4;  // reflective tape: no constant
+  gSite.ComPortOutput.EnableOutput = true;
+  gSite.ComPortOutput.Mode = 0;
+  const struct Case {
+    bool connected;
+    int format;
+    std::size_t angles, grids;
+  } cases[] = {{true, 0, 1, 0}, {true, 1, 0, 1}, {false, 1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.connected) + " " + std::to_string(c.format));
+    CTsManager::Reset();
+    CTsManager::SetStationPoint(CLocation(1000.0, 5000.0, 100.0), u"S");
+    CTsManager::SetInstrumentHeight(1.5);
+    CTsManager::SetTargetHeight(2.0);
+    if (c.connected) {
+      auto* connection = new TSDebugConnection(0, false, false);
+      CTsManager::AddConnection(connection);
+      CTsManager::SetCurrentConnection(connection);
+    }
+    gSite.ComPortOutput.Format = c.format;
+    output.grids.clear();
+    output.angles.clear();
+    Type(u"0", u"90", u"20");  // due north, level, 20 m
+    TSOBSERVATION observation;
+    int sound = kNoTsSound;
+    ASSERT_TRUE(TakeManualTsShot(observation, sound, u"Manual"));
+    ASSERT_EQ(output.angles.size(), c.angles);
+    ASSERT_EQ(output.grids.size(), c.grids);
+    if (c.angles) EXPECT_NEAR(output.angles[0][2], 20.0, 1e-9);
+    if (c.grids) {
+      EXPECT_NEAR(output.grids[0][0], 5020.0, 1e-6);
+      EXPECT_NEAR(output.grids[0][1], 1000.0, 1e-6);
+      EXPECT_NEAR(output.grids[0][2], 99.5, 1e-6);
+    }
+  }
+  SetTsManagerHooks(previous);
 }
 
 }  // namespace
