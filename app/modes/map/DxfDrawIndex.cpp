@@ -24,14 +24,20 @@ int CellsAlong(double extent, double other, double cells) {
 
 }  // namespace
 
-CDxfDrawIndex::CDxfDrawIndex(const CDxfBlock& block) {
+CDxfDrawIndex::CDxfDrawIndex(const CDxfBlock& block) : m_size(block.m_entities.size()) {
   const auto& entities = block.m_entities;
-  m_boxes.reserve(entities.size());
+  // Boxes are held only for entities that cannot give theirs cheaply, and a place for each
+  // entity only when some are.
+  if (std::any_of(entities.begin(), entities.end(), [](const DxfEntityPtr& e) { return !Asked(*e); }))
+    m_slots.resize(entities.size(), kAsked);
   std::size_t boxed = 0;
-  for (const auto& entity : entities) {
-    Extents2D box;
-    if (!entity->GetExtents(box, nullptr)) box.SetEmpty();
-    m_boxes.push_back(box);
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    const CDxfEntity& entity = *entities[i];
+    const Extents2D box = BoxOf(entity);
+    if (!Asked(entity)) {
+      m_slots[i] = static_cast<std::uint32_t>(m_boxes.size());
+      m_boxes.push_back(box);
+    }
     if (box.IsEmpty()) continue;
     if (!IsFiniteBox(box)) continue;
     m_total.AddPoint(box.left, box.top);
@@ -49,39 +55,42 @@ CDxfDrawIndex::CDxfDrawIndex(const CDxfBlock& block) {
   m_cellWidth = width > 0.0 ? width / m_columns : 1.0;
   m_cellHeight = height > 0.0 ? height / m_rows : 1.0;
 
-  // Two passes: count the entries of every cell (keeping each entity's cells), then fill them in
-  // entity order.
-  struct Cells {
-    std::uint16_t c0, c1, r0, r1;  // c0 > c1: in no cell (no box, or wide)
+  // The cells of entity i; false when it lies in none (no box, or wide).
+  struct Span {
+    int c0, c1, r0, r1;
   };
-  constexpr Cells kNone{1, 0, 0, 0};
-  std::vector<Cells> spans(entities.size(), kNone);
-  const std::size_t cellCount = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
-  std::vector<std::uint32_t> counts(cellCount + 1, 0);
-  for (std::size_t i = 0; i < entities.size(); ++i) {
-    const Extents2D& box = m_boxes[i];
-    if (box.IsEmpty()) continue;
+  const auto spanOf = [&](std::size_t i, Span& span, bool& wide) {
+    wide = false;
+    const Extents2D box = Box(i, *entities[i]);
+    if (box.IsEmpty()) return false;
     if (!IsFiniteBox(box)) {
-      m_wide.push_back(static_cast<std::uint32_t>(i));
-      continue;
+      wide = true;
+      return false;
     }
-    const int c0 = Column(box.left), c1 = Column(box.right), r0 = Row(box.bottom), r1 = Row(box.top);
-    if (static_cast<long>(c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCellsPerEntity) {
-      m_wide.push_back(static_cast<std::uint32_t>(i));
-      continue;
-    }
-    spans[i] = Cells{static_cast<std::uint16_t>(c0), static_cast<std::uint16_t>(c1), static_cast<std::uint16_t>(r0),
-                     static_cast<std::uint16_t>(r1)};
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c) ++counts[static_cast<std::size_t>(r) * m_columns + c];
-  }
+    span = {Column(box.left), Column(box.right), Row(box.bottom), Row(box.top)};
+    wide = static_cast<long>(span.c1 - span.c0 + 1) * (span.r1 - span.r0 + 1) > kMaxCellsPerEntity;
+    return !wide;
+  };
+  // Two passes over the same spans: count the entries of every cell, then fill them in entity
+  // order.
+  const std::size_t cellCount = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
   m_cellStart.assign(cellCount + 1, 0);
-  for (std::size_t k = 0; k < cellCount; ++k) m_cellStart[k + 1] = m_cellStart[k] + counts[k];
+  Span span{};
+  bool wide = false;
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    if (!spanOf(i, span, wide)) {
+      if (wide) m_wide.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    for (int r = span.r0; r <= span.r1; ++r)
+      for (int c = span.c0; c <= span.c1; ++c) ++m_cellStart[static_cast<std::size_t>(r) * m_columns + c + 1];
+  }
+  for (std::size_t k = 0; k < cellCount; ++k) m_cellStart[k + 1] += m_cellStart[k];
   m_cellEntities.resize(m_cellStart[cellCount]);
   std::vector<std::uint32_t> next(m_cellStart.begin(), m_cellStart.end() - 1);
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    const Cells& span = spans[i];
-    for (int r = span.r0; r <= span.r1 && span.c0 <= span.c1; ++r)
+    if (!spanOf(i, span, wide)) continue;
+    for (int r = span.r0; r <= span.r1; ++r)
       for (int c = span.c0; c <= span.c1; ++c)
         m_cellEntities[next[static_cast<std::size_t>(r) * m_columns + c]++] = static_cast<std::uint32_t>(i);
   }

@@ -5,7 +5,9 @@
 // drops it, and an index whose entity count no longer matches is built again.
 //
 // The boxes are the entities' own extents (GetExtents without a block transform, taken into an
-// empty box), so a view that tests the stored box decides exactly as one that asks the entity.
+// empty box), so a view that tests the box decides exactly as one that asks the entity. Those of
+// polylines (which keep their box) and points are asked of the entity when wanted; the others are
+// held.
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +25,11 @@ class CDxfDrawIndex : public CDxfBlockCache {
   // The index kept with `block`, built now when it has none or its entity count changed.
   static const CDxfDrawIndex& Of(const CDxfBlock& block);
 
-  std::size_t Size() const { return m_boxes.size(); }
-  // The box of entity `i`; empty when the entity has no extents.
-  const Extents2D& Box(std::size_t i) const { return m_boxes[i]; }
+  std::size_t Size() const { return m_size; }
+  // The box of entity `i` of the block, `entity`; empty when the entity has no extents.
+  Extents2D Box(std::size_t i, const CDxfEntity& entity) const {
+    return m_slots.empty() || m_slots[i] == kAsked ? BoxOf(entity) : m_boxes[m_slots[i]];
+  }
   // Fills `out` with the indexes, ascending, of every entity whose box may meet `view` (more
   // may come, none that meets it is left out). False, `out` untouched, when the view takes in
   // the boxes of all of them: the caller walks the whole list then.
@@ -43,6 +47,20 @@ class CDxfDrawIndex : public CDxfBlockCache {
     return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(m_rows - 1)));
   }
 
+  static constexpr std::uint32_t kAsked = 0xFFFFFFFF;
+  // Whether an entity's box is asked of it (cheap to give) rather than held.
+  static bool Asked(const CDxfEntity& entity) {
+    const int type = entity.GetType();
+    return type == kDxfPolyline || type == kDxfPoint;
+  }
+  static Extents2D BoxOf(const CDxfEntity& entity) {
+    Extents2D box;
+    if (!entity.GetExtents(box, nullptr)) box.SetEmpty();
+    return box;
+  }
+
+  std::size_t m_size = 0;               // the block's entities
+  std::vector<std::uint32_t> m_slots;  // each entity's box in m_boxes, or kAsked; empty when all are asked
   std::vector<Extents2D> m_boxes;
   Extents2D m_total;  // of the boxes that lie in the grid
   double m_x0 = 0.0, m_y0 = 0.0, m_cellWidth = 1.0, m_cellHeight = 1.0;

@@ -207,7 +207,7 @@ bool CFSDxfDrawer::DrawEntities(const DxfEntityList& list, Context& c, const CDx
 }
 
 // The top level of a drawing through its index: only the entities whose boxes may meet the view
-// are visited, in list order, with the boxes the index holds; the rest could only be skipped.
+// are visited, in list order, with the boxes the index gives; the rest could only be skipped.
 bool CFSDxfDrawer::DrawIndexed(const CDxfBlock& space, Context& c, int& startIndex) {
   const DxfEntityList& list = space.m_entities;
   const CDxfDrawIndex& index = CDxfDrawIndex::Of(space);
@@ -218,7 +218,7 @@ bool CFSDxfDrawer::DrawIndexed(const CDxfBlock& space, Context& c, int& startInd
       return true;
     }
     const CDxfEntity& entity = *list[i];
-    if (!entity.IsOnHiddenLayer()) DrawInBox(entity, index.Box(i), c, nullptr);
+    if (!entity.IsOnHiddenLayer()) DrawInBox(entity, index.Box(i, entity), c, nullptr);
     return false;
   };
   if (!index.Query(c.view.GetVisibleExtents(), m_candidates)) {

@@ -225,7 +225,7 @@ TEST_F(DxfDrawIndexTest, TheIndexIsKeptWithTheDrawingUntilAnEntityIsAdded) {
   EXPECT_TRUE(std::is_sorted(candidates.begin(), candidates.end()));
   EXPECT_LT(candidates.size(), space.m_entities.size() / 2);
   for (std::size_t i = 0; i < first.Size(); ++i) {
-    const Extents2D& box = first.Box(i);
+    const Extents2D box = first.Box(i, *space.m_entities[i]);
     const bool meets = !box.IsEmpty() && box.left <= view.right && box.right >= view.left && box.bottom <= view.top &&
                        box.top >= view.bottom;
     if (meets) {
