@@ -58,7 +58,9 @@ class CFSCalibrationPtEditDlg : public CFSDialog, public CalibrationPtListOwner 
   CFSCalibrationPtListCtrl& List() { return m_list; }
   int SelectedRow() const { return m_selectedRow; }
   const CString& SummaryText() const { return m_summary.GetText(); }
+  const CResizableStatic& Summary() const { return m_summary; }
   const CString& MessageText() const { return m_message.GetText(); }
+  const CResizableStatic& Message() const { return m_message; }
   bool IsPictureShown() const;
 
  protected:

@@ -467,10 +467,37 @@ TEST_F(GnssCalibrationPtDialogTest, FourPointsNameTheWorstThreeNameNone) {
       d.Press(VK_RETURN);
     });
     EXPECT_EQ(RunDialog(dialog), IDOK);
-    EXPECT_EQ(message, count == 4 ? Formatted(5226, u"4") : CString());
-    EXPECT_EQ(summary, Formatted(6882, FormatDistance(dialog.GetResult(1), true), FormatHeight(dialog.GetResult(2), true)));
+    CString worst = Formatted(5226, u"4");
+    worst.Replace(u"\n", u"\r\n");
+    EXPECT_EQ(message, count == 4 ? worst : CString());
+    CString exceeded = Formatted(6882, FormatDistance(dialog.GetResult(1), true), FormatHeight(dialog.GetResult(2), true));
+    exceeded.Replace(u"\n", u"\r\n");
+    EXPECT_EQ(summary, exceeded);
     EXPECT_GT(dialog.GetResult(1), 0.01);
     EXPECT_EQ(firstCell, FormatDistance(HorizontalResidual(*points[0])));
+  }
+}
+
+// The summary's two lines, the solution's RMS values and what they mean, and with a point that
+// spoils the fit the advice's two lines, show in the dialog's own font: each as one line shrank
+// to a font the operator cannot read.
+TEST_F(GnssCalibrationPtDialogTest, TheSummaryAndTheAdviceShowInTheDialogsOwnFont) {
+  for (bool blunder : {false, true}) {
+    SCOPED_TRACE(blunder);
+    MakePoints(4, blunder);
+    CFSGPSCalibrationPtEditDlg dialog(&points);
+    bool summaryShrunk = true, messageShrunk = true;
+    DialogDriver local;
+    local.Then([&](DialogDriver& d) {
+      summaryShrunk = dialog.Summary().FittedFont() != nullptr;
+      messageShrunk = dialog.Message().FittedFont() != nullptr;
+      d.Press(VK_ESCAPE);
+    });
+    RunDialog(dialog);
+    EXPECT_FALSE(summaryShrunk) << Narrow(dialog.SummaryText());
+    EXPECT_NE(dialog.SummaryText().Find(u"\r\n"), -1);
+    EXPECT_FALSE(messageShrunk) << Narrow(dialog.MessageText());
+    EXPECT_EQ(dialog.MessageText().IsEmpty(), !blunder);
   }
 }
 

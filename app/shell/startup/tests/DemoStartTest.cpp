@@ -293,7 +293,7 @@ TEST_F(DemoStartTest, TheGnssCensusReachesEveryReceiverScreenAndEachShowsItsText
       "gnss-setup-menu", "base-point", "base-on-control-point", "base-on-keyed-point", "base-on-averaged-position",
       "rover-setup", "rover-setup-by-tap", "site-calibration", "calibration-choose-point",
       "calibration-static-recording", "calibration-needs-points", "calibration-results", "calibration-choices",
-      "calibration-saved", "position-check-result", "position-check", "position-check-choose-point",
+      "calibration-points", "calibration-saved", "position-check-result", "position-check", "position-check-choose-point",
       "control-points-menu", "control-point-list", "measure-control-points", "control-point-name",
       "switch-to-total-station",
       // the measure menu and its work modes
