@@ -239,6 +239,9 @@ void CFSDxfDrawer::DrawInBox(const CDxfEntity& entity, const Extents2D& box, Con
   if (box.right - box.left < c.twoPixelsX && box.top - box.bottom < c.twoPixelsY) {
     m_pixels.push_back(c.view.WorldToScreen(box.left, box.top));
     m_pixelColours.push_back(Palette(entity.GetColour()));
+    // Set in batches (the same pixels in the same order), so that a view of many small entities
+    // holds no list of them all.
+    if (m_pixels.size() == kPixelBatch) FlushPixels(c.dc);
     return;
   }
   DrawEntity(entity, c, block);

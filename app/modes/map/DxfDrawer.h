@@ -99,6 +99,7 @@ class CFSDxfDrawer {
   bool m_useIndex = true;
   std::vector<std::uint32_t> m_candidates;
   // The small entities' pixels, in drawing order, set together before anything else is drawn.
+  static constexpr std::size_t kPixelBatch = 16384;
   std::vector<POINT> m_pixels;
   std::vector<COLORREF> m_pixelColours;
 };
