@@ -104,6 +104,14 @@ struct Screen {
     const auto found = expected.find(key);
     return found != expected.end() && i < found->second.size() ? std::stod(found->second[i]) : kNullValue;
   }
+  // The points lie where the value's east and north pairs put them, in its order.
+  void ExpectPlanPoints(const std::vector<CLocation>& points, const std::string& key) const {
+    ASSERT_EQ(points.size() * 2, expected.at(key).size()) << key;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(points[i].x, Number(key, 2 * i), 1e-6) << key << " " << i;
+      EXPECT_NEAR(points[i].y, Number(key, 2 * i + 1), 1e-6) << key << " " << i;
+    }
+  }
   // The words of the value, one blank between them.
   std::string Words(const std::string& key) const {
     std::string text;
@@ -281,12 +289,7 @@ TEST_F(ProgramMapTapTest, TapsPickThePointsLinesAndArcsWhereTheMapShowsThem) {
           ASSERT_NE(mode, nullptr);
           mode->SetOption(true);
           mode->SetValues(0, s.Number("subdivide.spacing"));
-          const std::vector<CLocation>& points = mode->Points();
-          ASSERT_EQ(points.size() * 2, s.expected.at("subdivide.points").size());
-          for (std::size_t i = 0; i < points.size(); ++i) {
-            EXPECT_NEAR(points[i].x, s.Number("subdivide.points", 2 * i), 1e-6) << i;
-            EXPECT_NEAR(points[i].y, s.Number("subdivide.points", 2 * i + 1), 1e-6) << i;
-          }
+          s.ExpectPlanPoints(mode->Points(), "subdivide.points");
           s.Close();
         }}},
       {"offset points of the pad tapped at its side: its rows named, the keys at the interval, Next once it is typed",
@@ -313,12 +316,7 @@ TEST_F(ProgramMapTapTest, TapsPickThePointsLinesAndArcsWhereTheMapShowsThem) {
           EXPECT_TRUE(Shows(after, "Interval:  " + s.Text("offset.interval.shown").ToUtf8())) << "the keys went to the interval: "
                                                                                         << ::testing::PrintToString(after);
           EXPECT_TRUE(Shows(after, "Next")) << ::testing::PrintToString(after);
-          const std::vector<CLocation>& points = mode->Points();
-          ASSERT_EQ(points.size() * 2, s.expected.at("offset.points").size());
-          for (std::size_t i = 0; i < points.size(); ++i) {
-            EXPECT_NEAR(points[i].x, s.Number("offset.points", 2 * i), 1e-6) << i;
-            EXPECT_NEAR(points[i].y, s.Number("offset.points", 2 * i + 1), 1e-6) << i;
-          }
+          s.ExpectPlanPoints(mode->Points(), "offset.points");
           s.Close();
         }}},
       {"the centre of the kerb's arc",
