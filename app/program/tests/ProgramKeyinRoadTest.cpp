@@ -1,7 +1,8 @@
 // The key-in road's creation and edit mode in the program on a site of its own, the road creation
 // wizard driven as an operator would: a new road without a design open (a new design named after
 // it, recorded as the work order's design), an existing road edited (its cross-section lines made
-// again at both templates), and the ways out that leave the road chosen before current.
+// again at both templates), and the ways out that leave the road chosen before current; from the
+// computations menu, the road chosen in the template positions shows whole in the plan.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/util/AppBasics.h"
+#include "app/modes/framework/LeftIconBars.h"
+#include "app/modes/framework/ModeBars.h"
+#include "app/modes/framework/ModeController.h"
+#include "app/modes/framework/ModeDlg.h"
 #include "app/modes/framework/ModeFactory.h"
 #include "app/modes/framework/ModeMessage.h"
 #include "app/program/ProgramServices.h"
@@ -30,6 +35,7 @@
 #include "app/road/RoadCreationWizard.h"
 #include "app/road/RoadTemplate.h"
 #include "app/road/VexlibRoad.h"
+#include "app/shell/menus/FunctionMenus.h"
 #include "app/shell/menus/MenuServices.h"
 #include "app/dialogs/WorkOrders.h"
 #include "app/sitedata/document/FieldDocument.h"
@@ -37,6 +43,7 @@
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/dialogs/DialogDriver.h"
 
 namespace {
@@ -512,6 +519,71 @@ TEST_F(ProgramKeyinRoadTest, AFailedWriteIsToldAndLeavesTheRoadAsChosen) {
     EXPECT_TRUE(edit->Exit());
     EXPECT_TRUE(positions->Exit());
   }
+}
+
+// The computations menu's key-in road on a project of two roads, its template positions chosen by
+// their icon; the road chosen with the title's road button from the list shows whole in the plan.
+TEST_F(ProgramKeyinRoadTest, TheRoadChosenInTemplatePositionsShowsWholeInThePlan) {
+  MakeSite("KeyTwo");
+  WriteTwoLaneRoadsProject(Site("KeyTwo") / "Designs" / "Road" / "road.pro");
+  ASSERT_TRUE(Open("KeyTwo", u"Road"));
+  // A tap on the item where its bar shows it.
+  const auto tapItem = [](DialogDriver& d, CFSToolbar& bar, const CFSToolbarItem& item) {
+    d.TapAt(bar.GetSafeHwnd(), (item.m_rect.left + item.m_rect.right) / 2, (item.m_rect.top + item.m_rect.bottom) / 2);
+    d.Pump();
+  };
+  const auto positions = [](DialogDriver& d) -> CFSKeyinRoadViewPositionTemplate* {
+    auto* dialog = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    return dialog ? dynamic_cast<CFSKeyinRoadViewPositionTemplate*>(dialog->GetController()->CurrentMode()) : nullptr;
+  };
+  Extents2D plan;
+  driver.Then([](DialogDriver& d) { d.Press('5'); })  // key in road
+      .Then([&](DialogDriver& d) {
+        auto* dialog = dynamic_cast<CFSModeDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+        ASSERT_NE(dialog, nullptr) << "the key-in road's map";
+        auto* initial = dialog->GetController()->CurrentMode();
+        ASSERT_NE(initial, nullptr);
+        for (CFSToolbar* bar : initial->LeftBars())
+          if (auto* icons = dynamic_cast<CFSLeftMapBar*>(bar))
+            for (CFSModeIconButton* icon : icons->Icons())
+              if (icon->m_value == kKeyinRoadTemplatePositionsMode) return tapItem(d, *icons, *icon);
+        FAIL() << "no template positions icon";
+      })
+      .Then([&](DialogDriver& d) {
+        CFSKeyinRoadViewPositionTemplate* mode = positions(d);
+        ASSERT_NE(mode, nullptr);
+        ASSERT_NE(mode->Toolbar(), nullptr);
+        for (CFSToolbarItem* item : mode->Toolbar()->Items())
+          if (auto* button = dynamic_cast<CFSModeBitmapButton*>(item);
+              button && button->m_commandId == CFSKeyinRoadViewPositionTemplate::kCmdChooseRoad)
+            return tapItem(d, *mode->Toolbar(), *button);
+        FAIL() << "no road button: the project has two roads";
+      })
+      .Then([](DialogDriver& d) {
+        EXPECT_TRUE(marvek::ui::ScreenShowsText(u"Far"));
+        EXPECT_TRUE(marvek::ui::ScreenShowsText(u"Near"));
+        constexpr int kRoadList = 1081;
+        for (int i = 0; i < 2 && d.Selection(kRoadList) != 0; ++i) {
+          d.Press(VK_UP);
+          d.Pump();
+        }
+        ASSERT_EQ(d.Selection(kRoadList), 0);
+        d.Press(VK_RETURN);  // "Far", first of the sorted names
+      })
+      .Then([&](DialogDriver& d) {
+        plan = GetGlobalMap().GetVisibleExtents(kPlanView);
+        ASSERT_NE(positions(d), nullptr);
+        ::PostMessage(d.Dialog(), WM_COMMAND, IDCANCEL, 0);
+      })
+      .Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });  // the menu closes
+  marvek::shell::FSCogoMenuDlg menu;
+  RunDialog(menu);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
+  // "Far" runs east from (0, 1000) for 400 m; "Near" 1000 m south of it.
+  EXPECT_TRUE(plan.Contains(0, 1000) && plan.Contains(400, 1000)) << "the chosen road whole";
+  EXPECT_FALSE(plan.Contains(0, 0)) << "zoomed to the chosen road, not to both";
+  EXPECT_NEAR((plan.left + plan.right) / 2, 200, 10);
 }
 
 }  // namespace

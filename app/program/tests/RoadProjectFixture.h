@@ -12,6 +12,10 @@ void WriteLaneRoadProject(const std::filesystem::path& path, const char* name, d
                           const std::vector<std::pair<const char*, double>>& templates, bool programs = false,
                           bool ties = false);
 
+// A project of the program's own of two lane roads as above, "Near" from (0, 0) 200 m long and
+// "Far" from (0, 1000) 400 m long, each with the template "A" at its start, written to `path`.
+void WriteTwoLaneRoadsProject(const std::filesystem::path& path);
+
 // A project of two roads heading east 100 m apart, "Main" and "Ramp", each 300 m long with a
 // roadway and no profile, written to `path`.
 void WriteTwoRoadProject(const std::filesystem::path& path);
