@@ -65,7 +65,7 @@ Block* NewBlock(SizePool& pool) {
     ::munmap(reinterpret_cast<void*>(aligned + kBlockBytes), after);
   }
   auto* start = reinterpret_cast<std::byte*>(aligned);
-  ::madvise(start, kBlockBytes, MADV_POPULATE_WRITE);
+  MapPagesNow(start, kBlockBytes);
   auto* block = reinterpret_cast<Block*>(start);
   *block = Block{&pool, nullptr, nullptr, false, nullptr, start + kFirstSlot, start + kBlockBytes, 0};
   g_blocks.fetch_add(1, std::memory_order_relaxed);
@@ -144,5 +144,12 @@ void FreePooled(void* object, std::size_t bytes) noexcept {
 }
 
 std::size_t PooledBlocks() noexcept { return g_blocks.load(std::memory_order_relaxed); }
+
+void MapPagesNow(void* start, std::size_t bytes) noexcept {
+  constexpr std::uintptr_t kPage = 4096;
+  const auto from = (reinterpret_cast<std::uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kPage - 1);
+  if (end > from) ::madvise(reinterpret_cast<void*>(from), end - from, MADV_POPULATE_WRITE);
+}
 
 }  // namespace marvek

@@ -25,6 +25,9 @@ void* AllocatePooled(std::size_t bytes);
 void FreePooled(void* object, std::size_t bytes) noexcept;
 // The blocks the pools hold now, empty ones included.
 std::size_t PooledBlocks() noexcept;
+// Maps the whole memory pages of [start, start + bytes) at once, where the system can: a block
+// about to be filled costs one call instead of a fault per page.
+void MapPagesNow(void* start, std::size_t bytes) noexcept;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MARVEK_POOLS_BYPASSED 1

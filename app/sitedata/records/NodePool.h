@@ -13,6 +13,8 @@
 #include <new>
 #include <vector>
 
+#include "app/foundation/util/ObjectPool.h"
+
 class NodePool {
  public:
   NodePool() = default;
@@ -64,10 +66,13 @@ class NodePool {
   static constexpr std::size_t kAlignment = alignof(std::max_align_t);
   static constexpr std::size_t kFirstBlockNodes = 32;
   static constexpr std::size_t kLastBlockNodes = 4096;
+  static constexpr std::size_t kMapAtOnceBytes = 64 * 1024;
 
   void NewBlock() {
     // Blocks grow with the container, so that a small one costs little.
     m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(m_slot * m_blockNodes));
+    // A large block is filled node by node from its start: its pages are mapped at once.
+    if (m_slot * m_blockNodes >= kMapAtOnceBytes) marvek::MapPagesNow(m_blocks.back().get(), m_slot * m_blockNodes);
     m_next = m_blocks.back().get();
     m_left = m_blockNodes;
     m_blockNodes = std::min(m_blockNodes * 2, kLastBlockNodes);
