@@ -9,6 +9,11 @@
 // more from the shared test data, else scripts/dxf_big_drawing.py's drawing written there) and
 // the stake-out list. Before timing, the map of the small demo drawing and the map of the big
 // one are taken as screenshots: they must differ, or the program did not draw the big drawing.
+//
+// BM_OpenLargeWorkOrder opens the work order with the drawing in the page cache (as a second
+// open finds it); BM_OpenLargeWorkOrderCold drops the pages of the scratch folder's copy of the
+// drawing before each open (posix_fadvise), as the first open after the controller starts finds
+// it. No other file's pages are touched.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -209,8 +214,18 @@ const Site& TheSite() {
   return site;
 }
 
-// The whole process: start, the work order opened on the big drawing and its map drawn, exit.
-void BM_OpenLargeWorkOrder(benchmark::State& state) {
+// Drops the pages of `path` (written out first) from the page cache.
+bool DropFromPageCache(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool dropped = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+  ::close(fd);
+  return dropped;
+}
+
+// The whole process: start, the work order opened on the big drawing and its map drawn, exit;
+// `cold`: the drawing dropped from the page cache before each open.
+void TimeOpen(benchmark::State& state, bool cold) {
   const Site& site = TheSite();
   if (!site.error.empty()) {
     state.SkipWithError(site.error.c_str());
@@ -219,6 +234,10 @@ void BM_OpenLargeWorkOrder(benchmark::State& state) {
   long peakKiB = 0;
   double user = 0, system = 0;
   for (auto _ : state) {
+    if (cold && !DropFromPageCache(site.plan / "Plan.dxf")) {
+      state.SkipWithError("the drawing could not be dropped from the page cache");
+      return;
+    }
     const Run run = site.Open(site.scratch / "timed");
     if (run.status != 0) {
       state.SkipWithError(("the program ended with status " + std::to_string(run.status)).c_str());
@@ -236,6 +255,9 @@ void BM_OpenLargeWorkOrder(benchmark::State& state) {
   state.counters["user_s"] = benchmark::Counter(user, benchmark::Counter::kAvgIterations);
   state.counters["sys_s"] = benchmark::Counter(system, benchmark::Counter::kAvgIterations);
 }
+void BM_OpenLargeWorkOrder(benchmark::State& state) { TimeOpen(state, false); }
+void BM_OpenLargeWorkOrderCold(benchmark::State& state) { TimeOpen(state, true); }
 BENCHMARK(BM_OpenLargeWorkOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLargeWorkOrderCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
