@@ -328,6 +328,7 @@ void OpenTheMeasuringScreen(DialogDriver& driver) {
 // position the instrument tracks to (the rod put down by a tap on the map) arrives as its grid
 // record, the numbers the screen shows.
 TEST_F(ProgramOutputMenusTest, AMeasuredPointAndATrackedPositionArriveOnThePortAsTheSettingsMenuChose) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
   ASSERT_TRUE(WriteDemoSite());
   marvek::testing::SocatPtyPair pair;
   std::string problem;
