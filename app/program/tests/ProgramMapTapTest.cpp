@@ -46,9 +46,9 @@
 #include "app/modes/pickers/AlignmentPickers.h"
 #include "app/program/ProgramServices.h"
 #include "app/road/KeyinRoadModes.h"
-#include "app/shell/menus/FunctionMenus.h"
 #include "app/program/tests/DemoSiteProgram.h"
 #include "app/program/tests/DemoSiteServices.h"
+#include "app/program/tests/MainMenuRun.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/program/tests/ScriptLines.h"
 #include "app/shell/menus/MenuServices.h"
@@ -423,18 +423,25 @@ bool SectionShowsColourAt(CFSMapDlg& dialog, double offset, double elevation, CO
   return false;
 }
 
-// The key-in road function from the computations menu on the demo's road project, its template
+// The key-in road function from the main menu's computations menu on the demo's road project, its template
 // positions chosen by their icon: the plan shows the road whole; a tap beside the centre line
 // shows the position's station and templates; the cross-section view, chosen by its icon, shows
 // the section there whole, its cut drawn red and its fill blue where the design puts them.
 TEST_F(ProgramMapTapTest, TemplatePositionsShowTheTappedSectionsTiesZoomedToTheSection) {
   MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
-  ASSERT_TRUE(OpenDemo());
+  ASSERT_TRUE(WriteDemoSite());
   const Expected expected = RunExpectations();
   ASSERT_FALSE(expected.empty());
+  struct LastSite {
+    CString site = gAllSites.General.LastOpenSite;
+    ~LastSite() { gAllSites.General.LastOpenSite = site; }
+  } lastSite;
+  gAllSites.General.LastOpenSite = u"Demo";
   Extents2D road;
   road.Set(0, 0, 0, 0);
-  driver.Then([](DialogDriver& d) { d.Press('5'); });  // the computations menu: key in road
+  MainMenuRun::OpenTheWorkOrder(driver);
+  driver.Then([](DialogDriver& d) { d.Press('5'); });  // the computations menu
+  driver.Then([](DialogDriver& d) { d.Press('5'); });  // key in road
   driver.Then([&](DialogDriver& d) {
     const Screen s{d, expected};
     road.Set(s.Number("road.extents", 3), s.Number("road.extents", 1), s.Number("road.extents", 0), s.Number("road.extents", 2));
@@ -491,9 +498,10 @@ TEST_F(ProgramMapTapTest, TemplatePositionsShowTheTappedSectionsTiesZoomedToTheS
         << "the fill, the tie's second segment, blue";
     s.Close();
   });
-  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });  // the menu closes
-  marvek::shell::FSCogoMenuDlg menu;
-  RunDialog(menu);
+  driver.Then([](DialogDriver& d) { d.Press(VK_ESCAPE); });  // the computations menu closes
+  driver.Then(&MainMenuRun::Leave);
+  MainMenuRun main(*m_assembly);
+  RunDialog(main.menu);
   EXPECT_TRUE(driver.finished());
   EXPECT_TRUE(driver.errors().empty()) << (driver.errors().empty() ? "" : driver.errors()[0]);
 }
