@@ -14,7 +14,7 @@ namespace marvek {
 namespace {
 
 constexpr std::size_t kBlockBytes = 256 * 1024;  // a power of two: a block is found from an address in it
-constexpr std::size_t kGrain = 8;
+constexpr std::size_t kGrain = 16;  // every slot aligned as the heap aligns
 constexpr std::size_t kSizes = kMaxPooledObject / kGrain;
 
 struct FreeSlot {

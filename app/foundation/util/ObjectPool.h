@@ -19,7 +19,7 @@ namespace marvek {
 
 inline constexpr std::size_t kMaxPooledObject = 256;
 
-// Storage for an object of `bytes` (aligned to 8, to 16 from the heap); throws std::bad_alloc.
+// Storage for an object of `bytes`, aligned to 16 as the heap's; throws std::bad_alloc.
 void* AllocatePooled(std::size_t bytes);
 // Gives back what AllocatePooled gave for the same `bytes`; null is ignored.
 void FreePooled(void* object, std::size_t bytes) noexcept;

@@ -39,7 +39,7 @@ TEST(ObjectPoolTest, ObjectsOfEverySizeKeepTheirBytesWhileOthersComeAndGo) {
     for (int i = 0; i < 6000; ++i) {
       const std::size_t size = 1 + random() % (kMaxPooledObject - 16);  // 248 is the next test's
       held.push_back(Take(size, static_cast<unsigned char>(random())));
-      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(held.back().bytes) % 8, 0u) << size;
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(held.back().bytes) % 16, 0u) << size;
     }
     std::shuffle(held.begin(), held.end(), random);
     for (std::size_t i = 0; i < held.size() / 2; ++i) Give(held[i]);
@@ -50,8 +50,8 @@ TEST(ObjectPoolTest, ObjectsOfEverySizeKeepTheirBytesWhileOthersComeAndGo) {
 }
 
 TEST(ObjectPoolTest, ABlockGoesBackWithItsLastObjectButOneEmptyBlockOfASizeStays) {
-  // Objects of a size no other test uses, enough for five blocks of 256 KB (1,056 of 248 bytes
-  // each after the block's head), freed in a shuffled order.
+  // Objects of a size no other test uses, enough for five blocks of 256 KB (1,023 slots of 256
+  // bytes each after the block's head), freed in a shuffled order.
   constexpr std::size_t kSize = 248;
   const std::size_t before = PooledBlocks();
   std::vector<Held> held;
