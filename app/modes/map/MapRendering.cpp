@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "app/formats/dxf/DxfModel.h"
@@ -320,32 +321,10 @@ void CFSMap::DrawSitePoint(CDC* dc, CPointRecord& point, unsigned icon, bool hid
   CFont* oldFont = m_labelFont != nullptr ? dc->SelectObject(m_labelFont.get()) : nullptr;
   const COLORREF oldColour = dc->SetTextColor(kLabelColour);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  int y = pixel.y - kLabelOffset;
-  // Each line at the point's right, else at its left where the view shows it whole there (not
-  // under the map dialog's bars, the scale bar and its length, nor the guide arrow); a line the view cannot show whole beside the point (a point at
-  // the view's edge) is left out.
-  RECT shown{};
-  dc->GetClipBox(&shown);
-  const RECT scaleBar = ScaleBarArea(*this, dc, kPlanView);
-  const RECT arrow = GuideArrowArea(*this, kPlanView);
-  auto label = [&](const CString& text) {
-    const CSize size = dc->GetTextExtent(text);
-    for (const int x : {pixel.x + kLabelOffset, pixel.x - kLabelOffset - static_cast<int>(size.cx)}) {
-      const RECT line{x, y, x + size.cx, y + size.cy};
-      RECT under{};
-      if (line.left < shown.left || line.top < shown.top || line.right > shown.right || line.bottom > shown.bottom ||
-          IntersectRect(&under, &line, &m_barsRect) || IntersectRect(&under, &line, &scaleBar) ||
-          IntersectRect(&under, &line, &arrow))
-        continue;
-      dc->TextOut(x, y, text);
-      if (addToDirty) AddDirtyRect(line);
-      break;
-    }
-    y += kLabelOffset;
-  };
+  std::vector<CString> lines;
   if (forceLabels || !zoomedOut) {
-    if (display.PointLineNames) label(CString(point.GetPointName()));
-    if (display.PointDescs) label(CString(point.GetName()));
+    if (display.PointLineNames) lines.push_back(CString(point.GetPointName()));
+    if (display.PointDescs) lines.push_back(CString(point.GetName()));
   }
   if (!zoomedOut) {
     if (cutFillAllowed && display.PointCutFills) {
@@ -356,12 +335,52 @@ void CFSMap::DrawSitePoint(CDC* dc, CPointRecord& point, unsigned icon, bool hid
         text.Format(IDS_LABEL_CUT, FormatHeight(v).GetString());
       else
         text.Format(IDS_LABEL_FILL, FormatHeight(std::fabs(v)).GetString());
-      label(text);
+      lines.push_back(text);
     }
     if (display.PointElevations) {
       CString text;
       text.Format(IDS_LABEL_ELEVATION, FormatElevation(at.z).GetString());
-      label(text);
+      lines.push_back(text);
+    }
+  }
+  // The lines one below the other, each at the point's right, else at its left where the view
+  // shows it whole there (not under the map dialog's bars, the scale bar and its length, nor the
+  // guide arrow). Where a line finds no such place, the lines go up a row at a time, then down,
+  // up to three rows, so that a point near the scale bar keeps its name; where they find none
+  // there either (a point at the view's edge), the lines that have a place beside the point show.
+  RECT shown{};
+  dc->GetClipBox(&shown);
+  const RECT scaleBar = ScaleBarArea(*this, dc, kPlanView);
+  const RECT arrow = GuideArrowArea(*this, kPlanView);
+  const auto placeAt = [&](const CString& text, int y) {
+    const CSize size = dc->GetTextExtent(text);
+    for (const int x : {pixel.x + kLabelOffset, pixel.x - kLabelOffset - static_cast<int>(size.cx)}) {
+      const RECT line{x, y, x + size.cx, y + size.cy};
+      RECT under{};
+      if (line.left < shown.left || line.top < shown.top || line.right > shown.right || line.bottom > shown.bottom ||
+          IntersectRect(&under, &line, &m_barsRect) || IntersectRect(&under, &line, &scaleBar) ||
+          IntersectRect(&under, &line, &arrow))
+        continue;
+      return std::optional<RECT>(line);
+    }
+    return std::optional<RECT>();
+  };
+  const int top = pixel.y - kLabelOffset;
+  int shift = 0;
+  for (const int rows : {0, -1, -2, -3, 1, 2, 3}) {
+    bool placed = true;
+    for (std::size_t i = 0; i < lines.size() && placed; ++i)
+      placed = placeAt(lines[i], top + (rows + static_cast<int>(i)) * kLabelOffset).has_value();
+    if (placed) {
+      shift = rows;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int y = top + (shift + static_cast<int>(i)) * kLabelOffset;
+    if (const std::optional<RECT> line = placeAt(lines[i], y)) {
+      dc->TextOut(line->left, y, lines[i]);
+      if (addToDirty) AddDirtyRect(*line);
     }
   }
   dc->SetBkMode(oldMode);

@@ -356,7 +356,8 @@ TEST_F(SitePointTest, PointsBeyondTheViewAreDrawnWithinAMarginOf028) {
 }
 
 // A control point on the scale bar: its label does not lie over the bar nor the bar's length
-// beside it, which the map draws over the labels.
+// beside it, which the map draws over the labels, and the point keeps its name, a row or more
+// above the bar.
 TEST_F(SitePointTest, ALabelKeepsOutOfTheScaleBar) {
   gSite.Display.PointLineNames = true;
   ShowWidth(50, 30, 60);
@@ -387,13 +388,16 @@ TEST_F(SitePointTest, ALabelKeepsOutOfTheScaleBar) {
     CPointRecord* point = site.AddListed(0x1, u"CP1", at.x, at.y);
     RecordingDC dc(kWidth, kHeight);
     map.DrawSitePoint(&dc, *point, 20049, false, false, false, true);
+    int names = 0;
     for (const DrawCall& label : dc.Calls("TextOut")) {
       if (label.text.empty()) continue;
+      names += label.text == u"CP1";
       const RECT line = textRect(dc, label, false);
       RECT under{};
       EXPECT_FALSE(IntersectRect(&under, &line, &bar)) << "over the bar";
       EXPECT_FALSE(IntersectRect(&under, &line, &length)) << "over the bar's length";
     }
+    EXPECT_EQ(names, 1);
   }
 }
 
