@@ -345,9 +345,9 @@ void CFSMap::DrawSitePoint(CDC* dc, CPointRecord& point, unsigned icon, bool hid
   }
   // The lines one below the other, each at the point's right, else at its left where the view
   // shows it whole there (not under the map dialog's bars, the scale bar and its length, nor the
-  // guide arrow). Where a line finds no such place, the lines go up a row at a time, then down,
-  // up to three rows, so that a point near the scale bar keeps its name; where they find none
-  // there either (a point at the view's edge), the lines that have a place beside the point show.
+  // guide arrow). Where a line finds no such place, the lines of a point in the view go up a row
+  // at a time, then down, up to three rows, so that a point near the scale bar keeps its name;
+  // where they find none there either, the lines that have a place beside the point show.
   RECT shown{};
   dc->GetClipBox(&shown);
   const RECT scaleBar = ScaleBarArea(*this, dc, kPlanView);
@@ -366,8 +366,12 @@ void CFSMap::DrawSitePoint(CDC* dc, CPointRecord& point, unsigned icon, bool hid
     return std::optional<RECT>();
   };
   const int top = pixel.y - kLabelOffset;
+  // A point beyond the view's edge keeps its lines on their own rows: moved, they would show
+  // without their point.
+  const bool pointShown = pixel.x >= shown.left && pixel.x < shown.right && pixel.y >= shown.top && pixel.y < shown.bottom;
   int shift = 0;
   for (const int rows : {0, -1, -2, -3, 1, 2, 3}) {
+    if (rows != 0 && !pointShown) break;
     bool placed = true;
     for (std::size_t i = 0; i < lines.size() && placed; ++i)
       placed = placeAt(lines[i], top + (rows + static_cast<int>(i)) * kLabelOffset).has_value();

@@ -401,6 +401,21 @@ TEST_F(SitePointTest, ALabelKeepsOutOfTheScaleBar) {
   }
 }
 
+// A point just beyond the view's bottom edge, drawn within the margin: its name does not move
+// into the view, where it would show without its point.
+TEST_F(SitePointTest, APointBelowTheViewShowsNoNameInIt) {
+  gSite.Display.PointLineNames = true;
+  ShowWidth(50, 30, 60);
+  const CViewTransform& plan = map.GetViewConverter(kPlanView);
+  const RECT clip = plan.GetClipRect();
+  for (const int below : {2, 12, 20}) {
+    SCOPED_TRACE(below);
+    const CLocation at = plan.ScreenToWorld((clip.left + clip.right) / 2, clip.bottom + below);
+    CPointRecord* point = site.AddListed(0x1, u"CP2", at.x, at.y);
+    EXPECT_TRUE(Texts(Draw(*point, false)).empty());
+  }
+}
+
 // A point under the guide arrow: its label does not lie under the arrow, which the map draws
 // over the labels, whichever way it points.
 TEST_F(SitePointTest, ALabelKeepsOutOfTheGuideArrow) {
