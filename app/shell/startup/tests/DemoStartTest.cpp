@@ -281,10 +281,10 @@ TEST_F(DemoStartTest, TheCensusReachesEveryScreenAndEachShowsItsTextsWhole) {
 // (rover set-up by its key and by a tap on its button, the site calibrated on three control
 // points and the position checked, measure control points with the rover's position in its
 // value bars), the work modes of the measure, stakeout and compute menus with the receiver in
-// use and the GNSS settings; each leaves its screenshot, and the text-fit check finds no text
-// cut off or covered and no screen that shows nothing. The screens' values of the rover's
-// position are where the receiver's script put it. The program's waits run on the system
-// clock, so the case runs alone.
+// use, the GNSS settings and the switch to the total station; each leaves its screenshot, and
+// the text-fit check finds no text cut off or covered and no screen that shows nothing. The
+// screens' values of the rover's position are where the receiver's script put it. The
+// program's waits run on the system clock, so the case runs alone.
 TEST_F(DemoStartTest, TheGnssCensusReachesEveryReceiverScreenAndEachShowsItsTextsWhole_OwnProcess) {
   static const char* const kReached[] = {
       "main-menu-gnss", "receiver-status",
@@ -314,13 +314,14 @@ TEST_F(DemoStartTest, TheGnssCensusReachesEveryReceiverScreenAndEachShowsItsText
       "correction-format", "gnss-position-check", "rover-internet",
       // the compute menu's work modes
       "compute-menu", "compute-volumes", "compute-review-design-features", "compute-distance-and-area",
-      "compute-create-points", "compute-key-in-road"};
+      "compute-create-points", "compute-key-in-road",
+      // the switch to the total station, none connected yet
+      "ts-setup-menu-after-switch", "connect-an-instrument", "machine-control-options"};
   static const std::pair<const char*, const char*> kUnreached[] = {
       {"the base set-up past the base's point", "it would make the census's only receiver the base"},
       {"the control points menu's check control points and reference points",
        "the menu offers them for a rover connected through the correction service seeded with the last position, "
        "which the demo's receiver does not use"},
-      {"the switch to the total station itself", "the total-station census walks that instrument's screens"},
       {"the sloping and three-point planes and the road's stakes without grade marks and offsets past their first "
        "page", "the census does not yet tap their points and nodes on the map"},
   };
