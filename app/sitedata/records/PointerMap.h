@@ -88,15 +88,16 @@ class PointerMap {
 
   // Keys of one memory page share a run of 256 slots: the page number is hashed (Fibonacci
   // hashing, its top bits picking the run, middle bits turning the places in it) and the place
-  // in the page kept, so that records made one after another and visited in that order (the
-  // points of a line as it is linked and deleted) fall in neighbouring slots instead of costing
-  // a cache miss each, while keys at the same place of other pages spread over the run. A block
-  // of 256 slots or fewer hashes the whole address.
+  // in the page kept to 64 bytes (no record is smaller), so that records made one after another
+  // and visited in that order (the points of a job as it loads, a line's points as it is linked
+  // and deleted) fall in neighbouring slots, a few to a cache line, instead of costing a cache
+  // miss each, while keys at the same place of other pages spread over the run. A block of 256
+  // slots or fewer hashes the whole address.
   std::size_t Home(const Key* key) const {
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
     if (m_shift >= 56) return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> m_shift);
     const std::uint64_t page = (bits >> 12) * 0x9E3779B97F4A7C15ull;
-    const std::uint64_t place = ((bits >> 4) + (page >> 24)) & 0xFF;
+    const std::uint64_t place = ((bits >> 6) + (page >> 24)) & 0xFF;
     return static_cast<std::size_t>(((page >> (m_shift + 8)) << 8) | place);
   }
 
