@@ -16,6 +16,9 @@ namespace {
 constexpr int kMenuFont = 3;
 constexpr int kNumberFont = 6;
 constexpr int kNumberColumn = 31;
+// A framed item's frame stands 3 pixels inside the item and takes a line above and below its
+// text: the item is this much taller than its text, so that no letter runs into the frame.
+constexpr int kFrameRoom = 5;
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kCyan = RGB(0, 255, 255);
 constexpr COLORREF kLightGrey = RGB(224, 224, 224);
@@ -138,13 +141,17 @@ void CFSAutoMenuDlg::Layout() {
   }
   const int count = static_cast<int>(m_items.size());
   // The items keep their least height unless a long prompt leaves too little room: then the
-  // least height shrinks (not below an item's own text) until every item fits above the footer.
+  // least height shrinks (not below an item's own text, with its frame's room while that fits)
+  // until every item fits above the footer.
   const int room = m_footerRect.top - m_promptRect.bottom - count;  // a gap of 1 at least each
-  for (int least = m_minItemHeight; least >= 0; --least) {
-    m_totalHeight = 0;
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-      m_items[i].height = std::max(contentHeights[i], least);
-      m_totalHeight += m_items[i].height;
+  for (const int frameRoom : {m_framed ? kFrameRoom : 0, 0}) {
+    for (int least = m_minItemHeight; least >= 0; --least) {
+      m_totalHeight = 0;
+      for (std::size_t i = 0; i < m_items.size(); ++i) {
+        m_items[i].height = std::max(contentHeights[i] + frameRoom, least);
+        m_totalHeight += m_items[i].height;
+      }
+      if (m_totalHeight <= room) break;
     }
     if (m_totalHeight <= room) break;
   }
