@@ -156,6 +156,7 @@ void TellBatchTooBig(double count) {
 
 CFSSelectTempLineMode::CFSSelectTempLineMode() : m_text(220) {
   m_text.m_autoFit = TRUE;
+  m_text.m_wrap = TRUE;  // the tap's scope, beside two buttons
   m_offerElevationButton = 1.0;
 }
 
@@ -270,6 +271,7 @@ ZtRefPtr<CPolyAlignment> CFSSelectTempLineMode::GetChosenTempLine() { return m_l
 
 CFSSelectMultipleTempLinesMode::CFSSelectMultipleTempLinesMode() : m_text(220) {
   m_text.m_autoFit = TRUE;
+  m_text.m_wrap = TRUE;  // the tap's scope, beside two buttons
   m_offerElevationButton = 1.0;
 }
 

@@ -157,6 +157,7 @@ std::vector<CLocation> LineKeyLocations(const CPolyAlignment& line) {
 
 CFSEndMidPointSelectionBaseMode::CFSEndMidPointSelectionBaseMode() : m_text(480) {
   m_text.m_autoFit = TRUE;
+  m_text.m_wrap = TRUE;  // the tap's scope, beside its buttons
   m_offerElevationButton = 1.0;
 }
 

@@ -92,15 +92,26 @@ void CFSToolbarItem::MeasureText(CDC* dc, const CString& text, SIZE* out) {
   dc->SelectObject(before);
 }
 
-bool CFSToolbarItem::TextOverflows(CDC* dc, const CString& text, int width, int height) {
+bool CFSToolbarItem::TextOverflows(CDC* dc, const CString& text, int width, int height, bool wrapped) {
   if (width <= 0 || !m_bar) return false;
   SIZE size{};
+  auto measure = [&](CDC* on) {
+    if (!wrapped) {
+      MeasureText(on, text, &size);
+      return;
+    }
+    CFont* before = on->SelectObject(m_font);
+    RECT box{0, 0, width, 0};
+    DrawTextNoPrefix(DT_CALCRECT | DT_WORDBREAK, on->GetSafeHdc(), text, &box);
+    on->SelectObject(before);
+    size = SIZE{box.right - box.left, box.bottom - box.top};
+  };
   if (dc) {
-    MeasureText(dc, text, &size);
+    measure(dc);
   } else {
     if (!m_bar->GetSafeHwnd()) return false;
     CClientDC barDc(m_bar);
-    MeasureText(&barDc, text, &size);
+    measure(&barDc);
   }
   return size.cx > width || size.cy > height;
 }
@@ -111,15 +122,16 @@ void CFSToolbarItem::ResetFittedFont() {
   m_fittedFont.reset();
 }
 
-void CFSToolbarItem::FitFont(CDC* dc, const CString& text, int width, int height) {
+void CFSToolbarItem::FitFont(CDC* dc, const CString& text, int width, int height, bool wrapped) {
   const LOGFONT baseLogFont = LogFontOf(m_baseFont);
   if (m_fittedHeight != 0 && text == m_fitText && width == m_fitWidth && height == m_fitHeight &&
-      m_baseFont == m_fitBaseFont && m_fitBaseLogFont && SameLogFont(baseLogFont, *m_fitBaseLogFont))
+      wrapped == m_fitWrapped && m_baseFont == m_fitBaseFont && m_fitBaseLogFont &&
+      SameLogFont(baseLogFont, *m_fitBaseLogFont))
     return;
   ResetFittedFont();
   m_fittedHeight = baseLogFont.lfHeight;
   if (std::abs(m_fittedHeight) > 9) {
-    while (std::abs(m_fittedHeight) > 9 && TextOverflows(dc, text, width, height)) {
+    while (std::abs(m_fittedHeight) > 9 && TextOverflows(dc, text, width, height, wrapped)) {
       m_fittedHeight += m_fittedHeight > 0 ? -1 : 1;
       LOGFONT lf = LogFontOf(m_font);
       lf.lfHeight = m_fittedHeight;
@@ -132,6 +144,7 @@ void CFSToolbarItem::FitFont(CDC* dc, const CString& text, int width, int height
   m_fitText = text;
   m_fitWidth = width;
   m_fitHeight = height;
+  m_fitWrapped = wrapped;
   m_fitBaseFont = m_baseFont;
   m_fitBaseLogFont = std::make_unique<LOGFONT>(baseLogFont);
 }
@@ -402,10 +415,22 @@ void CFSTextItem::Draw(CDC* dc) {
     DrawBitmapCentred(dc, m_bitmap, x, m_rect.top);
     x += BitmapInfo(m_bitmap).bmWidth + 1;
   }
-  if (m_autoFit) FitFont(dc, m_text, m_rect.right - x - 1, m_rect.bottom - m_rect.top);
-  const COLORREF colourBefore = dc->SetTextColor(m_frame ? m_frameColour : m_textColour);
   const int end = m_rect.right - 1 - (m_framed ? 1 : 0);
-  if (m_rightAlign)
+  const bool wrapped = m_wrap && !m_rightAlign;
+  if (wrapped && m_autoFit)
+    FitFont(dc, m_text, end - x, m_rect.bottom - m_rect.top, true);
+  else if (m_autoFit)
+    FitFont(dc, m_text, m_rect.right - x - 1, m_rect.bottom - m_rect.top);
+  const COLORREF colourBefore = dc->SetTextColor(m_frame ? m_frameColour : m_textColour);
+  if (wrapped) {
+    CFont* before = dc->SelectObject(m_font);
+    RECT lines{x, 0, end, 0};
+    DrawTextNoPrefix(DT_CALCRECT | DT_WORDBREAK, dc->GetSafeHdc(), m_text, &lines);
+    const int top = m_rect.top + std::max(0, static_cast<int>((m_rect.bottom - m_rect.top) - (lines.bottom - lines.top)) / 2);
+    RECT box{x, top, end, m_rect.bottom};
+    DrawTextNoPrefix(DT_WORDBREAK, dc->GetSafeHdc(), m_text, &box);
+    dc->SelectObject(before);
+  } else if (m_rightAlign)
     DrawItemText(dc, m_text, end, FALSE, -1, m_rect.top, m_rect.bottom - m_rect.top, nullptr);
   else
     DrawItemText(dc, m_text, x, TRUE, end - x, m_rect.top, m_rect.bottom - m_rect.top, nullptr);

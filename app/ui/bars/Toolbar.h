@@ -60,12 +60,13 @@ class CFSToolbarItem {
   void DrawBitmapCentred(CDC* dc, CBitmap* bitmap, int x, int top);
   void MeasureText(CDC* dc, const CString& text, SIZE* out);
   // Shrinks the current font one unit of height at a time until the text fits the box, down to
-  // a height magnitude of 9; cached by text, box and base font.
-  void FitFont(CDC* dc, const CString& text, int width, int height);
+  // a height magnitude of 9; cached by text, box, wrapping and base font. `wrapped`: the text
+  // may take several lines, broken between words.
+  void FitFont(CDC* dc, const CString& text, int width, int height, bool wrapped = false);
   void ResetFittedFont();
   // The text in the current font is wider or taller than the box (never for a box width of 0 or
-  // less, or without a bar).
-  bool TextOverflows(CDC* dc, const CString& text, int width, int height);
+  // less, or without a bar); `wrapped` as for FitFont.
+  bool TextOverflows(CDC* dc, const CString& text, int width, int height, bool wrapped = false);
 
   RECT m_rect{};      // in bar client coordinates, written by Layout
   int m_alignment = 0;
@@ -83,6 +84,7 @@ class CFSToolbarItem {
   CString m_fitText;
   int m_fitWidth = 0;
   int m_fitHeight = 0;
+  bool m_fitWrapped = false;
   CFont* m_fitBaseFont = nullptr;
   std::unique_ptr<LOGFONT> m_fitBaseLogFont;
 };
@@ -163,6 +165,9 @@ class CFSTextItem : public CFSToolbarItem {
   BOOL m_rightAlign = FALSE;
   BOOL m_hidden = FALSE;  // text and bitmap are not drawn; the frame still is
   BOOL m_relayoutOnSet = TRUE;
+  // A text too long for one line at a readable size is broken between words into the lines the
+  // item's height holds (with m_autoFit, the font fitted to them); left-aligned items only.
+  BOOL m_wrap = FALSE;
   COLORREF m_textColour = 0;
   CBitmap* m_bitmap = nullptr;  // drawn before the text; not owned
 };

@@ -12,6 +12,8 @@
 #include "app/foundation/files/IconHandle.h"
 #include "app/ui/bars/tests/ToolbarTestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/WinGdi.h"
 
 namespace marvek::ui::testing {
@@ -300,6 +302,40 @@ TEST_F(ToolbarTest, AnAutoFitTitleIsDrawnSmallerInsteadOfClipped) {
   PumpPending();
   EXPECT_EQ(title.m_fittedHeight, -9);
   EXPECT_EQ(GetScreenPixel(2 + 69 * 4 + 1, 12), RGB(0, 0, 0));  // the last character is on the bar
+}
+
+// A prompt beside the bar's buttons too long for one line even in the smallest fitted font: cut
+// off on one line, whole on two when the item wraps.
+TEST_F(ToolbarTest, AWrappingPromptTooLongForOneLineShowsWholeOnTwo) {
+  const CString prompt(u"Tap lines or arcs: the segment under the tap is taken.");
+  struct Case {
+    bool wrap;
+    std::size_t lines;
+    bool cut;
+  } cases[] = {{false, 1, true}, {true, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wrap);
+    CFSToolbar prompts;
+    prompts.m_height = 25;
+    CFSTextItem text(150);
+    text.m_autoFit = TRUE;
+    text.m_wrap = c.wrap;
+    prompts.AddItem(&text, 0);
+    host.Place(prompts);
+    StartTextFitCheck();
+    TakeCutTexts();
+    text.SetText(prompt);
+    PumpPending();
+    const bool cut = !TakeCutTexts().empty();
+    StopTextFitCheck();
+    const std::vector<std::u16string> lines = ScreenTextLines();
+    std::u16string read;
+    for (const std::u16string& line : lines) read += (read.empty() ? u"" : u" ") + line;
+    EXPECT_EQ(lines.size(), c.lines);
+    EXPECT_EQ(read, std::u16string(prompt.GetString()));
+    EXPECT_EQ(cut, c.cut);
+    prompts.DestroyWindow();
+  }
 }
 
 TEST_F(ToolbarTest, ValueItemsShowTheirLabelAndNoValueAsDashes) {
