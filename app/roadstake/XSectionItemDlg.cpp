@@ -26,6 +26,8 @@ CFSSelectXSectionItemBar::CFSSelectXSectionItemBar()
       m_previousButton(kBitmapPrevious, kCmdPrevious),
       m_extraButton(kBitmapExtra, kCmdExtra),
       m_spacer(4) {
+  // The buttons at the right leave the title less than its third: its font fits what is left.
+  m_text.m_autoFit = TRUE;
   m_itemText.m_framed = TRUE;
   AddItem(&m_text, 0);
   AddItem(&m_listButton, 2);
