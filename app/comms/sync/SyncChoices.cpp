@@ -65,6 +65,28 @@ void SetUpReportList(CEasyListCtrl& list, const unsigned (&headings)[4], DWORD e
   for (int column = 0; column < 4; ++column) list.InsertColumn(column, LoadResString(headings[column]), LVCFMT_LEFT, 60);
 }
 
+// The columns as wide as their texts, kept inside what the list shows: when they reach past its
+// right edge, the file's name (the third column) stays whole, the second column narrowing to make
+// room for it and for the start of the folder (its texts then end in an ellipsis), and the folder
+// takes what is left, its text ending in an ellipsis too.
+void FitColumns(CEasyListCtrl& list) {
+  list.AutoSizeColumns();
+  RECT client{};
+  list.GetClientRect(&client);
+  constexpr int kNarrowest = CEasyListCtrl::kCellMargin * 2;
+  int widths[4];
+  for (int column = 0; column < 4; ++column) widths[column] = list.GetColumnWidth(column);
+  if (widths[0] + widths[1] + widths[2] + widths[3] <= client.right) return;
+  int excess = widths[0] + widths[1] + widths[2] + std::min(widths[3], kNarrowest) - client.right;
+  for (const int column : {1, 0}) {
+    const int taken = std::clamp(excess, 0, std::max(0, widths[column] - kNarrowest));
+    widths[column] -= taken;
+    excess -= taken;
+  }
+  widths[3] = std::max<int>(std::min(widths[3], kNarrowest), client.right - (widths[0] + widths[1] + widths[2]));
+  for (int column = 0; column < 4; ++column) list.SetColumnWidth(column, widths[column]);
+}
+
 void WriteRow(CEasyListCtrl& list, int row, const CString& first, const CString& second, const SyncFile& item,
               const ZtVLTSyncEngine& engine, int image) {
   const int index = list.InsertItem(row, first, image);
@@ -129,7 +151,7 @@ void CFSVLTSyncList::WriteRows() {
     WriteRow(*this, static_cast<int>(row), Label(item.action),
              TextOr(SyncActionReasonText(proposed)), item, *m_engine, proposed == kSyncNone ? kNoImage : 0);
   }
-  AutoSizeColumns();
+  FitColumns(*this);
   SendMessage(WM_SETREDRAW, TRUE, 0);
   Invalidate();
 }
@@ -267,7 +289,7 @@ void CFSVLTSyncReportList::Fill(SyncFileList& results, const ZtVLTSyncEngine& en
       WriteRow(*this, row++, doneGroup ? done : notDone, TextOr(SyncActionReportText(item.action)), item, engine, -1);
     }
   }
-  AutoSizeColumns();
+  FitColumns(*this);
 }
 
 COLORREF CFSVLTSyncReportList::GetCellTextColor(int item, int column) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/foundation/util/AppBasics.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Dc.h"
 #include "platform/ui/UiKernel.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/controls/Menus.h"
@@ -365,6 +367,60 @@ TEST_F(SyncChoicesTest, TheReportListsWhatWasNotDoneFirstInRed) {
   EXPECT_EQ(colours, (std::vector<COLORREF>{kRed, kGreen, kGreen, kGreen, kGreen}));
   EXPECT_FALSE(cancelShown);
   EXPECT_EQ(title, LoadResString(87));
+}
+
+// The file names a site's synchronisation lists, longer than the list leaves them room: each
+// name lies whole inside what the list shows, in the choices and in the report, and the folder
+// beside it ends inside the list too (its text cut with an ellipsis), as the operator reads them.
+TEST_F(SyncChoicesTest, EachFileNameShowsWholeInsideTheList) {
+  Results({{"Demo-xyz.log", kData, "Demo/", kSyncUpload, false, true, true},
+           {"Grade.surface.dxf", kData, "Demo/Designs/Grade/", kSyncUpload, false, true, true},
+           {"WorkOrder.ini", kData, "Demo/Work Orders/Day 1/", kSyncDownload, false, false, true}});
+  // Where the names end in the list, and where its columns end, against its width.
+  struct Shown {
+    int names = 0, columns = 0, width = 0, widestName = 0;
+  };
+  auto shown = [](CEasyListCtrl& list) {
+    Shown s;
+    RECT client{};
+    list.GetClientRect(&client);
+    s.width = client.right;
+    s.names = list.GetColumnWidth(0) + list.GetColumnWidth(1) + list.GetColumnWidth(2);
+    s.columns = s.names + list.GetColumnWidth(3);
+    CClientDC dc(&list);
+    CFont* before = dc.SelectObject(list.GetFont());
+    for (int row = 0; row < list.GetItemCount(); ++row)
+      s.widestName = std::max<int>(s.widestName, dc.GetTextExtent(list.GetItemText(row, 2)).cx);
+    dc.SelectObject(before);
+    s.widestName = std::max(s.widestName, 1);
+    return s;
+  };
+  auto expectWhole = [](const Shown& s) {
+    EXPECT_LE(s.names, s.width);
+    EXPECT_LE(s.columns, s.width);
+    EXPECT_GT(s.widestName, 60);  // the names are long enough to matter
+  };
+  CFSVLTChoicesDlg choices(engine);
+  Shown inChoices;
+  int nameColumn = 0;
+  driver.Then([&](DialogDriver& d) {
+    inChoices = shown(choices.m_list);
+    nameColumn = choices.m_list.GetColumnWidth(2);
+    d.Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunDialog(choices), IDCANCEL);
+  expectWhole(inChoices);
+  EXPECT_GE(nameColumn, inChoices.widestName);
+  CFSVLTReportDlg report(nullptr, engine);
+  Shown inReport;
+  driver.Then([&](DialogDriver& d) {
+    inReport = shown(report.m_list);
+    nameColumn = report.m_list.GetColumnWidth(2);
+    d.Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunDialog(report), IDOK);
+  expectWhole(inReport);
+  EXPECT_GE(nameColumn, inReport.widestName);
 }
 
 TEST_F(SyncChoicesTest, ChoicesScreenshots) {
