@@ -71,6 +71,8 @@ struct CutText {
   bool covered = false;
   POINT at{};
   int pixelsCovered = 0, pixels = 0;
+  // Pixels of a drawing that was there before the line (an icon, a bar) its letters run into.
+  int pixelsBeneath = 0;
 };
 void StartTextFitCheck();
 void StopTextFitCheck();
@@ -81,7 +83,8 @@ bool TextFitCheckRunning();
 void RecordCutText(const std::u16string& text, const RECT& rect, SIZE need);
 // The lines of text the screen shows with something drawn over their letters since they were
 // drawn (an icon, a bar, a picture, another text; on the screen or on the bitmap they came
-// from), of the visible windows the check holds to it. For a screenshot, after every window
+// from), or drawn themselves over such a drawing their letters run into, of the visible windows
+// the check holds to it. For a screenshot, after every window
 // was drawn again.
 std::vector<CutText> CoveredScreenTexts();
 // An edit's caret or selection was drawn in `rect` (logical) of the DC: it marks the text there

@@ -136,9 +136,14 @@ struct TextInk {
   RECT drawnIn{};                      // the rectangle it was drawn in (logical), for the report
   SIZE need{};                         // the line's width and height in its font
   RECT shot{};                         // `box` within the surface and the run's clip
+  // The pixels of `shot`, row by row, as they were before the letters (after the line's own
+  // background): what the line was drawn over. Empty: not known.
+  std::vector<std::uint32_t> beneath;
 };
 // Sets `ink.shot` from `ink.box` and the run's clipped cell.
 void PlaceTextInk(const DcObject& dc, const RECT& cell, TextInk& ink);
+// Takes `ink.beneath` from the DC's surface: called after the line's background, before its letters.
+void TakeTextBackdrop(const DcObject& dc, TextInk& ink);
 // Whether what a window shows whole matters to the operator: it scrolls no content of its own
 // (a list shows its rows cut at its edges) and no modal dialog holds its top-level window.
 bool WindowShowsTextWhole(HWND window);

@@ -317,7 +317,10 @@ bool ScriptRunner::Screenshot(const std::string& name) {
     const long width = text.rect.right - text.rect.left, height = text.rect.bottom - text.rect.top;
     const std::string line = Utf16ToUtf8(std::u16string_view(text.text));
     char size[128];
-    if (text.covered)
+    if (text.covered && text.pixelsCovered == 0)
+      std::snprintf(size, sizeof size, "\" at %ld, %ld, drawn over %d pixels of a drawing", static_cast<long>(text.at.x),
+                    static_cast<long>(text.at.y), text.pixelsBeneath);
+    else if (text.covered)
       std::snprintf(size, sizeof size, "\" at %ld, %ld, %d of its %d pixels drawn over", static_cast<long>(text.at.x),
                     static_cast<long>(text.at.y), text.pixelsCovered, text.pixels);
     else

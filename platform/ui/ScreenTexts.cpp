@@ -11,7 +11,8 @@
 // screen from a bitmap is cut when the bitmap had it cut, when the transfer takes only part of it
 // or when the window shows only part of it; at a screenshot the pixels of its letters are
 // compared with what the screen shows, so a text an icon, a bar or another drawing lies over is
-// found (CoveredScreenTexts).
+// found (CoveredScreenTexts). A run also keeps what it was drawn over: the pixels of a drawing
+// already there (an icon, a bar) that its letters cover or touch.
 
 #include <algorithm>
 #include <map>
@@ -45,6 +46,7 @@ struct TextRun {
   std::vector<InkPixel> letters;
   bool buried = false;  // drawn over whole: not shown, though its window drew it
   bool hidden = false;  // another text lies over part of it: not among the lines read
+  int onDrawing = 0;    // pixels of a drawing beneath it that its letters run into
 };
 
 constexpr std::uint32_t kColour = 0x00FFFFFF;  // a pixel's colour bits (the screen has no alpha)
@@ -137,6 +139,55 @@ void PlaceTextInk(const DcObject& dc, const RECT& cell, TextInk& ink) {
   ink.shot = Intersection(Intersection(ink.box, cell), SurfaceBounds(dc.target));
 }
 
+void TakeTextBackdrop(const DcObject& dc, TextInk& ink) {
+  ink.beneath.clear();
+  if (IsEmpty(ink.shot)) return;
+  int stride = 0;
+  const std::uint32_t* pixels = SurfacePixels(dc.target, stride);
+  ink.beneath.reserve(static_cast<std::size_t>(ink.shot.right - ink.shot.left) * (ink.shot.bottom - ink.shot.top));
+  for (int y = ink.shot.top; y < ink.shot.bottom; ++y)
+    for (int x = ink.shot.left; x < ink.shot.right; ++x) ink.beneath.push_back(pixels[y * stride + x] & kColour);
+}
+
+namespace {
+
+// How many pixels of a drawing the line was drawn over its letters run into: pixels of its box
+// that showed something other than the line's background (the colour most of the box showed)
+// and that a letter covers or touches. `inClip`: the pixels the line could reach.
+int PixelsOnDrawing(const TextInk& ink, const std::uint32_t* after, int stride, const std::vector<bool>& inClip) {
+  const int width = ink.shot.right - ink.shot.left, height = ink.shot.bottom - ink.shot.top;
+  std::map<std::uint32_t, int> colours;
+  for (std::size_t i = 0; i < ink.beneath.size(); ++i)
+    if (inClip[i]) ++colours[ink.beneath[i]];
+  if (colours.size() < 2) return 0;
+  const std::uint32_t background =
+      std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  auto letter = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    return inClip[i] && (after[(ink.shot.top + y) * stride + ink.shot.left + x] & kColour) != ink.beneath[i];
+  };
+  int count = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width + x;
+      if (!inClip[i] || ink.beneath[i] == background) continue;
+      bool touched = false;
+      for (int dy = -1; dy <= 1 && !touched; ++dy)
+        for (int dx = -1; dx <= 1 && !touched; ++dx) touched = letter(x + dx, y + dy);
+      if (touched) ++count;
+    }
+  return count;
+}
+
+// Whether two runs are the same line in the same place: the same text drawn again.
+bool SameLine(const TextRun& a, const RECT& rect, const std::u16string& text) {
+  return a.text == text && a.rect.left == rect.left && a.rect.top == rect.top && a.rect.right == rect.right &&
+         a.rect.bottom == rect.bottom;
+}
+
+}  // namespace
+
 void NoteTextDrawn(const DcObject& dc, RECT rect, const std::u32string& text, const TextInk* ink) {
   if (!dc.target || text.empty()) return;
   // A text drawn where the window is covered (a dialog over it) shows nothing and replaces
@@ -151,15 +202,23 @@ void NoteTextDrawn(const DcObject& dc, RECT rect, const std::u32string& text, co
     rect = Intersection(rect, RECT{extents.x, extents.y, extents.x + extents.width, extents.y + extents.height});
   }
   std::vector<TextRun>& runs = Runs()[dc.target];
-  // A text drawn over another replaces it; with the text-fit check one that lies over part of
-  // another hides it from the lines read, and its letters tell whether it is still read whole.
+  TextRun run{rect, FromCodePoints(text), dc.window};
+  // The same line drawn again in its place replaces itself, and what it was drawn over stays.
+  int onDrawing = -1;
+  for (const TextRun& r : runs)
+    if (SameLine(r, rect, run.text)) onDrawing = r.onDrawing;
+  // A text drawn over another replaces it; with the text-fit check one that lies over another
+  // (a larger line's cell over a smaller one's, as well as over part of it) hides it from the
+  // lines read, and its letters tell whether it is still read whole. A line drawn again on its
+  // own place (a value shown anew) replaces what stood there.
   std::erase_if(runs, [&](TextRun& r) {
     if (!Overlaps(r.rect, rect)) return false;
-    if (!ink || r.letters.empty() || Inside(r.rect, rect)) return true;
+    if (!ink || r.letters.empty()) return true;
+    if (Inside(r.rect, rect) && (SameLine(r, rect, run.text) || (r.rect.top == rect.top && r.rect.bottom == rect.bottom)))
+      return true;
     r.hidden = true;
     return false;
   });
-  TextRun run{rect, FromCodePoints(text), dc.window};
   if (ink && !IsEmpty(ink->shot)) {
     run.box = ink->box;
     run.cut = ink->cut;
@@ -169,10 +228,21 @@ void NoteTextDrawn(const DcObject& dc, RECT rect, const std::u32string& text, co
     int stride = 0;
     const std::uint32_t* pixels = SurfacePixels(dc.target, stride);
     cairo_region_t* clip = EffectiveClip(dc);
+    std::vector<bool> inClip;
+    inClip.reserve(ink->beneath.size());
     for (int y = ink->shot.top; y < ink->shot.bottom; ++y)
-      for (int x = ink->shot.left; x < ink->shot.right; ++x)
-        if (cairo_region_contains_point(clip, x, y)) run.letters.push_back(InkPixel{x, y, pixels[y * stride + x] & kColour});
+      for (int x = ink->shot.left; x < ink->shot.right; ++x) {
+        const bool reached = cairo_region_contains_point(clip, x, y);
+        if (reached) run.letters.push_back(InkPixel{x, y, pixels[y * stride + x] & kColour});
+        inClip.push_back(reached);
+      }
     cairo_region_destroy(clip);
+    // What the line was drawn over: a drawing beneath its letters covers them as one drawn over
+    // them later would.
+    if (onDrawing >= 0)
+      run.onDrawing = onDrawing;
+    else if (ink->beneath.size() == inClip.size())
+      run.onDrawing = PixelsOnDrawing(*ink, pixels, stride, inClip);
   }
   runs.push_back(std::move(run));
 }
@@ -206,6 +276,7 @@ void NoteAreaCopied(const DcObject& dst, const RECT& rect, const DcObject& src, 
     TextRun run{Offset(r.rect, dx, dy), r.text, dst.window};
     run.buried = r.buried;
     run.hidden = r.hidden;
+    run.onDrawing = r.onDrawing;
     if (!r.letters.empty()) {
       // The line as the transfer shows it: cut where it takes part of it, or where the window
       // shows part of it; its letters where they came.
@@ -291,12 +362,13 @@ std::vector<CutText> CoveredScreenTexts() {
           (pixels[p.y * stride + p.x] & kColour) != p.value) {
         ++changed;
       }
-    if (changed == 0) continue;
+    if (changed == 0 && r.onDrawing == 0) continue;
     CutText text{r.text, r.drawnIn, r.need};
     text.covered = true;
     text.at = POINT{r.box.left, r.box.top};
     text.pixelsCovered = changed;
     text.pixels = static_cast<int>(r.letters.size());
+    text.pixelsBeneath = r.onDrawing;
     covered.push_back(std::move(text));
   }
   return covered;

@@ -492,6 +492,7 @@ int DrawRun(DcObject& dc, int x, int y, const std::u32string& text, UINT align, 
     cairo_rectangle(cr, left, baseline - m.ascent, width, m.height);
     cairo_fill(cr);
   }
+  if (checking) TakeTextBackdrop(dc, ink);
   SetSourceColour(cr, dc.state.textColour);
   for (auto& v : xs) v += left;
   face.Draw(cr, text, xs, baseline);

@@ -396,6 +396,16 @@ TEST_F(InputScriptRun, AScreenshotNamesTheTextsTheOperatorCannotReadWhole) {
     DeleteDC(memory);
   };
   RECT bar{120, 100, 140, 120};
+  // A line in a font of its own height (logical pixels), drawn at x, y.
+  auto inFont = [](HDC dc, int height, int x, int y, const char16_t* text) {
+    LOGFONT lf{};
+    lf.lfHeight = -height;
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    TextOut(dc, x, y, text, static_cast<int>(std::u16string_view(text).size()));
+    SelectObject(dc, old);
+    DeleteObject(font);
+  };
   const Case cases[] = {
       {"whole", [](HDC dc) { TextOut(dc, 100, 100, u"Fixed", 5); }, false, false, nullptr},
       {"cut by the window's edge", [](HDC dc) { TextOut(dc, 290, 100, u"Search", 6); }, false, false,
@@ -412,6 +422,41 @@ TEST_F(InputScriptRun, AScreenshotNamesTheTextsTheOperatorCannotReadWhole) {
          FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
        },
        false, false, "text covered on shot: \"Cancel\" at 100, 100"},
+      {"drawn over an icon already there",
+       [&](HDC dc) {
+         RECT padlock{112, 104, 120, 120};
+         FillRect(dc, &padlock, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         SetBkMode(dc, TRANSPARENT);
+         TextOut(dc, 100, 100, u"Off", 3);
+       },
+       false, false, "text covered on shot: \"Off\" at 100, 100, drawn over"},
+      {"on a bar that holds it whole",
+       [](HDC dc) {
+         RECT face{96, 96, 200, 124};
+         FillRect(dc, &face, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+         SetBkMode(dc, TRANSPARENT);
+         TextOut(dc, 100, 100, u"Fixed", 5);
+       },
+       false, false, nullptr},
+      {"drawn again on itself",
+       [](HDC dc) {
+         SetBkMode(dc, TRANSPARENT);
+         TextOut(dc, 100, 100, u"Fixed", 5);
+         TextOut(dc, 100, 100, u"Fixed", 5);
+       },
+       false, false, nullptr},
+      {"a value shown anew in its place",
+       [](HDC dc) {
+         TextOut(dc, 100, 100, u"9.5", 3);
+         TextOut(dc, 100, 100, u"10.25", 5);
+       },
+       false, false, nullptr},
+      {"inside a larger line's cell",
+       [&](HDC dc) {
+         inFont(dc, 10, 104, 106, u"CP1");
+         inFont(dc, 32, 100, 96, u"60 m");
+       },
+       false, false, "text covered on shot: \"CP1\" at 104, "},
       {"cut by its bitmap", [&](HDC dc) { onBitmap(dc, [](HDC m) { TextOut(m, 80, 2, u"Grade", 5); }); }, false, false,
        "text cut off on shot: \"Grade\" in 40 x 16, needs 40 x 16"},
       {"under a bar on its bitmap",
