@@ -213,48 +213,61 @@ TEST_F(DemoStartTest, TheCensusReachesEveryScreenAndEachShowsItsTextsWhole) {
   // Each screen the census reaches, by its screenshot, in the operator's order.
   static const char* const kReached[] = {
       "operator", "main-menu", "main-menu-work-order",
-      // the work order menu, export and import, the e-mail and the cloud synchronisation
+      // the work order menu, export and import, the e-mail and the cloud synchronisation (a
+      // folder's synchronisation through its files and its report)
       "work-orders", "new-work-order", "open-work-order", "choose-designs", "save-as-dxf", "export-import",
       "design-from-measured-data", "machine-control", "mc-save-design", "mc-copy-design", "mc-configuration-file",
       "points-to-csv", "email-menu", "email-send", "email-inbox", "email-account", "sync-menu", "sync-work-order",
-      "sync-design", "sync-folder", "sync-everything", "sync-cloud-settings",
-      // the measure menu and its work modes with the total station
+      "sync-design", "sync-folder", "sync-folder-sites", "sync-folder-choices", "sync-folder-report",
+      "sync-everything", "sync-cloud-settings",
+      // the measure menu and its work modes with the total station, check thickness on the
+      // surface design "Grade"
       "measure-menu", "measure-grade-check-offset", "measure-grade-tolerances", "measure-coverage-grid",
-      "measure-grade-check", "measure-thickness-reference", "measure-surface", "measure-points", "measure-cut-fill",
-      "measure-scanning", "scan-stockpile", "scan-profile", "scan-point-monitoring",
-      // the stakeout menu
+      "measure-grade-check", "measure-thickness-reference", "measure-thickness-design", "measure-thickness",
+      "measure-thickness-check", "measure-surface", "measure-points", "measure-cut-fill", "measure-scanning",
+      "scan-stockpile", "scan-profile", "scan-point-monitoring",
+      // the stakeout menu: points; a line's choice, options, interval, station, stakeout and
+      // report; side slopes along the road and from a point to its report; a level plane to its
+      // report and the other planes' first pages; the road's three stakeouts
       "stakeout-menu", "stake-placement", "stake-grade-marking", "stake-point-choose", "stake-points",
-      "stake-line-choose", "stake-side-slopes", "stake-plane", "stake-road-menu", "stake-roadway",
-      "stake-road-no-grade-marks", "stake-road-offsets", "stakeout-point-list",
+      "stake-line-choose", "stake-line-chosen", "stake-line-elevation", "stake-line-options", "stake-line-interval",
+      "stake-line-station", "stake-line", "stake-line-report", "stake-line-next", "stake-side-slopes",
+      "stake-slope-line-options", "stake-slope-station", "stake-slope-alignment", "stake-slope-alignment-stakeout",
+      "stake-slope-point", "stake-slope-hinge", "stake-slope-point-stakeout", "stake-slope-report",
+      "stake-slope-stored", "stake-plane", "stake-plane-level", "stake-plane-stakeout", "stake-plane-report",
+      "stake-plane-sloping", "stake-plane-three-points", "stake-road-menu", "stake-roadway", "stake-road-station",
+      "stake-road-feature", "stake-road-stakeout", "stake-road-report", "stake-road-staked",
+      "stake-road-next-station", "stake-road-tie-slopes", "stake-road-catch-point", "stake-road-offsets",
+      "stake-road-offset-report", "stakeout-point-list",
       // the settings menu's two pages and their sub-menus
-      "settings-menu", "units-and-formats", "gnss-settings", "gnss-precision", "gnss-location-grade",
-      "site-calibration-settings", "correction-format", "gnss-position-check", "internet-settings",
-      "internet-connection", "internet-account", "internet-cloud-settings", "rover-internet", "ts-setup-tolerances",
-      "ts-distance-corrections", "stakeout-settings", "settings-stake-placement", "settings-grade-marking",
-      "settings-catch-point-marks", "settings-grade-tolerances", "settings-aiming", "settings-feature-marks",
-      "dxf-output", "settings-menu-2", "position-output", "radio-baud-rate",
-      // the compute menu
+      "settings-menu", "units-and-formats", "gnss-settings", "gnss-precision", "calibration-settings",
+      "gnss-location-grade", "site-calibration-settings", "correction-format", "gnss-position-check",
+      "internet-settings", "internet-connection", "internet-account", "internet-cloud-settings", "rover-internet",
+      "ts-setup-tolerances", "ts-distance-corrections", "stakeout-settings", "settings-stake-placement",
+      "settings-grade-marking", "settings-catch-point-marks", "settings-grade-tolerances", "settings-aiming",
+      "settings-feature-marks", "dxf-output", "settings-menu-2", "position-output", "radio-baud-rate",
+      // the compute menu, the points dividing lines among the ways to create points
       "compute-menu", "compute-volumes", "compute-review-design-features", "compute-distance-and-area",
-      "compute-create-points", "compute-key-in-road",
+      "compute-create-points", "compute-subdivide-lines", "compute-key-in-road",
       // the total station's set-up menu
       "ts-setup-menu", "ts-connected-instrument", "ts-power", "ts-robotic-setup", "ts-setup-choices",
       "ts-functions-menu", "ts-external-battery", "ts-atmosphere", "ts-instrument-settings",
       "ts-reflectorless-settings", "ts-radio-channel", "ts-instrument-adjustment", "ts-collimation",
       "ts-electronic-level", "ts-tilt-axis", "ts-adjustment-other", "ts-control-points", "ts-control-point-list",
       "ts-measure-control-points", "ts-switch-to-gnss", "ts-setup-check", "ts-check-point", "ts-check-backsight",
-      "exit-menu"};
-  // The screens the census does not reach yet, and why.
+      // the exit menu: the change of operator and back to the main menu; the power off ends the run
+      "exit-menu", "exit-change-operator", "exit-operator-back"};
+  // The screens the census does not reach, and why.
   static const std::pair<const char*, const char*> kUnreached[] = {
       {"the work modes with the GNSS receiver; the GNSS set-up menu (base and rover set-up, site calibration, "
        "check, control points, switch to total station)",
        "the census runs on the script's clock with the program's simulated total station; the receiver simulator "
        "keeps the system clock only (the GNSS census walks these screens)"},
-      {"the GNSS settings' calibration settings", "with the total station in use the entry opens nothing"},
-      {"check thickness's work mode", "the demo's work order has no second design with a surface"},
-      {"the line, side slope, plane and road stakeout screens past their first page",
-       "the census does not yet tap a line on the map nor type their set-up pages (the field day stakes a line "
-       "and a road)"},
-      {"the exit menu's change of operator and power off", "they leave the work order the census walks"},
+      {"the exit menu's power off of the total station completely (its entry 4)",
+       "the census ends with the power off of its entry 3, after which the program has ended"},
+      {"the stake reports of the side slope along an alignment and of the road's catch point",
+       "the simulated instrument's prism stands on S1 (the site's position log), too far from the road for a catch "
+       "point, so their stakeout screens offer no store"},
   };
   const fs::path shots = marvek::testing::MakeTempSubdir("census-shots");
   const fs::path cards = marvek::testing::MakeTempSubdir("census-cards");
