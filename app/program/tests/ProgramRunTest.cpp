@@ -1,7 +1,8 @@
 // The built field program on the demo site, headless through a script: the export menu's card
 // exports run (without a card: the program's own "no memory card" message) instead of the menus'
 // stand-ins, and the program exits normally. The basic operator's screens, reached from the main
-// frame through the operator dialog, follow the simulated rover as it walks.
+// frame through the operator dialog, follow the simulated rover as it walks, and keep the road
+// chosen on their road choice when the work order changes.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program/tests/RoadProjectFixture.h"
 #include "app/program/tests/ScriptLines.h"
 #include "platform/testing/TestSupport.h"
 
@@ -129,16 +131,19 @@ TEST(ProgramRun, AFailedStepEndsTheRunWithAStatusNamingIt) {
 // of the day's: the demo site, the simulated receiver on the field day's path (on CP1 until a
 // "signal" step names the next point) and the total station switched off until
 // "signal station:on"; a settings store of the run's own, so that the demo's data root goes
-// nowhere else; the screenshots in TempDir()/<name>. False when the program did not run the
-// script to its end, with the run's output and the script, numbered, in `failure` (a failed step
-// names its line and what the screen showed).
-bool RunOverTheSimulators(const std::string& name, const std::string& steps, std::string& failure) {
+// nowhere else; the screenshots in TempDir()/<name>; the design folders in `designs` (when given)
+// added to the demo site's. False when the program did not run the script to its end, with the
+// run's output and the script, numbered, in `failure` (a failed step names its line and what the
+// screen showed).
+bool RunOverTheSimulators(const std::string& name, const std::string& steps, std::string& failure,
+                          const fs::path& designs = {}) {
   const fs::path shots = marvek::testing::MakeTempSubdir(name);
   const fs::path script = marvek::testing::WriteFile(shots.parent_path() / (name + ".txt"), steps);
   const fs::path log = shots.parent_path() / (name + ".log");
   const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME -u MARVEK_COMPONENT_LIST ASAN_OPTIONS=detect_leaks=0 "
                                   "MARVEK_CONFIG_DIR=" + Quote(shots.parent_path() / (name + "-settings")) +
-                                  " MARVEK_FIELD_DAY=" + Quote(shots) + " MARVEK_FIELD_DAY_SCRIPT=" + Quote(script) + " ";
+                                  " MARVEK_FIELD_DAY=" + Quote(shots) + " MARVEK_FIELD_DAY_SCRIPT=" + Quote(script) +
+                                  (designs.empty() ? "" : " MARVEK_FIELD_DAY_DESIGNS=" + Quote(designs)) + " ";
   const int rc = RunShell(environment + Quote(marvek::testing::SourceDir() / "scripts/demo-start") + " " +
                           Quote(fs::path(MARVEK_PROGRAM).parent_path()) + " --field-day >" + Quote(log) + " 2>&1");
   const std::string text = marvek::testing::ReadFile(log);
@@ -184,6 +189,19 @@ const std::string kWorkOrderWithTheRover =
     "key ENTER\nkey ENTER\nkey ENTER\nuntil Operator name:\ntext Demo\nkey ENTER\n"
     "key 1\nkey 2\nkey ENTER\nkey ENTER\nuntil Top grade: Plan\nkey ENTER\nuntil Fixed\n";
 
+// The basic operator's way in on the demo site: the first run's screens, the operator in the
+// standard mode, the main frame's menu and its exit menu's "Change operator", the basic mode in
+// the operator dialog, the site Demo, and the basic work order's notice closed with Done.
+const std::string kBasicOperatorIn =
+    "key ENTER\nkey ENTER\nkey ENTER\n"          // the first run's help, units and stored settings
+    "until Operator name:\ntext Demo\nkey ENTER\n"  // the operator in the standard mode
+    "until Work orders\nkey ESC\n"               // the main frame's menu, then its exit menu
+    "until Change operator\nkey 1\n"
+    "until Basic mode\ntap 50 106\nkey ENTER\n"  // the operator dialog: the basic mode
+    "until No site was opened last.\nkey ENTER\n"
+    "until Choose a site.\nkey ENTER\n"          // the site Demo
+    "until Sub-grade design: ---\nkey ENTER\n";  // the basic work order's notice: Done
+
 // The basic operator's way in, as the operator goes: the main frame's menu, "Change operator" in
 // the exit menu, the basic mode in the operator dialog, the site, and the basic work order's
 // notice closed with Done; then the measure screen over the simulated receiver (the field day's
@@ -207,15 +225,7 @@ TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_Own
     return UntilEach(shows[c]) + "screenshot " + c + "\n";
   };
   const std::string steps =
-      "key ENTER\nkey ENTER\nkey ENTER\n"          // the first run's help, units and stored settings
-      "until Operator name:\ntext Demo\nkey ENTER\n"  // the operator in the standard mode
-      "until Work orders\nkey ESC\n"               // the main frame's menu, then its exit menu
-      "until Change operator\nkey 1\n"
-      "until Basic mode\ntap 50 106\nkey ENTER\n"  // the operator dialog: the basic mode
-      "until No site was opened last.\nkey ENTER\n"
-      "until Choose a site.\nkey ENTER\n"          // the site Demo
-      "until Sub-grade design: ---\nkey ENTER\n" +  // the basic work order's notice: Done
-      reads("measure.CP1") + "signal CP2\n" + reads("measure.CP2") +
+      kBasicOperatorIn + reads("measure.CP1") + "signal CP2\n" + reads("measure.CP2") +
       // The site set-up menu's change of design, which closes its wait box as the measure mode
       // comes back: the design left as it is.
       "key 1\nuntil Change design\nkey 5\nuntil Sub-grade\nkey ENTER\n" +
@@ -236,6 +246,43 @@ TEST(ProgramRun, TheBasicOperatorsScreensFollowTheRoverFromTheOperatorDialog_Own
   ASSERT_TRUE(RunOverTheSimulators("basic-operator", steps, failure)) << failure;
   const fs::path day = marvek::testing::TempDir() / "basic-operator";
   for (const char* name : {"measure.CP1", "measure.CP2", "navigate.CP2", "navigate.CP3", "plane.CP3", "plane.CP4"})
+    EXPECT_TRUE(fs::exists(day / (std::string(name) + ".png"))) << name;
+}
+
+// The basic operator in (kBasicOperatorIn) on the demo site with a design of two roads added
+// ("Roads": RoadProjectFixture's "Main" and "Ramp", heading east 100 m apart): the design chosen
+// from the site set-up menu's change of design, the second road chosen from the road list of the
+// measure settings menu's road choice, whose bar then names it. The work order is changed from
+// the same menu twice, a work record "Day2" started and then closed again; after each change the
+// road choice opens with its bar naming "Ramp" (with the road's item lost, the bar stays empty:
+// no road is open). Cancel leaves the road choice with the road as it was.
+TEST(ProgramRun, TheBasicOperatorsChosenRoadStaysChosenWhenTheWorkOrderChanges_OwnProcess) {
+  MARVEK_REQUIRE_PEER(marvek::testing::HavePythonModule("ezdxf"), "python3-ezdxf is not installed");
+  const fs::path designs = marvek::testing::MakeTempSubdir("two-road-designs");
+  ASSERT_NO_FATAL_FAILURE(WriteTwoRoadProject(designs / "Roads" / "roads.pro"));
+  // The measure settings menu's road choice, opened from the measure screen.
+  const std::string roadChoice = "until Cut/Fill: ---\nkey 3\nuntil Select road\nkey 3\nuntil Select Road\n";
+  const std::string steps =
+      kBasicOperatorIn +
+      // The site set-up menu's change of design: "Roads", the third below "(no design)".
+      "until Cut/Fill: ---\nkey 1\nuntil Change design\nkey 5\nuntil Sub-grade\nkey DOWN DOWN DOWN\nkey ENTER\n" +
+      // The road chosen from the list (its button at the bar's right end): the second name.
+      roadChoice + "tap 305 15\nuntil Main\nkey DOWN DOWN\nkey ENTER\nuntil Ramp\nscreenshot chosen\nkey ENTER\n"
+      // A work record started.
+      "until Cut/Fill: ---\nkey 3\nuntil Start a work record\nkey 5\nuntil Name of the new work order:\n"
+      "text Day2\nkey ENTER\n" +
+      roadChoice + "until Ramp\nscreenshot record-started\nkey ESC\n"
+      // The work record closed.
+      "until Cut/Fill: ---\nkey 3\nuntil Close the work record\nkey 5\n" +
+      roadChoice + "until Ramp\nscreenshot record-closed\nkey ESC\n"
+      // The measure screen's Exit, then the exit menu's: the program ends.
+      "until Cut/Fill: ---\nkey 3\nuntil Start a work record\nkey ESC\n"
+      "until Cut/Fill: ---\nkey ESC\nuntil Choose an action.\nkey 2\n";
+  std::string failure;
+  ASSERT_TRUE(RunOverTheSimulators("basic-two-roads", steps, failure, designs)) << failure;
+  const fs::path day = marvek::testing::TempDir() / "basic-two-roads";
+  EXPECT_TRUE(fs::exists(day / "Data" / "Demo" / "Work Orders" / "Day2" / "WorkOrder.ini")) << "the work record";
+  for (const char* name : {"chosen", "record-started", "record-closed"})
     EXPECT_TRUE(fs::exists(day / (std::string(name) + ".png"))) << name;
 }
 
