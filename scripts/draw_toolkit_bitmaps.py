@@ -466,6 +466,7 @@ MENU_BITMAPS = [("WORKORDER", work_orders_picture), ("SURVEY", measure_picture),
 
 HEIGHT_KINDS = [
     (15519, "SELECTED", height_kind("antenna", "vehicle", inverted=True)),
+    (20551, "GNSS_STANDING", height_kind("antenna")),
     (20550, "GNSS_WALKING", height_kind("antenna", "walking")),
     (14384, "GNSS_STATIC", height_kind("antenna", "tripod")),
     (14092, "TS_STANDING", height_kind("prism")),
@@ -496,8 +497,7 @@ def main():
     save(20591, "IDB_KEY_BACKSPACE", backspace_key())
     save(20542, "IDB_HEIGHT_BUTTON", height_button())
     # The height button's pictures of the other height kinds (20542 is the vehicle's antenna and
-    # the total station's vehicle prism; 15519 its selected form). The receiver standing (20551)
-    # has none yet: the control-point dialogs' title bar has no room for it beside the point's name.
+    # the total station's vehicle prism; 15519 its selected form).
     for number, name, picture in HEIGHT_KINDS:
         save(number, f"IDB_HEIGHT_{name}", picture)
     save(20543, "IDB_MAP_BUTTON", map_button())

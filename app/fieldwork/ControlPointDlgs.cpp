@@ -1,5 +1,6 @@
 #include "app/fieldwork/ControlPointDlgs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/fieldwork/PointPrompts.h"
@@ -24,6 +25,7 @@
 #include "app/ui/InstrumentHooks.h"
 #include "common/values/NullValue.h"
 #include "platform/core/app/AppServices.h"
+#include "platform/ui/Dc.h"
 
 namespace {
 
@@ -70,6 +72,30 @@ CFSMeasureCtrlPtsTitleBar::CFSMeasureCtrlPtsTitleBar() : m_gap(kNameGap) { AddIt
 CFSMeasureCtrlPtsTitleBar::~CFSMeasureCtrlPtsTitleBar() {
   if (GetSafeHwnd()) DestroyWindow();
   RemoveItem(&m_gap);
+}
+
+void CFSMeasureCtrlPtsTitleBar::Layout() {
+  m_titleButton.ResetFittedFont();
+  CFSMeasureTitleBar::Layout();
+  if (!GetSafeHwnd() || !ContainsItem(&m_textItem)) return;
+  const int left = ContainsItem(&m_heightButton) ? m_heightButton.m_rect.right + 1 + kNameGap : 0;
+  m_textItem.m_rect.left = std::max<int>(m_textItem.m_rect.left, left);
+  CClientDC dc(this);
+  const auto width = [&dc](CFont* font, const CString& text) {
+    CFont* before = dc.SelectObject(font);
+    const int cx = dc.GetTextExtent(text).cx;
+    dc.SelectObject(before);
+    return cx;
+  };
+  // The text item draws its text 1 pixel inside its rectangle at either side.
+  const int nameRoom = m_textItem.m_rect.right - m_textItem.m_rect.left - 2;
+  const int name = width(m_textItem.m_baseFont, m_textItem.GetText());
+  const int title = m_titleButton.m_text.IsEmpty() ? 0 : width(m_titleButton.m_font, m_titleButton.m_text);
+  if (name <= nameRoom || title == 0) return;
+  const int room = nameRoom + title;
+  m_titleButton.FitFont(&dc, m_titleButton.m_text, std::max(1, room * title / (title + name)), m_height);
+  CFSMeasureTitleBar::Layout();
+  m_textItem.m_rect.left = std::max<int>(m_textItem.m_rect.left, left);
 }
 
 void CFSMeasureCtrlPtsTitleBar::SetNextPoint(const CString& name, const CString& code) {

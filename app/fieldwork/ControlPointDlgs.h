@@ -17,15 +17,21 @@
 
 class CPointRecord;
 
-// The measure dialogs' title bar with the name and code of the next point as its text.
+// The measure dialogs' title bar with the name and code of the next point as its text, between
+// the height button at the left and the title at the right.
 class CFSMeasureCtrlPtsTitleBar : public CFSMeasureTitleBar {
  public:
-  // The room between the next point's name and the title, in pixels.
+  // The room between the next point's name and the title, and between the height and the name,
+  // in pixels.
   static constexpr int kNameGap = 8;
 
   CFSMeasureCtrlPtsTitleBar();
   ~CFSMeasureCtrlPtsTitleBar() override;
   void SetNextPoint(const CString& name, const CString& code);
+  // The name's item begins right of the height button. Where the name and the title do not both
+  // fit between the height button and the bar's end, both give way alike: the title's font is
+  // fitted to its share of the room and the name's font to what is left.
+  void Layout() override;
   const CString& NextName() const { return m_name; }
   const CString& NextCode() const { return m_code; }
 

@@ -31,10 +31,13 @@
 #include "app/totalstation/TsManager.h"
 #include "app/totalstation/TsManagerHooks.h"
 #include "app/totalstation/TsMeasurement.h"
+#include "app/ui/InstrumentHooks.h"
+#include "app/ui/SharedFonts.h"
 #include "platform/core/files/FileOps.h"
 #include "platform/core/files/Paths.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Dc.h"
 
 namespace marvek::fieldwork::testing {
 namespace {
@@ -346,6 +349,62 @@ TEST_F(ControlPointDlgsTest, TheNextPointsNameStandsApartFromTheTitle) {
     EXPECT_TRUE(bar.m_textItem.m_rightAlign);
     EXPECT_GE(bar.m_titleButton.m_rect.left - bar.m_textItem.m_rect.right, 4) << "at least a blank's width";
   });
+}
+
+// The height button as the program shows it: the picture and the height of the kind in use.
+class HeightKindHooks : public marvek::ui::InstrumentHooks {
+ public:
+  unsigned GetHeightBitmapId(bool selected) override { return ::GetHeightBitmapId(selected); }
+  double GetCurrentAntennaHeight() override { return ::GetCurrentAntennaHeight(); }
+};
+
+// The height button with its picture and height at the left, the title's button at the right and
+// the next point's name right-aligned between them: the name's item begins right of the height
+// button and ends short of the title, and the name, its font fitted to that room, is drawn whole
+// in it; so neither the height nor the title lies over the name ("2.000 mControl1"). The title
+// stays whole inside the bar.
+TEST_F(ControlPointDlgsTest, TheHeightButtonThePointsNameAndTheTitleLieApart) {
+  HeightKindHooks hooks;
+  marvek::ui::InstrumentHooks* const hooksBefore = marvek::ui::SetInstrumentHooks(&hooks);
+  const bool testFont = ui::TestFontMode();
+  ui::SetTestFontMode(false);
+  marvek::ui::LoadSharedFonts();  // the program's fonts, as the operator sees them
+  ::SetInstrumentKind(0);
+  ::SetMeasurementMode(0);  // the standing receiver
+  struct Case {
+    double height;
+    const char16_t* name;
+    const char16_t* code;
+  } const cases[] = {{2.0, u"Control1", u""}, {12.345, u"Control12", u""}, {1.8, u"Control3", u"BM"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.name).ToUtf8());
+    SetSiteGpsStandingHeight(c.height);
+    TestGpsDlg dialog(false, false);
+    Run(dialog, [&](DialogDriver& d) {
+      CFSMeasureCtrlPtsTitleBar& bar = dialog.TitleBar();
+      bar.SetNextPoint(c.name, c.code);
+      d.Pump();
+      const RECT height = bar.m_heightButton.m_rect, name = bar.m_textItem.m_rect, title = bar.m_titleButton.m_rect;
+      EXPECT_EQ(bar.m_heightButton.m_text, FormatHeight(c.height, true));
+      BITMAP picture{};
+      ASSERT_TRUE(bar.m_heightButton.m_buttonBitmap->GetSafeHandle()) << "the standing receiver's picture";
+      bar.m_heightButton.m_buttonBitmap->GetBitmap(&picture);
+      EXPECT_EQ(picture.bmWidth, 18);
+      EXPECT_GE(name.left - height.right, 4) << "at least a blank's width";
+      EXPECT_GT(title.left, height.right);
+      EXPECT_GE(title.left - name.right, 4) << "at least a blank's width";
+      RECT client{};
+      bar.GetClientRect(&client);
+      EXPECT_LE(title.right, client.right);
+      CClientDC dc(&bar);
+      SIZE text{};
+      bar.m_textItem.FitAndMeasure(&dc, &text);
+      EXPECT_LE(text.cx, name.right - name.left - 2) << "the name, fitted, in its item";
+    });
+  }
+  marvek::ui::ReleaseSharedFonts();
+  ui::SetTestFontMode(testFont);
+  marvek::ui::SetInstrumentHooks(hooksBefore);
 }
 
 TEST_F(ControlPointDlgsTest, ControlPointDialogsScreenshot) {
