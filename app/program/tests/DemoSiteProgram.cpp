@@ -2,11 +2,12 @@
 
 #include "app/dialogs/SiteDialogServices.h"
 #include "app/geometry/engine/EngineContext.h"
+#include "app/gnss/GnssState.h"
 #include "app/program/tests/ProjectionFixture.h"
 #include "app/sitedata/document/DocumentServices.h"
 #include "outside/designengine/DesignEngine.h"
 
-DemoSiteProgram::DemoSiteProgram() {
+DemoSiteProgram::DemoSiteProgram() : m_instrumentKind(InstrumentKind()) {
   PrepareProgramSites();
   m_previous = marvek::SetDocumentServices(&m_services);
   m_previousFiles = marvek::SetDrawingFiles(&m_files);
@@ -27,4 +28,6 @@ DemoSiteProgram::~DemoSiteProgram() {
   marvek::SetDrawingFiles(m_previousFiles);
   EndProgramSites();
   marvek::SetDocumentServices(m_previous);
+  // A case that connected the total station leaves the receiver the instrument in use again.
+  SetInstrumentKind(m_instrumentKind);
 }

@@ -3,7 +3,7 @@
 // site run it: the sites prepared, the document services rooted in the tests' data folder, the
 // site's drawings read as the program reads them, a design engine's context for its roads, the
 // field document, the assembly and the standard operator answering the site dialogs. Each is put
-// back as it was when it ends.
+// back as it was when it ends, the instrument in use too.
 
 #include <optional>
 
@@ -29,4 +29,5 @@ class DemoSiteProgram {
   marvek::DocumentServices* m_previous = nullptr;
   marvek::DrawingFiles* m_previousFiles = nullptr;
   int m_engine = -1;
+  int m_instrumentKind = 0;
 };
