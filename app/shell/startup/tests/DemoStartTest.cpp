@@ -179,6 +179,13 @@ TEST_F(DemoStartTest, HeadlessRunShowsTheOperatorScreenThenTheMainMenuAndExits) 
   EXPECT_EQ(text.find("ran headless; screenshots are in"), std::string::npos) << text;
 }
 
+// The simulated rover's script of a run in `day`: its stands and the cues it waits on.
+void ReadRoverScript(const fs::path& day, roverlink::RtkSimScript& rover) {
+  std::string error;
+  ASSERT_TRUE(roverlink::ReadRtkSimScript(marvek::testing::ReadFile(day / "simulators/field-day-rover.txt"), &rover,
+                                          &error))
+      << error;
+}
 
 // A census's end: the screens of `listed` it reached (by their screenshots in `shots`) printed,
 // and those it cannot reach with the reason; every listed screen reached, no step of the script
@@ -349,10 +356,7 @@ TEST_F(DemoStartTest, TheGnssCensusReachesEveryReceiverScreenAndEachShowsItsText
   // The census calibrates on the receiver script's first three stands, and the screens it waits
   // for after that show the rover's position on the third, as the receiver's script has it.
   roverlink::RtkSimScript rover;
-  std::string error;
-  ASSERT_TRUE(roverlink::ReadRtkSimScript(marvek::testing::ReadFile(day / "simulators/field-day-rover.txt"), &rover,
-                                          &error))
-      << error;
+  ASSERT_NO_FATAL_FAILURE(ReadRoverScript(day, rover));
   const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
   ASSERT_GE(stood.size(), 3u);
   char position[96];
@@ -473,10 +477,8 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
       << marvek::testing::ReadFile(log);
 
   roverlink::RtkSimScript rover;
-  std::string error;
-  ASSERT_TRUE(roverlink::ReadRtkSimScript(marvek::testing::ReadFile(day / "simulators/field-day-rover.txt"), &rover,
-                                          &error))
-      << error;
+  ASSERT_NO_FATAL_FAILURE(ReadRoverScript(day, rover));
+  const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
   // The rover stands on the points it waits on for its cue, and on the path's end: the four
   // control points of the calibration, 0.100 m off the last for the position check, the three
   // points measured, the two points of the survey
@@ -485,7 +487,6 @@ TEST_F(DemoStartTest, TheFieldDayMeasuresThreePointsWhereTheRoverStood_OwnProces
   // B2 and B3 of the volume's boundary. The site is calibrated on the control points, so the
   // points measured lie on the script's site grid.
   // Before S1 and the line's station it stands off them twice, far and near.
-  const std::vector<roverlink::SimGrid> stood = roverlink::CuedStands(rover);
   ASSERT_EQ(stood.size(), 20u);
   const std::vector<roverlink::SimGrid> truth(stood.begin() + 5, stood.begin() + 8);
   const std::vector<roverlink::SimGrid> line(stood.begin() + 8, stood.begin() + 10);
