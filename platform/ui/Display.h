@@ -163,7 +163,8 @@ std::vector<std::u16string> VisibleWindowTexts();
 // The lines of text drawn on the screen by the visible windows, top to bottom: the runs drawn
 // side by side, left to right, one line with a blank between them (ScreenTexts.cpp).
 std::vector<std::u16string> ScreenTextLines();
-// True when a visible window's text, or a line of text drawn on the screen, holds `text`.
+// True when a visible window's text, or a line of text drawn on the screen, holds `text` (a
+// no-break space reads as a space).
 bool ScreenShowsText(const std::u16string& text);
 
 // The display without a screen: the image stays in memory.

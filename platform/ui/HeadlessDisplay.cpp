@@ -105,9 +105,16 @@ std::vector<std::u16string> VisibleWindowTexts() {
 }
 
 bool ScreenShowsText(const std::u16string& text) {
+  // A no-break space reads as a space: "0.000 m" is what the operator sees of a value tied to
+  // its unit.
+  const auto read = [](std::u16string s) {
+    std::replace(s.begin(), s.end(), u'\u00A0', u' ');
+    return s;
+  };
+  const std::u16string wanted = read(text);
   for (const auto& texts : {VisibleWindowTexts(), ScreenTextLines()})
     for (const std::u16string& shown : texts)
-      if (shown.find(text) != std::u16string::npos) return true;
+      if (read(shown).find(wanted) != std::u16string::npos) return true;
   return false;
 }
 

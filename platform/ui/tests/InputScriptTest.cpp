@@ -259,7 +259,7 @@ TEST_F(InputScriptRun, AFailedUntilNeverListsATypedPassword) {
 TEST_F(InputScriptRun, TheScreensTextLinesAreWhatTheVisibleWindowsDrewLast) {
   std::vector<std::string> log;
   RecordingWnd top("top", log), bar("bar", log);
-  std::u16string north = u"5040.000 m";
+  std::u16string north = u"5040.000\u00A0m";  // the value tied to its unit
   ASSERT_TRUE(top.CreateTop(0, 0, 320, 240));
   ASSERT_TRUE(bar.CreateChild(top, 1, 0, 200, 320, 40));
   top.hook = [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
@@ -297,8 +297,9 @@ TEST_F(InputScriptRun, TheScreensTextLinesAreWhatTheVisibleWindowsDrewLast) {
     return out;
   };
   PumpPending();
-  EXPECT_EQ(lines(), (std::vector<std::string>{"N: 5040.000 m", "Design: ---", "Fixed"}));
-  EXPECT_TRUE(ScreenShowsText(u"N: 5040.000 m"));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"N: 5040.000\u00A0m", "Design: ---", "Fixed"}));
+  EXPECT_TRUE(ScreenShowsText(u"N: 5040.000 m"));  // a no-break space reads as a space
+  EXPECT_TRUE(ScreenShowsText(u"N: 5040.000\u00A0m"));
 
   north = u"5012.500 m";
   top.InvalidateRect(nullptr);
