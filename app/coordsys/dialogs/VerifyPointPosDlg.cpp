@@ -41,6 +41,13 @@ bool StaticOccupation(CalibrationGnss& gnss) { return gnss.GetCorrectionMode() =
 
 double AbsoluteOrNull(double value) { return IsValidValue(value) ? std::fabs(value) : kNullValue; }
 
+// A value with its unit that a wrapped line does not break: the spaces in it become no-break
+// spaces.
+CString Unbroken(CString value) {
+  value.Replace(u' ', u'\u00A0');
+  return value;
+}
+
 }  // namespace
 
 bool ShowVerifyPointPosDlg() {
@@ -137,8 +144,8 @@ void CFSVerifyPointPosDlg::OnOK() {
     height = IsValidValue(m.z) ? std::fabs(m.z - p.z) : kNullValue;
   }
   CString differences;
-  differences.Format(LoadResString(kDifferencesText).GetString(), FormatDistance(north, true).GetString(),
-                     FormatDistance(east, true).GetString(), FormatHeight(height, true).GetString());
+  differences.Format(LoadResString(kDifferencesText).GetString(), Unbroken(FormatDistance(north, true)).GetString(),
+                     Unbroken(FormatDistance(east, true)).GetString(), Unbroken(FormatHeight(height, true)).GetString());
 
   if (gnss.GetCorrectionMode() != kRtk) SetCalibrationGpsTolerances();
   const CalibrationTolerancePair tolerance = GetCalibrationTolerances();

@@ -1,12 +1,14 @@
 // The choice of the next calibration point (finding a listed point, the flags of new points, the
 // list refreshed from the control points, the selection dialog headless with a fake pick source
 // and position feed) and the position check on a control point (its edge cases as a table, the
-// work-report section against a golden file, Esc twice), with screenshots of both dialogs.
+// work-report section against a golden file, Esc twice, its message's differences whole on their
+// lines), with screenshots of both dialogs.
 
 #include "app/coordsys/dialogs/CalibrationPointSelection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,12 +32,15 @@
 #include "app/sitedata/document/tests/DataRootServices.h"
 #include "app/sitedata/report/WorkReport.h"
 #include "app/ui/bars/KeyBar.h"
+#include "app/ui/SharedFonts.h"
 #include "app/ui/dialogs/MessageDlg.h"
 #include "common/values/NullValue.h"
 #include "platform/core/locale/LocaleInfo.h"
 #include "platform/core/system/Power.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/Fonts.h"
 
 namespace marvek::coordsys::test {
 namespace {
@@ -447,6 +452,70 @@ TEST_F(PositionCheckTest, EdgeCases) {
       EXPECT_EQ(gSite.Calibration.LocGpsCalType, 3);
     }
   }
+}
+
+// The differences of the check's message read as the box shows them: each label, its value and
+// the value's unit stay on one line, however the line wraps (the unit of the last one went
+// alone onto the next line, "Elev. 0.000" above "m").
+TEST_F(PositionCheckTest, EachDifferenceKeepsItsLabelValueAndUnitOnOneLine) {
+  const struct Case {
+    const char* what;
+    CLocation measured;  // the control point CP2 stands at 40, 10, 6
+    double north, east, elevation;
+  } cases[] = {
+      {"on the point", CLocation(40, 10, 6), 0, 0, 0},
+      {"a few centimetres off", CLocation(40.01, 10.02, 6.03), 0.02, 0.01, 0.03},
+      {"metres off", CLocation(52.345, 33.456, 17.567), 23.456, 12.345, 11.567},
+  };
+  // The labels: the word before each value in the line's text.
+  std::vector<std::u16string> labels;
+  const std::u16string line = LoadResString(5271).GetString();
+  for (std::size_t at = 0, value; (value = line.find(u"%s", at)) != std::u16string::npos; at = value + 2) {
+    std::u16string before = line.substr(at, value - at);
+    while (!before.empty() && (before.back() == u' ' || before.back() == u'\u00A0')) before.pop_back();
+    labels.push_back(before.substr(before.find_last_of(u" ,\u00A0") + 1));
+  }
+  ASSERT_EQ(labels.size(), 3u);
+  const auto spaced = [](std::u16string text) {
+    std::replace(text.begin(), text.end(), u'\u00A0', u' ');
+    return text;
+  };
+  // The program's fonts, as the operator's screen shows them.
+  const bool testFont = ui::TestFontMode();
+  ui::SetTestFontMode(false);
+  ui::LoadSharedFonts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gnss.measured = c.measured;
+    gnss.mode = 5;
+    gAllSites.Calibration.HorzTolerance = 100;
+    gAllSites.Calibration.VertTolerance = 100;
+    report.path = CString((marvek::testing::MakeTempSubdir("report") / "WO-Report.txt").u16string().c_str());
+    CFSVerifyPointPosDlg dialog;
+    std::vector<std::u16string> shown;
+    DialogDriver local;
+    local.Then([&](DialogDriver& d) {
+      dialog.SelectPoint(cp2);
+      d.Press(VK_RETURN);
+    });
+    local.Then([&](DialogDriver& d) {
+      for (const std::u16string& text : ui::ScreenTextLines()) shown.push_back(spaced(text));
+      d.Press(VK_RETURN);
+    });
+    EXPECT_EQ(RunDialog(dialog), IDOK);
+    const CString values[] = {FormatDistance(c.north, true), FormatDistance(c.east, true),
+                              FormatHeight(c.elevation, true)};
+    std::string screen;
+    for (const std::u16string& text : shown) screen += CString(text.c_str()).ToUtf8() + "\n";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const std::u16string whole = labels[i] + u" " + spaced(values[i].GetString());
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                              [&](const std::u16string& text) { return text.find(whole) != std::u16string::npos; }))
+          << CString(whole.c_str()).ToUtf8() << " is not on one line of\n" << screen;
+    }
+  }
+  ui::ReleaseSharedFonts();
+  ui::SetTestFontMode(testFont);
 }
 
 TEST_F(PositionCheckTest, OutOfToleranceNoHintsAndTheReportSection) {
