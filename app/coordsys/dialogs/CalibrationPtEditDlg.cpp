@@ -1,5 +1,7 @@
 #include "app/coordsys/dialogs/CalibrationPtEditDlg.h"
 
+#include <algorithm>
+
 #include "app/coordsys/dialogs/TsCalibrationSetup.h"
 #include "app/foundation/settings/SiteLists.h"
 #include "app/foundation/settings/SiteSettings.h"
@@ -10,6 +12,7 @@
 #include "common/values/NullValue.h"
 #include "platform/core/Clock.h"
 #include "platform/core/app/AppServices.h"
+#include "platform/ui/Dc.h"
 
 namespace {
 
@@ -33,6 +36,12 @@ CString Formatted(unsigned id, const CString& a, const CString& b = CString(), c
   CString text;
   text.Format(LoadResString(id).GetString(), a.GetString(), b.GetString(), c.GetString());
   return text;
+}
+
+int LineCount(const CString& text) {
+  int lines = 1;
+  for (int at = text.Find(u'\n'); at >= 0; at = text.Find(u'\n', at + 1)) ++lines;
+  return lines;
 }
 
 }  // namespace
@@ -291,19 +300,33 @@ BOOL CFSTSCalibrationPtEditDlg::OnInitDialog() {
   CRect summary, list, picture;
   m_summary.GetWindowRect(&summary);
   ScreenToClient(&summary);
+  {
+    // The summary takes as many lines of the dialog's font as its text has, growing upwards
+    // into the list's room, so that none of its values is shrunk or cut.
+    const int lines = std::max(LineCount(LoadResString(kTsWithinText)), LineCount(LoadResString(kTsOutText)));
+    CClientDC dc(&m_summary);
+    CFont* before = dc.SelectObject(GetWindowFont(&m_summary));
+    const int lineHeight = dc.GetTextExtent(CString(u"Ag")).cy;
+    dc.SelectObject(before);
+    const int needed = lines * lineHeight + 1;
+    if (needed > summary.Height()) {
+      summary.top = summary.bottom - needed;
+      m_summary.MoveWindow(summary.left, summary.top, summary.Width(), summary.Height());
+    }
+  }
+  m_list.GetWindowRect(&list);
+  ScreenToClient(&list);
   if (m_separateUse) {
     m_picture.SetBitmap(marvek::shell::ShellHooksInUse().TsIsNerixInstrument() ? kNewerInstrumentBitmap
                                                                                : kInstrumentBitmap);
     const int width = m_picture.GetBitmapWidth(), height = m_picture.GetBitmapHeight();
     m_picture.MoveWindow(summary.right + kPictureGap, summary.top, width, height);
     m_picture.ShowWindow(SW_SHOW);
-  } else {
-    // The list takes the room down to 5 pixels above the control below it.
-    m_list.GetWindowRect(&list);
-    ScreenToClient(&list);
-    const int bottom = summary.top - kPictureGap;
-    if (bottom > list.top) m_list.MoveWindow(list.left, list.top, list.Width(), bottom - list.top);
   }
+  // The list takes the room down to 5 pixels above the summary.
+  const int bottom = summary.top - kPictureGap;
+  if (bottom > list.top)
+    m_list.MoveWindow(list.left, list.top, list.Width(), bottom - list.top);
   Recompute();
   ShowResult();
   m_list.Refill();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/coordsys/dialogs/CalibrationPtNodes.h"
 #include "app/coordsys/dialogs/TsCalibrationSetup.h"
@@ -31,6 +32,7 @@
 #include "platform/core/system/Power.h"
 #include "platform/testing/TestSupport.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Dc.h"
 
 namespace marvek::coordsys::test {
 namespace {
@@ -298,7 +300,9 @@ TEST_F(CalibrationPtDialogsTest, WithoutASolutionTheSummaryShowsNoValuesAndTheMe
     d.Press(VK_ESCAPE);
   });
   EXPECT_EQ(RunDialog(dialog), IDCANCEL);
-  EXPECT_EQ(summary, Formatted(6911, u"---", u"---", u"---"));
+  CString none = Formatted(6911, u"---", u"---", u"---");
+  none.Replace(u"\n", u"\r\n");
+  EXPECT_EQ(summary, none);
   EXPECT_EQ(message, LoadResString(6837));
   EXPECT_FALSE(pictureShown);
   EXPECT_FALSE(setup.station.IsValid());
@@ -422,6 +426,64 @@ TEST_F(CalibrationPtDialogsTest, TheTotalStationDialogAt320By240) {
   EXPECT_DOUBLE_EQ(dialog.GetResult(2), 0.005);
   EXPECT_DOUBLE_EQ(dialog.GetResult(5), 0.002);
   EXPECT_DOUBLE_EQ(dialog.GetResult(4), 0.003);
+}
+
+// The set-up's summary, its verdict and the angle, distance and height residuals, is worded over
+// lines that show in the dialog's own font, each whole inside the summary, which keeps clear of
+// the list and the line below it: as one line it shrank to a font the operator cannot read.
+TEST_F(CalibrationPtDialogsTest, TheSetupSummaryShowsWholeInTheDialogsOwnFont) {
+  struct Case {
+    bool separateUse;
+    bool within;
+    unsigned text;
+  } cases[] = {{true, true, 6803}, {true, false, 6911}, {false, true, 6803}, {false, false, 6911}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "separate use " << c.separateUse << ", within " << c.within);
+    setup.within = c.within;
+    CFSTSCalibrationPtEditDlg dialog(true, c.separateUse);
+    AddObservations(dialog);
+    bool shrunk = true;
+    RECT client{}, summary{}, list{}, message{};
+    std::vector<CSize> lines;
+    DialogDriver local;
+    local.Then([&](DialogDriver& d) {
+      const CResizableStatic& shown = dialog.Summary();
+      shrunk = shown.FittedFont() != nullptr;
+      CWnd& control = const_cast<CResizableStatic&>(shown);
+      control.GetClientRect(&client);
+      control.GetWindowRect(&summary);
+      dialog.List().GetWindowRect(&list);
+      const_cast<CResizableStatic&>(dialog.Message()).GetWindowRect(&message);
+      CClientDC dc(&control);
+      CFont* before = dc.SelectObject(GetWindowFont(&control));
+      CString text = dialog.SummaryText();
+      for (int start = 0; start <= text.GetLength();) {
+        int end = text.Find(u"\r\n", start);
+        if (end < 0) end = text.GetLength();
+        lines.push_back(dc.GetTextExtent(text.Mid(start, end - start)));
+        start = end + 2;
+      }
+      dc.SelectObject(before);
+      d.Press(VK_ESCAPE);
+    });
+    RunDialog(dialog);
+    const CString text = dialog.SummaryText();
+    EXPECT_FALSE(shrunk) << Narrow(text);
+    CString expected = Formatted(c.text, FormatSignedAngle(3e-5), FormatDistance(0.005, true), FormatHeight(0.007, true));
+    expected.Replace(u"\n", u"\r\n");
+    EXPECT_EQ(text, expected);
+    EXPECT_NE(text.Find(FormatDistance(0.005, true)), -1);
+    EXPECT_NE(text.Find(FormatHeight(0.007, true)), -1);
+    EXPECT_GE(lines.size(), 2u);
+    int height = 0;
+    for (const CSize& line : lines) {
+      EXPECT_LT(line.cx, client.right) << Narrow(text);
+      height += line.cy;
+    }
+    EXPECT_LT(height, client.bottom) << Narrow(text);
+    EXPECT_LE(list.bottom, summary.top);
+    EXPECT_LE(summary.bottom, message.top);
+  }
 }
 
 // ---- the GNSS dialog over the synthetic site ---------------------------------------------------------------
