@@ -1,6 +1,7 @@
 #include "app/sitedata/document/PointCsvFile.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/foundation/files/PathHelpers.h"
@@ -162,7 +163,7 @@ bool ReadPointCsvFile(CFSSiteData& document, const CString& path, CPointList& ta
 
   BeginLoadStatus(fileName, IDS_LOADING_POINT_FILE);
   std::vector<CString> lines;
-  for (CString line; file.ReadString(line);) lines.push_back(line);
+  for (CString line; file.ReadString(line);) lines.push_back(std::move(line));
   const char16_t separator = locale.listSeparator[0];
   bool stopAsking = false;
   const bool northFirst = gSite.Display.CoordsAreNorthEast;

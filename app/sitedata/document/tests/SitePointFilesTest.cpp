@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/sitedata/document/PointNames.h"
 #include "app/sitedata/document/SiteData.h"
 #include "app/sitedata/document/tests/FakeSiteDocument.h"
 #include "app/sitedata/document/tests/SiteTestSupport.h"
@@ -303,6 +304,54 @@ TEST(PositionsMatchTest, NullsAndTolerance) {
       {{N, N, 5}, {N, N, 5}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(PositionsMatch(c.a, c.b), c.match) << c.b.x << " " << c.b.z;
+}
+
+// Names of any length and case are found at their first position in the list's order that the
+// caller wants; a point without a name has the empty one.
+TEST(PointNamesTest, FindsEveryNameInAnyCaseInTheListsOrder) {
+  struct Named {
+    const char16_t* name;
+    const char16_t* GetPointName() const { return name; }
+  };
+  struct List {
+    std::vector<Named> items;
+    INT_PTR GetSize() const { return static_cast<INT_PTR>(items.size()); }
+    const Named* operator[](INT_PTR i) const { return &items[static_cast<std::size_t>(i)]; }
+  };
+  const std::u16string longLower = std::u16string(70, u'x') + u"1";
+  const std::u16string longUpper = std::u16string(70, u'X') + u"1";
+  const std::u16string longMixed = u"xX" + std::u16string(68, u'x') + u"1";
+  List list;
+  list.items = {{u"p1"}, {longLower.c_str()}, {u"P1"}, {nullptr}, {u""}, {longUpper.c_str()}};
+  std::vector<std::u16string> many;
+  for (int i = 0; i < 3000; ++i) {
+    CString name;
+    name.Format(u"N%d", i);
+    many.emplace_back(name.view());
+  }
+  for (const std::u16string& name : many) list.items.push_back({name.c_str()});
+
+  const PointNames names(list);
+  const auto all = [](INT_PTR) { return true; };
+  EXPECT_FALSE(names.empty());
+  EXPECT_EQ(names.First(u"P1", all), 0);
+  EXPECT_EQ(names.First(u"p1", [](INT_PTR j) { return j > 0; }), 2);
+  EXPECT_EQ(names.First(u"p1", [](INT_PTR j) { return j > 2; }), -1);
+  EXPECT_EQ(names.First(longMixed.c_str(), all), 1);
+  EXPECT_EQ(names.First(longUpper.c_str(), [](INT_PTR j) { return j != 1; }), 5);
+  EXPECT_EQ(names.First(u"", all), 3);
+  EXPECT_EQ(names.First(nullptr, [](INT_PTR j) { return j != 3; }), 4);
+  EXPECT_FALSE(names.Contains(u"P"));
+  EXPECT_FALSE(names.Contains((longUpper + u"1").c_str()));
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    const CString lower = CString(many[i]).MakeLower();
+    ASSERT_EQ(names.First(lower.GetString(), all), static_cast<INT_PTR>(6 + i)) << i;
+  }
+  EXPECT_FALSE(names.Contains(u"N3000"));
+
+  const PointNames none;
+  EXPECT_TRUE(none.empty());
+  EXPECT_FALSE(none.Contains(u"P1"));
 }
 
 }  // namespace
