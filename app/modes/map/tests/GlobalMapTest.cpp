@@ -529,6 +529,18 @@ TEST_F(GlobalMapTest, ThePositionIconFollowsTheStyleAndIsLoadedOnlyWhenItChanges
   SetMapGnss(nullptr);
 }
 
+// The position shown at (30, 30), then moved to (40, 30): the one area of the plan that move
+// repaints.
+void MoveThePosition(CFSMap& map, FakeControl& plan, RECT& dirty) {
+  map.UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, kNullValue);
+  map.UpdateCurrentPosition(CLocation(30, 30), true, kNullValue);
+  plan.invalidated.clear();
+  map.UpdateCurrentPosition(CLocation(40, 30), true, kNullValue);
+  ASSERT_EQ(plan.invalidated.size(), 1u);
+  ASSERT_TRUE(plan.invalidated[0].has_value());
+  dirty = *plan.invalidated[0];
+}
+
 TEST_F(GlobalMapTest, APositionUpdateRepaintsTheIconAndTheDirectionMarker) {
   FakeGnss gnss;
   SetMapGnss(&gnss);
@@ -541,13 +553,8 @@ TEST_F(GlobalMapTest, APositionUpdateRepaintsTheIconAndTheDirectionMarker) {
   for (int style : {0, 6, 3}) {
     SCOPED_TRACE(style);
     gnss.style = style;
-    map.UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, kNullValue);
-    map.UpdateCurrentPosition(CLocation(30, 30), true, kNullValue);
-    plan.invalidated.clear();
-    map.UpdateCurrentPosition(CLocation(40, 30), true, kNullValue);
-    ASSERT_EQ(plan.invalidated.size(), 1u);
-    ASSERT_TRUE(plan.invalidated[0].has_value());
-    const RECT dirty = *plan.invalidated[0];
+    RECT dirty{};
+    ASSERT_NO_FATAL_FAILURE(MoveThePosition(map, plan, dirty));
     const POINT now = view.WorldToScreen(40, 30), before = view.WorldToScreen(30, 30);
     // The icon's square about each position (the image when the style draws no marker).
     for (const POINT& p : {now, before}) {
@@ -581,13 +588,8 @@ TEST_F(GlobalMapTest, ADrivingStyleWithoutAnImageRepaintsTheDirectionMarker) {
   for (int style : {0, 6}) {
     SCOPED_TRACE(style);
     gnss.style = style;
-    map.UpdateCurrentPosition(CLocation(kNullValue, kNullValue), true, kNullValue);
-    map.UpdateCurrentPosition(CLocation(30, 30), true, kNullValue);
-    plan.invalidated.clear();
-    map.UpdateCurrentPosition(CLocation(40, 30), true, kNullValue);
-    ASSERT_EQ(plan.invalidated.size(), 1u);
-    ASSERT_TRUE(plan.invalidated[0].has_value());
-    const RECT dirty = *plan.invalidated[0];
+    RECT dirty{};
+    ASSERT_NO_FATAL_FAILURE(MoveThePosition(map, plan, dirty));
     for (const POINT& p : {view.WorldToScreen(40, 30), view.WorldToScreen(30, 30)}) {
       EXPECT_TRUE(PtInRect(&dirty, POINT{p.x - half, p.y - half}));
       EXPECT_TRUE(PtInRect(&dirty, POINT{p.x + half, p.y + half}));
