@@ -96,16 +96,6 @@ TEST_F(ManualShotTest, TheManagersManualShotRunsIt) {
   EXPECT_EQ(sound, 1);
 }
 
-// The records handed to the position output.
-class OutputHooks : public marvek::shell::ShellHooks {
- public:
-  void OutputGridPositionToPort(double north, double east, double elevation) override { grids.push_back({north, east, elevation}); }
-  void OutputAnglesToPort(double horizontal, double vertical, double distance) override {
-    angles.push_back({horizontal, vertical, distance});
-  }
-  std::vector<std::vector<double>> grids, angles;
-};
-
 // With the output on for each measurement, the shot typed for the connected (simulated)
 // instrument goes out in the format chosen: its reading, or its grid point from the station (20 m
 // due north, the instrument 1.5 m above the mark, the rod 2 m tall); typed without an instrument
@@ -114,7 +104,7 @@ TEST_F(ManualShotTest, AShotTypedForTheConnectedInstrumentGoesToThePositionOutpu
   TsManagerHooks hooks;
   hooks.manualShotDialog = &RunTsManualShot;
   const TsManagerHooks previous = SetTsManagerHooks(hooks);
-  OutputHooks output;
+  tstest::RecordedPositionOutput output;
   marvek::shell::ScopedShellHooks installed(output);
   gAllSites.TotalStation.PrismType = 4;  // reflective tape: no constant
   gSite.ComPortOutput.EnableOutput = true;

@@ -84,13 +84,6 @@ class ShotInstrument : public TSDebugConnection {
   std::vector<std::pair<double, double>> turns;
 };
 
-// The shell's output port, recorded.
-class OutputHooks : public marvek::shell::ShellHooks {
- public:
-  void OutputAnglesToPort(double h, double v, double sd) override { lines.push_back({h, v, sd}); }
-  std::vector<std::vector<double>> lines;
-};
-
 class ShotTest : public marvek::testing::DialogTest {
  protected:
   ShotTest() {
@@ -192,7 +185,7 @@ TEST_F(ShotTest, ReflectorlessRangeAndTheOutput) {
   instrument->SetDRMode(true, false, false);
   gAllSites.TotalStation.DRMinDistance = 30;
   gAllSites.TotalStation.DRMaxDistance = 200;
-  OutputHooks hooks;
+  tstest::RecordedPositionOutput hooks;
   marvek::shell::ScopedShellHooks scoped(hooks);
   gSite.ComPortOutput.EnableOutput = true;
   gSite.ComPortOutput.Mode = 0;
@@ -200,15 +193,15 @@ TEST_F(ShotTest, ReflectorlessRangeAndTheOutput) {
   TSOBSERVATION shot;
   int sound = kNoTsSound;
   EXPECT_TRUE(TakeStandardTsShot(shot, sound, false, false, true)) << "at the range's end";
-  ASSERT_EQ(hooks.lines.size(), 1u);
-  EXPECT_EQ(hooks.lines[0][2], 30);
+  ASSERT_EQ(hooks.angles.size(), 1u);
+  EXPECT_EQ(hooks.angles[0][2], 30);
   instrument->SetSimulatedShot(0.5, 1.5, 29.99);
   app.Clear();
   EXPECT_FALSE(TakeStandardTsShot(shot, sound, false, false, true));
   EXPECT_THAT(app.sounds(), ElementsAre(6, 0));
   ASSERT_EQ(app.messages().size(), 1u);
   EXPECT_THAT(app.messages()[0].text.ToUtf8(), ::testing::HasSubstr("29.99"));
-  EXPECT_EQ(hooks.lines.size(), 1u) << "a refused shot is not written";
+  EXPECT_EQ(hooks.angles.size(), 1u) << "a refused shot is not written";
 }
 
 TEST_F(ShotTest, TurnsToAnglesAndPoints) {
@@ -378,17 +371,6 @@ TEST_F(SimulatorShotTest, AStandardShotOfThePrismAhead) {
 }
 
 
-// The grid positions handed to the position output.
-class GridOutputHooks : public marvek::shell::ShellHooks {
- public:
-  void OutputGridPositionToPort(double north, double east, double elevation) override {
-    written.push_back({north, east, elevation});
-  }
-  void OutputAnglesToPort(double, double, double) override { ++angles; }
-  std::vector<std::vector<double>> written;
-  int angles = 0;
-};
-
 // With the output on for each measurement in the grid format, a standard shot of the instrument
 // goes out as the grid point of the prism from the station set-up: the prism 20 m due north of an
 // instrument 1.55 m above the station, the rod 1.80 m tall (no backsight: the circle reads the
@@ -401,29 +383,28 @@ TEST_F(SimulatorShotTest, AStandardShotGoesToThePositionOutputAsTheSettingsChoos
   CTsManager::SetStationPoint(CLocation(1000.0, 5000.0, 100.0), u"CP1");
   CTsManager::SetInstrumentHeight(1.55);
   CTsManager::SetTargetHeight(1.8);
-  GridOutputHooks hooks;
+  tstest::RecordedPositionOutput hooks;
   marvek::shell::ScopedShellHooks installed(hooks);
   auto& output = gSite.ComPortOutput;
   output.EnableOutput = true;
   struct Case {
     int mode, format;
-    std::size_t grids;
-    int angles;
+    std::size_t grids, angles;
   } const cases[] = {{0, 1, 1, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.format));
     output.Mode = c.mode;
     output.Format = c.format;
-    hooks.written.clear();
-    hooks.angles = 0;
+    hooks.grids.clear();
+    hooks.angles.clear();
     TSOBSERVATION shot;
     ASSERT_TRUE(TakeShot(shot));
-    ASSERT_EQ(hooks.written.size(), c.grids);
-    EXPECT_EQ(hooks.angles, c.angles);
+    ASSERT_EQ(hooks.grids.size(), c.grids);
+    EXPECT_EQ(hooks.angles.size(), c.angles);
     if (c.grids == 0) continue;
-    EXPECT_NEAR(hooks.written[0][0], 5020.0, 0.0005);
-    EXPECT_NEAR(hooks.written[0][1], 1000.0, 0.0005);
-    EXPECT_NEAR(hooks.written[0][2], 100.0 + 1.55 - 1.8, 0.0005);
+    EXPECT_NEAR(hooks.grids[0][0], 5020.0, 0.0005);
+    EXPECT_NEAR(hooks.grids[0][1], 1000.0, 0.0005);
+    EXPECT_NEAR(hooks.grids[0][2], 100.0 + 1.55 - 1.8, 0.0005);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "app/foundation/settings/AllSitesSettings.h"
 #include "app/foundation/settings/SiteSettings.h"
 #include "app/foundation/values/Units.h"
+#include "app/shell/services/ShellHooks.h"
 #include "app/totalstation/TsConstLibConnection.h"
 #include "app/totalstation/TsDebugConnection.h"
 #include "app/totalstation/TsLibrary.h"
@@ -218,6 +219,18 @@ class InstrumentTest : public ::testing::Test {
   marvek::TestClock clock;
   marvek::ScopedClock scopedClock{clock};
   std::unique_ptr<stationlink::PtyInstrument> instrument;
+};
+
+// The shell's position output, recorded: the grid points and the readings handed to it.
+class RecordedPositionOutput : public marvek::shell::ShellHooks {
+ public:
+  void OutputGridPositionToPort(double north, double east, double elevation) override {
+    grids.push_back({north, east, elevation});
+  }
+  void OutputAnglesToPort(double horizontal, double vertical, double distance) override {
+    angles.push_back({horizontal, vertical, distance});
+  }
+  std::vector<std::vector<double>> grids, angles;
 };
 
 }  // namespace tstest
